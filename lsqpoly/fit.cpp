@@ -1,0 +1,71 @@
+#include "fit.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "input.hpp"
+#include "leastSquares.hpp"
+
+namespace {
+
+// Pivots smaller than this in absolute value stop the inversion.
+constexpr double kPivotTolerance = 1e-20;
+
+// The data of one run; static storage, fully rewritten in the part each run
+// uses.
+VectorT x;
+VectorT y;
+MatrixT A;
+MatrixT A_inv;
+VectorT B;
+VectorT P;
+
+}  // namespace
+
+int write_fixed(std::FILE* out, const double v) {
+  if (std::isnan(v)) {
+    return std::fputs("nan", out);
+  }
+  return std::fprintf(out, "%f", v);
+}
+
+int run_fit(std::FILE* in, std::FILE* out, std::FILE* err) {
+  int n = 0;
+  int m = 0;
+  if (!read_input(in, err, x, y, n, m)) {
+    return 1;
+  }
+  const int m1 = m + 1;
+
+  generate_A(n, m1, x, A);
+  generate_B(n, m1, x, y, B);
+
+  double det_A = 0.0;
+  int inv_err = 0;
+  matrix_inverse(m1, A, kPivotTolerance, A_inv, det_A, inv_err);
+
+  // A NaN determinant fails the comparison and rejects the fit too.
+  if (inv_err != 0 || !(det_A > 0.0)) {
+    std::fputs("Non-determination\n", err);
+    return 0;
+  }
+
+  matrixProduct(m1, m1, A_inv, B, P);
+  for (int i = 0; i < m1; i++) {
+    if (i > 0) {
+      std::fprintf(out, "+ x^%d*", i);
+    }
+    write_fixed(out, P[i]);
+    std::fputc(' ', out);
+  }
+
+  errno = 0;
+  if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+    const int e = errno;
+    std::fprintf(err, "lsqpoly: cannot write the result: %s\n",
+                 e != 0 ? std::strerror(e) : "write error");
+    return 1;
+  }
+  return 0;
+}

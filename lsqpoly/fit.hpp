@@ -1,0 +1,22 @@
+// The fitting run: read a data set, solve its normal equations, print the
+// polynomial.
+#pragma once
+
+#include <cstdio>
+
+// Writes v in fixed notation with six decimals ("%f"): correctly rounded,
+// a set sign bit shown even on zero, inf and -inf; a NaN is written as "nan"
+// whatever its sign bit. Returns what fprintf returns.
+int write_fixed(std::FILE* out, double v);
+
+// Reads a point count, the points and a degree from in, fits the
+// least-squares polynomial and writes its coefficients to out in ascending
+// order of power: the constant term as "%f ", then "+ x^i*%f " for each
+// further power, with no line end. When the normal equations cannot be
+// solved (a vanishing pivot or a determinant that is not positive) it writes
+// "Non-determination" and a line end to err instead.
+//
+// Returns the exit status: 0 after a fit or "Non-determination"; 1 after
+// rejected input or a failed write of the result, each reported as one line
+// "lsqpoly: ..." on err, with nothing written to out.
+int run_fit(std::FILE* in, std::FILE* out, std::FILE* err);

@@ -1,0 +1,215 @@
+#include "input.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// Longest number accepted, in characters. Anything longer is reported rather
+// than silently cut.
+constexpr int kMaxToken = 400;
+
+struct Reader {
+  std::FILE* in;
+  std::FILE* err;
+  int line;  // line of the next character to be read, from 1
+};
+
+struct Token {
+  char text[kMaxToken + 1];
+  int length;
+  int line;   // line the token starts on
+  bool ended;  // input ended before the token started
+  bool too_long;
+};
+
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+void skip_space(Reader& r) {
+  int c = std::getc(r.in);
+  while (is_space(c)) {
+    if (c == '\n') {
+      r.line++;
+    }
+    c = std::getc(r.in);
+  }
+  if (c != EOF) {
+    std::ungetc(c, r.in);
+  }
+}
+
+// Skips white space and reads the characters up to the next white space, end
+// of input or (when stop_at_comma) comma, leaving that character unread.
+void read_token(Reader& r, bool stop_at_comma, Token& t) {
+  skip_space(r);
+  t.length = 0;
+  t.line = r.line;
+  t.too_long = false;
+  int c = std::getc(r.in);
+  t.ended = (c == EOF);
+  while (c != EOF && !is_space(c) && !(stop_at_comma && c == ',')) {
+    if (t.length < kMaxToken) {
+      t.text[t.length++] = static_cast<char>(c);
+    } else {
+      t.too_long = true;
+    }
+    c = std::getc(r.in);
+  }
+  if (c != EOF) {
+    std::ungetc(c, r.in);
+  }
+  t.text[t.length] = '\0';
+}
+
+// Writes the token in double quotes, bytes that are not printable ASCII as
+// \xNN, cut after 40 characters so that the message stays one short line.
+void quote(std::FILE* err, const Token& t) {
+  constexpr int kShown = 40;
+  std::fputc('"', err);
+  for (int i = 0; i < t.length && i < kShown; i++) {
+    const auto c = static_cast<unsigned char>(t.text[i]);
+    if (c == '"' || c == '\\') {
+      std::fprintf(err, "\\%c", c);
+    } else if (c < 0x20 || c > 0x7e) {
+      std::fprintf(err, "\\x%02x", static_cast<unsigned>(c));
+    } else {
+      std::fputc(c, err);
+    }
+  }
+  std::fputs(t.length > kShown || t.too_long ? "...\"" : "\"", err);
+}
+
+// Reports a token that is not what was expected: "what" names the expected
+// item, "kind" what it should have been.
+bool report_bad(const Reader& r, const Token& t, const char* what,
+                const char* kind) {
+  if (t.ended) {
+    std::fprintf(r.err, "lsqpoly: line %d: expected %s, but the input ended\n",
+                 t.line, what);
+  } else if (t.too_long) {
+    std::fprintf(r.err,
+                 "lsqpoly: line %d: expected %s, but found a word of more "
+                 "than %d characters\n",
+                 t.line, what, kMaxToken);
+  } else {
+    std::fprintf(r.err, "lsqpoly: line %d: expected %s, %s, but found ",
+                 t.line, what, kind);
+    quote(r.err, t);
+    std::fputc('\n', r.err);
+  }
+  return false;
+}
+
+// Reads a whole number in the range of int and the line it stands on.
+// "what" names it in messages.
+bool read_int(Reader& r, const char* what, int& value, int& line) {
+  Token t;
+  read_token(r, false, t);
+  if (t.ended || t.too_long || t.length == 0) {
+    return report_bad(r, t, what, "a whole number");
+  }
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(t.text, &end, 10);
+  if (end != t.text + t.length) {
+    return report_bad(r, t, what, "a whole number");
+  }
+  if (errno == ERANGE || v < INT_MIN || v > INT_MAX) {
+    std::fprintf(r.err, "lsqpoly: line %d: %s %s is out of range\n", t.line,
+                 what, t.text);
+    return false;
+  }
+  value = static_cast<int>(v);
+  line = t.line;
+  return true;
+}
+
+// Reads one coordinate of a point as strtod reads a number (signs,
+// exponents, hexadecimal, inf and nan included).
+bool read_double(Reader& r, bool stop_at_comma, const char* what,
+                 double& value) {
+  Token t;
+  read_token(r, stop_at_comma, t);
+  if (t.ended || t.too_long || t.length == 0) {
+    if (t.length == 0 && !t.ended) {
+      // Only a comma can end an empty token.
+      t.text[0] = ',';
+      t.text[1] = '\0';
+      t.length = 1;
+    }
+    return report_bad(r, t, what, "a number");
+  }
+  char* end = nullptr;
+  const double v = std::strtod(t.text, &end);
+  if (end != t.text + t.length) {
+    return report_bad(r, t, what, "a number");
+  }
+  value = v;
+  return true;
+}
+
+bool read_point(Reader& r, int i, double& xi, double& yi) {
+  char what[48];
+  std::snprintf(what, sizeof what, "x of point %d", i + 1);
+  if (!read_double(r, true, what, xi)) {
+    return false;
+  }
+  const int c = std::getc(r.in);
+  if (c != ',') {
+    if (c == EOF) {
+      std::fprintf(r.err,
+                   "lsqpoly: line %d: expected a comma after x of point %d, "
+                   "but the input ended\n",
+                   r.line, i + 1);
+    } else {
+      std::fprintf(r.err,
+                   "lsqpoly: line %d: expected a comma directly after x of "
+                   "point %d, but found white space\n",
+                   r.line, i + 1);
+    }
+    return false;
+  }
+  std::snprintf(what, sizeof what, "y of point %d", i + 1);
+  return read_double(r, false, what, yi);
+}
+
+}  // namespace
+
+bool read_input(std::FILE* in, std::FILE* err, VectorT& x, VectorT& y, int& n,
+                int& m) {
+  Reader r{in, err, 1};
+  int line = 0;
+
+  if (!read_int(r, "the point count", n, line)) {
+    return false;
+  }
+  if (n > kMaxPoints) {
+    std::fprintf(err,
+                 "lsqpoly: line %d: %d points are too many: at most %d points "
+                 "are accepted\n",
+                 line, n, kMaxPoints);
+    return false;
+  }
+
+  for (int i = 0; i < n; i++) {
+    if (!read_point(r, i, x[i], y[i])) {
+      return false;
+    }
+  }
+
+  if (!read_int(r, "the degree", m, line)) {
+    return false;
+  }
+  if (m > kMaxDegree) {
+    std::fprintf(err,
+                 "lsqpoly: line %d: degree %d is too high: at most degree %d "
+                 "is accepted\n",
+                 line, m, kMaxDegree);
+    return false;
+  }
+  return true;
+}

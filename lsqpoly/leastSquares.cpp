@@ -1,0 +1,114 @@
+#include "leastSquares.hpp"
+
+#include <cmath>
+
+void generate_A(const int n, const int m1, const VectorT& x, MatrixT& A) {
+  VectorT s{};
+  const int m = m1 - 1;
+  // Widened so that the bound cannot overflow for any degree, however
+  // negative; a negative bound makes no sums.
+  const long long top = 2LL * m;
+
+  s[0] = static_cast<double>(n);
+  for (int p = 1; p <= top; p++) {
+    double sum = 0.0;
+    for (int k = 0; k < n; k++) {
+      sum += std::pow(x[k], static_cast<double>(p));
+    }
+    s[p] = sum;
+  }
+
+  for (int i = 0; i < m1; i++) {
+    for (int j = 0; j < m1; j++) {
+      A[i][j] = s[i + j];
+    }
+  }
+}
+
+void generate_B(const int n, const int m1, const VectorT& x, const VectorT& y,
+                VectorT& B) {
+  double sum = 0.0;
+  for (int k = 0; k < n; k++) {
+    sum += y[k];
+  }
+  B[0] = sum;
+
+  const int m = m1 - 1;
+  for (int p = 1; p <= m; p++) {
+    sum = 0.0;
+    for (int k = 0; k < n; k++) {
+      sum += std::pow(x[k], static_cast<double>(p)) * y[k];
+    }
+    B[p] = sum;
+  }
+}
+
+void matrix_inverse(int n, MatrixT& a, double eps, MatrixT& b, double& det_a,
+                    int& err) {
+  for (int i = 0; i < n; i++) {
+    for (int j = 0; j < n; j++) {
+      b[i][j] = (i == j) ? 1.0 : 0.0;
+    }
+  }
+
+  det_a = 1.0;
+  err = 0;
+
+  for (int k = 0; k < n && err == 0; k++) {
+    // Partial pivoting: the largest magnitude in column k from row k down;
+    // on equal magnitudes the upper row wins.
+    double amax = std::fabs(a[k][k]);
+    int maxpos = k;
+    for (int i = k + 1; i < n; i++) {
+      if (std::fabs(a[i][k]) > amax) {
+        amax = std::fabs(a[i][k]);
+        maxpos = i;
+      }
+    }
+
+    if (maxpos != k) {
+      for (int j = 0; j < n; j++) {
+        double aux = a[k][j];
+        a[k][j] = a[maxpos][j];
+        a[maxpos][j] = aux;
+        aux = b[k][j];
+        b[k][j] = b[maxpos][j];
+        b[maxpos][j] = aux;
+      }
+      det_a = -det_a;
+    }
+
+    if (std::fabs(a[k][k]) < eps) {
+      err = 1;
+    } else {
+      det_a = det_a * a[k][k];
+
+      double aux = a[k][k];
+      for (int j = 0; j < n; j++) {
+        a[k][j] = a[k][j] / aux;
+        b[k][j] = b[k][j] / aux;
+      }
+
+      for (int i = 0; i < n; i++) {
+        if (i != k) {
+          aux = a[i][k];
+          for (int j = 0; j < n; j++) {
+            a[i][j] = a[i][j] - a[k][j] * aux;
+            b[i][j] = b[i][j] - b[k][j] * aux;
+          }
+        }
+      }
+    }
+  }
+}
+
+void matrixProduct(const int n, const int m, const MatrixT& A,
+                   const VectorT& B, VectorT& C) {
+  for (int i = 0; i < n; i++) {
+    double s = 0.0;
+    for (int k = 0; k < m; k++) {
+      s = s + A[i][k] * B[k];
+    }
+    C[i] = s;
+  }
+}

@@ -1,0 +1,37 @@
+// Least-squares polynomial fitting through the normal equations.
+//
+// Vectors and matrices are fixed-capacity arrays owned by the caller. Every
+// routine receives the logical sizes it works on and touches only the leading
+// entries (or the leading square block) of that size; sizes must lie between
+// 0 and the capacity of 11. Results go to caller-supplied arrays.
+#pragma once
+
+inline constexpr int kCapacity = 11;
+
+using VectorT = double[kCapacity];
+using MatrixT = double[kCapacity][kCapacity];
+
+// Fills the leading m1 x m1 block of A with the normal-equation matrix of the
+// n points with abscissas x[0..n-1]: A[i][j] = sum over k of x[k]^(i+j).
+// The power sums are kept in an 11-entry vector, so m1 may be at most 6.
+// n <= 0 gives an all-zero block; m1 <= 0 writes nothing.
+void generate_A(int n, int m1, const VectorT& x, MatrixT& A);
+
+// Fills B[0..m1-1] with the right-hand side of the normal equations:
+// B[i] = sum over k of x[k]^i * y[k]. B[0] (the plain sum of the ordinates)
+// is written even when m1 <= 0.
+void generate_B(int n, int m1, const VectorT& x, const VectorT& y, VectorT& B);
+
+// Inverts the leading n x n block of a into b by Gauss-Jordan elimination
+// with partial pivoting. a is destroyed (reduced towards the identity).
+// Reports through det_a the product of the pivots with one change of sign
+// per row exchange, and through err 0 on success or 1 when a pivot smaller
+// than eps in absolute value stopped the elimination; on failure det_a and b
+// hold the partial results of the steps made. a and b must be distinct.
+void matrix_inverse(int n, MatrixT& a, double eps, MatrixT& b, double& det_a,
+                    int& err);
+
+// C[i] = sum over k < m of A[i][k] * B[k] for i < n: the n x m leading block
+// of A times the vector B. C must not be B.
+void matrixProduct(int n, int m, const MatrixT& A, const VectorT& B,
+                   VectorT& C);

@@ -1,0 +1,49 @@
+// lsqpoly: least-squares polynomial fit of points read from standard input.
+
+#include <cstdio>
+#include <cstring>
+
+#include "fit.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: lsqpoly < data\n"
+    "\n"
+    "Fits a polynomial of a chosen degree to points in the least-squares\n"
+    "sense and prints its coefficients, constant term first.\n"
+    "\n"
+    "Standard input holds, separated by white space or line ends:\n"
+    "  the number of points n (at most 11),\n"
+    "  n points x,y (a comma directly after x),\n"
+    "  the degree m (at most 5).\n"
+    "Example: the points (0,1), (1,3), (2,5) and degree 1\n"
+    "  printf '3\\n0,1\\n1,3\\n2,5\\n1\\n' | lsqpoly\n"
+    "prints\n"
+    "  1.000000 + x^1*2.000000 \n"
+    "\n"
+    "When the points cannot determine the polynomial it prints\n"
+    "\"Non-determination\" on standard error instead. Exit status: 0 after a\n"
+    "fit or \"Non-determination\", 1 for input it cannot read or a failed\n"
+    "write, 2 for a wrong command line.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 &&
+      (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    if (std::fflush(stdout) != 0) {
+      std::perror("lsqpoly: cannot write the usage text");
+      return 1;
+    }
+    return 0;
+  }
+  if (argc > 1) {
+    std::fprintf(stderr,
+                 "lsqpoly: takes no arguments; the data come on standard "
+                 "input (try 'lsqpoly --help')\n");
+    return 2;
+  }
+  return run_fit(stdin, stdout, stderr);
+}
