@@ -14,7 +14,11 @@ struct Reader {
   std::FILE* in;
   std::FILE* err;
   int line;  // line of the next character to be read, from 1
+  bool after_newline;  // the last character read ended a line
 };
+
+// The line the input ends on: a final line end belongs to the line it ends.
+int end_line(const Reader& r) { return r.after_newline ? r.line - 1 : r.line; }
 
 struct Token {
   char text[kMaxToken + 1];
@@ -32,6 +36,7 @@ bool is_space(int c) {
 void skip_space(Reader& r) {
   int c = std::getc(r.in);
   while (is_space(c)) {
+    r.after_newline = (c == '\n');
     if (c == '\n') {
       r.line++;
     }
@@ -51,7 +56,11 @@ void read_token(Reader& r, bool stop_at_comma, Token& t) {
   t.too_long = false;
   int c = std::getc(r.in);
   t.ended = (c == EOF);
+  if (t.ended) {
+    t.line = end_line(r);
+  }
   while (c != EOF && !is_space(c) && !(stop_at_comma && c == ',')) {
+    r.after_newline = false;
     if (t.length < kMaxToken) {
       t.text[t.length++] = static_cast<char>(c);
     } else {
@@ -164,7 +173,7 @@ bool read_point(Reader& r, int i, double& xi, double& yi) {
       std::fprintf(r.err,
                    "lsqpoly: line %d: expected a comma after x of point %d, "
                    "but the input ended\n",
-                   r.line, i + 1);
+                   end_line(r), i + 1);
     } else {
       std::fprintf(r.err,
                    "lsqpoly: line %d: expected a comma directly after x of "
@@ -181,7 +190,7 @@ bool read_point(Reader& r, int i, double& xi, double& yi) {
 
 bool read_input(std::FILE* in, std::FILE* err, VectorT& x, VectorT& y, int& n,
                 int& m) {
-  Reader r{in, err, 1};
+  Reader r{in, err, 1, false};
   int line = 0;
 
   if (!read_int(r, "the point count", n, line)) {

@@ -1,0 +1,185 @@
+#include "process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace {
+
+void make_pipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) {
+    close(fd);
+    fd = -1;
+  }
+}
+
+}  // namespace
+
+Child::Child(const std::string& path, const std::vector<std::string>& args,
+             const std::string& stdout_path) {
+  // A child that exits before reading all its input must not kill the test.
+  signal(SIGPIPE, SIG_IGN);
+  int in[2];
+  int out[2] = {-1, -1};
+  int err[2];
+  make_pipe(in);
+  make_pipe(err);
+  int out_file = -1;
+  if (stdout_path.empty()) {
+    make_pipe(out);
+  } else {
+    out_file = open(stdout_path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out_file < 0) {
+      throw std::runtime_error("cannot open " + stdout_path);
+    }
+  }
+
+  std::vector<std::string> argv_s;
+  argv_s.push_back(path);
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_s) {
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ < 0) {
+    throw std::runtime_error("fork failed");
+  }
+  if (pid_ == 0) {
+    dup2(in[0], 0);
+    dup2(out_file >= 0 ? out_file : out[1], 1);
+    dup2(err[1], 2);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(err[1]);
+  if (out_file >= 0) {
+    close(out_file);
+  } else {
+    close(out[1]);
+    out_ = out[0];
+  }
+  in_ = in[1];
+  err_ = err[0];
+}
+
+Child::~Child() {
+  close_fd(in_);
+  close_fd(out_);
+  close_fd(err_);
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+void Child::send(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size() && in_ >= 0) {
+    const ssize_t w = write(in_, text.data() + done, text.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return;  // the child stopped reading
+    }
+    done += static_cast<std::size_t>(w);
+  }
+}
+
+void Child::close_input() { close_fd(in_); }
+
+// Reads whatever both outputs have within timeout_ms; returns after the
+// first batch of data or the timeout.
+void Child::pump(int timeout_ms) {
+  pollfd fds[2];
+  int count = 0;
+  if (out_ >= 0) {
+    fds[count++] = {out_, POLLIN, 0};
+  }
+  if (err_ >= 0) {
+    fds[count++] = {err_, POLLIN, 0};
+  }
+  if (count == 0) {
+    return;
+  }
+  if (poll(fds, static_cast<nfds_t>(count), timeout_ms) <= 0) {
+    return;
+  }
+  for (int i = 0; i < count; i++) {
+    if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+      continue;
+    }
+    char buf[4096];
+    const ssize_t r = read(fds[i].fd, buf, sizeof buf);
+    const bool is_out = fds[i].fd == out_;
+    if (r > 0) {
+      (is_out ? out_buf_ : err_buf_).append(buf, static_cast<std::size_t>(r));
+    } else if (r == 0 || errno != EINTR) {
+      close_fd(is_out ? out_ : err_);
+    }
+  }
+}
+
+std::string Child::read_out(std::size_t count, int timeout_ms) {
+  // Polling in short slices keeps the total wait close to timeout_ms.
+  constexpr int kSlice = 20;
+  for (int waited = 0;
+       out_buf_.size() - out_taken_ < count && out_ >= 0 && waited < timeout_ms;
+       waited += kSlice) {
+    pump(kSlice);
+  }
+  std::string got = out_buf_.substr(out_taken_);
+  out_taken_ = out_buf_.size();
+  return got;
+}
+
+bool Child::out_quiet(int timeout_ms) {
+  return read_out(1, timeout_ms).empty();
+}
+
+RunResult Child::finish() {
+  close_input();
+  // A child that is still writing after this long is taken to hang; it is
+  // killed, which shows as a signal in the status.
+  constexpr int kRounds = 600;
+  for (int round = 0; (out_ >= 0 || err_ >= 0) && round < kRounds; round++) {
+    pump(100);
+  }
+  if (out_ >= 0 || err_ >= 0) {
+    kill(pid_, SIGKILL);
+    close_fd(out_);
+    close_fd(err_);
+  }
+  RunResult r;
+  r.out = out_buf_;
+  r.err = err_buf_;
+  int st = 0;
+  waitpid(pid_, &st, 0);
+  pid_ = -1;
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  return r;
+}
+
+RunResult run_program(const std::string& path,
+                      const std::vector<std::string>& args,
+                      const std::string& input,
+                      const std::string& stdout_path) {
+  Child c(path, args, stdout_path);
+  c.send(input);
+  return c.finish();
+}

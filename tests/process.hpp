@@ -1,0 +1,53 @@
+// Running a built program as a child process, for end-to-end tests: feed its
+// standard input, collect standard output and standard error, and read its
+// output while it is still running.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or 128 + signal number
+};
+
+class Child {
+ public:
+  // Starts path with args. When stdout_path is not empty, standard output
+  // goes to that file (opened for writing) instead of a pipe.
+  Child(const std::string& path, const std::vector<std::string>& args,
+        const std::string& stdout_path = "");
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child();
+
+  // Writes text to the child's standard input.
+  void send(const std::string& text);
+  // Closes the child's standard input (end of input).
+  void close_input();
+  // Reads standard output until it has grown by at least count bytes since
+  // the last call, or timeout_ms passes; returns what arrived.
+  std::string read_out(std::size_t count, int timeout_ms);
+  // True when standard output has nothing to read within timeout_ms.
+  bool out_quiet(int timeout_ms);
+  // Closes standard input, collects the rest of both outputs and waits.
+  RunResult finish();
+
+ private:
+  void pump(int timeout_ms);
+
+  int pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+  std::string out_buf_;
+  std::string err_buf_;
+  std::size_t out_taken_ = 0;
+};
+
+// Runs path with args on the given standard input and waits for it.
+RunResult run_program(const std::string& path,
+                      const std::vector<std::string>& args,
+                      const std::string& input,
+                      const std::string& stdout_path = "");
