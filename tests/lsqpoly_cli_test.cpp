@@ -222,43 +222,4 @@ TEST(LsqpolyOutput, AnswersBeforeEndOfInput) {
   EXPECT_EQ(r.status, 0);
 }
 
-struct ArgsCase {
-  const char* name;
-  std::vector<std::string> args;
-  bool usage_on_stdout;
-  int status;
-};
-
-void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
-
-class LsqpolyArgs : public testing::TestWithParam<ArgsCase> {};
-
-TEST_P(LsqpolyArgs, HelpOrRefusal) {
-  const ArgsCase& c = GetParam();
-  const RunResult r = run_program(kProgram, c.args, "1\n5,3\n0\n");
-  EXPECT_EQ(r.status, c.status);
-  if (c.usage_on_stdout) {
-    EXPECT_EQ(r.out.rfind("Usage: lsqpoly < data\n", 0), 0U) << r.out;
-    EXPECT_NE(r.out.find("at most 11"), std::string::npos);
-    EXPECT_NE(r.out.find("at most 5"), std::string::npos);
-    EXPECT_EQ(r.err, "");
-  } else {
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "lsqpoly: takes no arguments; the data come on standard input "
-              "(try 'lsqpoly --help')\n");
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LsqpolyArgs,
-    testing::Values(ArgsCase{"LongHelp", {"--help"}, true, 0},
-                    ArgsCase{"ShortHelp", {"-h"}, true, 0},
-                    ArgsCase{"Unknown", {"-x"}, false, 2},
-                    ArgsCase{"DataFile", {"points.txt"}, false, 2},
-                    ArgsCase{"HelpWithMore", {"--help", "x"}, false, 2}),
-    [](const testing::TestParamInfo<ArgsCase>& p) {
-      return std::string(p.param.name);
-    });
-
 }  // namespace

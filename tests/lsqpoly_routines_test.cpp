@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "capture.hpp"
 #include "fit.hpp"
 #include "leastSquares.hpp"
 
@@ -426,41 +427,10 @@ TEST(Solve, RecoversPolynomialFromExactSamples) {
 // ---------------------------------------------------------------------------
 // Number format
 
-std::string formatted(double v) {
-  std::FILE* f = std::tmpfile();
-  EXPECT_NE(f, nullptr);
-  write_fixed(f, v);
-  std::rewind(f);
-  char buf[512] = {};
-  const std::size_t len = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  return std::string(buf, len);
-}
-
-struct FormatCase {
-  double value;
-  const char* text;
-};
-
 TEST(WriteFixed, SixDecimalsCorrectlyRounded) {
-  volatile double inf = std::numeric_limits<double>::infinity();
-  const FormatCase cases[] = {
-      {1.0, "1.000000"},
-      {-2.0, "-2.000000"},
-      {0.0, "0.000000"},
-      {-0.0, "-0.000000"},
-      {-1e-12, "-0.000000"},  // a tiny negative keeps its sign
-      {0.0078125, "0.007812"},  // 1/128: an exact half, to the even digit
-      {0.0234375, "0.023438"},  // 3/128: an exact half, to the even digit
-      {1e20, "100000000000000000000.000000"},
-      {inf, "inf"},
-      {-inf, "-inf"},
-      {std::nan(""), "nan"},
-      {-std::nan(""), "nan"},  // sign bit set
-      {inf - inf, "nan"},      // the NaN the hardware makes; sign bit set on x86
-  };
-  for (const FormatCase& c : cases) {
-    EXPECT_EQ(formatted(c.value), c.text) << "value " << c.value;
+  for (const FormatCase& c : fixed_format_cases()) {
+    EXPECT_EQ(captured([&](std::FILE* f) { write_fixed(f, c.value); }), c.text)
+        << "value " << c.value;
   }
 }
 

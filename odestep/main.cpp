@@ -1,0 +1,89 @@
+// odestep: y' = x + y, y(1) = 7 on [1, 8] in 60 steps by four one-step
+// methods, each printed as a table with a pause after it.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "methods.hpp"
+#include "table.hpp"
+
+namespace {
+
+constexpr int n = 60;
+constexpr double x0 = 1.0;
+constexpr double y0 = 7.0;
+constexpr double xf = 8.0;
+constexpr int max_rep = 100;
+constexpr double eps = 1e-20;
+
+constexpr const char* kUsage =
+    "Usage: odestep\n"
+    "\n"
+    "Solves y' = x + y, y(1) = 7 on [1, 8] in 60 steps by four methods:\n"
+    "explicit Euler (Euler1), Heun (Euler2), an iterated Heun\n"
+    "predictor-corrector (Euler3) and classical Runge-Kutta (Runge_Kutta).\n"
+    "Each solution is printed as a table of x and y with six decimals.\n"
+    "\n"
+    "After each table it waits for one character on standard input (press\n"
+    "Enter to go on). To run without pauses:\n"
+    "  odestep < /dev/null\n"
+    "\n"
+    "Exit status: 0, or 1 when the tables cannot be written, 2 for a wrong\n"
+    "command line.\n";
+
+// Reports a failed write of standard output; true when all is well.
+bool output_ok() {
+  if (std::ferror(stdout) == 0) {
+    return true;
+  }
+  const int e = errno;
+  std::fprintf(stderr, "odestep: cannot write the tables: %s\n",
+               e != 0 ? std::strerror(e) : "write error");
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 &&
+      (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    if (std::fflush(stdout) != 0) {
+      std::perror("odestep: cannot write the usage text");
+      return 1;
+    }
+    return 0;
+  }
+  if (argc > 1) {
+    std::fprintf(stderr,
+                 "odestep: takes no arguments (try 'odestep --help')\n");
+    return 2;
+  }
+
+  VectorT x{};
+  VectorT y{};
+
+  errno = 0;
+  Euler1(n, x0, y0, xf, x, y);
+  printVec(n, x, y, "Euler1");
+  if (!output_ok()) {
+    return 1;
+  }
+  Euler2(n, x0, y0, xf, x, y);
+  printVec(n, x, y, "Euler2");
+  if (!output_ok()) {
+    return 1;
+  }
+  Euler3(max_rep, n, x0, y0, xf, eps, x, y);
+  printVec(n, x, y, "Euler3");
+  if (!output_ok()) {
+    return 1;
+  }
+  Runge_Kutta(n, x0, y0, xf, x, y);
+  printVec(n, x, y, "Runge_Kutta");
+  if (!output_ok()) {
+    return 1;
+  }
+  return 0;
+}

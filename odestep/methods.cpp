@@ -1,0 +1,88 @@
+#include "methods.hpp"
+
+#include <climits>
+#include <cmath>
+
+double f(const double x, const double y) { return x + y; }
+
+void Euler1(const int n, const double x0, const double y0, const double xf,
+            VectorT& x, VectorT& y) {
+  const double h = (xf - x0) / static_cast<double>(n);
+  x[0] = x0;
+  y[0] = y0;
+  for (int i = 1; i <= n; i++) {
+    x[i] = x[i - 1] + h;
+    y[i] = y[i - 1] + h * f(x[i - 1], y[i - 1]);
+  }
+}
+
+void Euler2(const int n, const double x0, const double y0, const double xf,
+            VectorT& x, VectorT& y) {
+  const double h = (xf - x0) / static_cast<double>(n);
+  x[0] = x0;
+  y[0] = y0;
+  for (int i = 1; i <= n; i++) {
+    x[i] = x[i - 1] + h;
+    const double fi = f(x[i - 1], y[i - 1]);
+    y[i] = y[i - 1] + (h / 2) * (f(x[i], y[i - 1] + h * fi) + fi);
+  }
+}
+
+void Euler3_traced(const int max_rep, const int n, const double x0,
+                   const double y0, const double xf, const double eps,
+                   VectorT& x, VectorT& y, std::FILE* messages, int* passes) {
+  const double h = (xf - x0) / static_cast<double>(n);
+  x[0] = x0;
+  y[0] = y0;
+  // The pass count may reach limit + 1 without overflowing an int.
+  const int limit = max_rep < INT_MAX ? max_rep : INT_MAX - 1;
+  bool go_on = true;
+  int i = 1;
+  while (i < n && go_on) {
+    x[i] = x[i - 1] + h;
+    const double fi = f(x[i - 1], y[i - 1]);
+    double ypred = y[i - 1] + h * fi;
+    double ycorr = 0.0;
+    double dif = 0.0;
+    int nb_rep = 0;
+    do {
+      nb_rep = nb_rep + 1;
+      ycorr = y[i - 1] + (h / 2) * (f(x[i], ypred) + fi);
+      dif = std::fabs(ycorr - ypred);
+      ypred = ycorr;
+      // A NaN difference never passes the test.
+    } while (!(dif < eps) && nb_rep <= limit);
+
+    if (passes != nullptr) {
+      passes[i] = nb_rep;
+    }
+    if (nb_rep > limit) {
+      go_on = false;
+      std::fputs("No convergence within the given number of iterations\n",
+                 messages);
+    } else {
+      y[i] = ycorr;
+      i = i + 1;
+    }
+  }
+}
+
+void Euler3(const int max_rep, const int n, const double x0, const double y0,
+            const double xf, const double eps, VectorT& x, VectorT& y) {
+  Euler3_traced(max_rep, n, x0, y0, xf, eps, x, y, stdout, nullptr);
+}
+
+void Runge_Kutta(const int n, const double x0, const double y0,
+                 const double xf, VectorT& x, VectorT& y) {
+  const double h = (xf - x0) / static_cast<double>(n);
+  x[0] = x0;
+  y[0] = y0;
+  for (int i = 0; i < n; i++) {
+    x[i + 1] = x[i] + h;
+    const double k1 = h * f(x[i], y[i]);
+    const double k2 = h * f(x[i] + h / 2, y[i] + k1 / 2);
+    const double k3 = h * f(x[i] + h / 2, y[i] + k2 / 2);
+    const double k4 = h * f(x[i] + h, y[i] + k3);
+    y[i + 1] = y[i] + (k1 + 2 * k2 + 2 * k3 + k4) / 6;
+  }
+}

@@ -1,0 +1,32 @@
+#include "table.hpp"
+
+#include <cmath>
+
+int write_fixed(std::FILE* out, const double v) {
+  if (std::isnan(v)) {
+    return std::fputs("nan", out);
+  }
+  return std::fprintf(out, "%f", v);
+}
+
+void write_table(std::FILE* out, std::FILE* in, const int n, const VectorT& x,
+                 const VectorT& y, const char* title) {
+  std::fprintf(out, "\n--- %s ---\n", title);
+  for (int i = 0; i < n; i++) {
+    if (std::isnan(x[i]) || std::isnan(y[i])) {
+      write_fixed(out, x[i]);
+      std::fputc(' ', out);
+      write_fixed(out, y[i]);
+      std::fputc('\n', out);
+    } else {
+      std::fprintf(out, "%f %f\n", x[i], y[i]);
+    }
+  }
+  std::fflush(out);
+  std::getc(in);
+}
+
+void printVec(const int n, const VectorT& x, const VectorT& y,
+              const char* title) {
+  write_table(stdout, stdin, n, x, y, title);
+}

@@ -1,0 +1,22 @@
+// Printing a solution as a titled table.
+#pragma once
+
+#include <cstdio>
+
+#include "methods.hpp"
+
+// Writes v in fixed notation with six decimals ("%f"): correctly rounded,
+// a set sign bit shown even on zero, inf and -inf; a NaN is written as "nan"
+// whatever its sign bit. Returns what fprintf returns.
+int write_fixed(std::FILE* out, double v);
+
+// Writes a line end, the line "--- title ---" and the rows "x y" of entries
+// 0 ... n-1 (n <= 100) to out, each number as write_fixed writes it; flushes
+// out so that the table is visible, then reads one character from in and
+// discards it. End of input does not stop it: the pause then returns at
+// once.
+void write_table(std::FILE* out, std::FILE* in, int n, const VectorT& x,
+                 const VectorT& y, const char* title);
+
+// write_table on standard output and standard input.
+void printVec(int n, const VectorT& x, const VectorT& y, const char* title);

@@ -1,0 +1,72 @@
+// Command lines of both programs: they take no arguments, answer --help and
+// -h with a usage text and refuse anything else.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+
+namespace {
+
+struct ArgsCase {
+  const char* name;
+  std::string program;
+  std::vector<std::string> args;
+  int status;
+  // With status 0: what the usage text starts with and a phrase it holds.
+  // Otherwise: the whole of standard error.
+  std::string text;
+  std::string phrase;
+};
+
+void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLine : public testing::TestWithParam<ArgsCase> {};
+
+TEST_P(CommandLine, HelpOrRefusal) {
+  const ArgsCase& c = GetParam();
+  // Input that would make a normal run of either program print something.
+  const RunResult r = run_program(c.program, c.args, "1\n5,3\n0\n");
+  EXPECT_EQ(r.status, c.status);
+  if (c.status == 0) {
+    EXPECT_EQ(r.out.rfind(c.text, 0), 0U) << r.out;
+    EXPECT_NE(r.out.find(c.phrase), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+  } else {
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.text);
+  }
+}
+
+const std::string kLsq = LSQPOLY_BIN;
+const std::string kOde = ODESTEP_BIN;
+const std::string kLsqRefusal =
+    "lsqpoly: takes no arguments; the data come on standard input (try "
+    "'lsqpoly --help')\n";
+const std::string kOdeRefusal =
+    "odestep: takes no arguments (try 'odestep --help')\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    testing::Values(
+        ArgsCase{"LsqpolyLongHelp", kLsq, {"--help"}, 0,
+                 "Usage: lsqpoly < data\n", "at most 11"},
+        ArgsCase{"LsqpolyShortHelp", kLsq, {"-h"}, 0,
+                 "Usage: lsqpoly < data\n", "the degree m (at most 5)"},
+        ArgsCase{"LsqpolyUnknown", kLsq, {"-x"}, 2, kLsqRefusal, ""},
+        ArgsCase{"LsqpolyDataFile", kLsq, {"points.txt"}, 2, kLsqRefusal, ""},
+        ArgsCase{"LsqpolyHelpWithMore", kLsq, {"--help", "x"}, 2, kLsqRefusal,
+                 ""},
+        ArgsCase{"OdestepLongHelp", kOde, {"--help"}, 0, "Usage: odestep\n",
+                 "odestep < /dev/null"},
+        ArgsCase{"OdestepShortHelp", kOde, {"-h"}, 0, "Usage: odestep\n",
+                 "y' = x + y"},
+        ArgsCase{"OdestepUnknown", kOde, {"--steps=100"}, 2, kOdeRefusal, ""},
+        ArgsCase{"OdestepEmptyArgument", kOde, {""}, 2, kOdeRefusal, ""}),
+    [](const testing::TestParamInfo<ArgsCase>& p) {
+      return std::string(p.param.name);
+    });
+
+}  // namespace

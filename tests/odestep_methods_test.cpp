@@ -1,0 +1,341 @@
+// Unit tests of the four integration methods and the table writer of
+// odestep, measured against the exact solution of y' = x + y.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "capture.hpp"
+#include "methods.hpp"
+#include "table.hpp"
+
+namespace {
+
+constexpr double kSentinel = -12345.0;  // marks entries a method must not write
+constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
+const char* const kNoConvergence =
+    "No convergence within the given number of iterations\n";
+
+// The exact solution of y' = x + y through (x0, y0).
+double exact(double x0, double y0, double x) {
+  return (y0 + x0 + 1) * std::exp(x - x0) - x - 1;
+}
+
+using Method = void (*)(int, double, double, double, VectorT&, VectorT&);
+
+// Euler3 with the driver's pass limit and tolerance.
+void euler3_driver(int n, double x0, double y0, double xf, VectorT& x,
+                   VectorT& y) {
+  Euler3(100, n, x0, y0, xf, 1e-20, x, y);
+}
+
+struct MethodInfo {
+  const char* name;
+  Method run;
+  int last;   // last entry written, relative to n: n or n - 1
+  int order;  // order of accuracy
+  double backward_tolerance;  // relative error allowed by IntegratesBackwards
+};
+
+const MethodInfo kMethods[] = {
+    {"Euler1", Euler1, 0, 1, 0.13},
+    {"Euler2", Euler2, 0, 2, 3e-3},
+    {"Euler3", euler3_driver, -1, 2, 3e-3},
+    {"Runge_Kutta", Runge_Kutta, 0, 4, 5e-7},
+};
+
+void PrintTo(const MethodInfo& m, std::ostream* os) { *os << m.name; }
+
+void fill(VectorT& v) {
+  for (double& e : v) {
+    e = kSentinel;
+  }
+}
+
+class EachMethod : public testing::TestWithParam<MethodInfo> {
+ protected:
+  void SetUp() override {
+    fill(x);
+    fill(y);
+  }
+  VectorT x;
+  VectorT y;
+};
+
+std::string method_name(const testing::TestParamInfo<MethodInfo>& p) {
+  return p.param.name;
+}
+
+// The grid is accumulated step by step: within rounding of 1 + i * 7/60,
+// and the point after 60 steps falls just short of 8.
+TEST_P(EachMethod, GridIsAccumulatedFromTheStep) {
+  GetParam().run(60, 1.0, 7.0, 8.0, x, y);
+  const int last = 60 + GetParam().last;
+  for (int i = 0; i <= last; i++) {
+    EXPECT_NEAR(x[i], 1.0 + i * 7.0 / 60.0, 8.0 * i * kUnit * 8.0) << i;
+  }
+  EXPECT_EQ(x[0], 1.0);
+  EXPECT_EQ(y[0], 7.0);
+  if (last == 60) {
+    EXPECT_LT(x[60], 8.0);
+  }
+}
+
+TEST_P(EachMethod, WritesNothingBeyondItsEntries) {
+  GetParam().run(60, 1.0, 7.0, 8.0, x, y);
+  const int last = 60 + GetParam().last;
+  EXPECT_NE(y[last], kSentinel);
+  for (int i = last + 1; i < kCapacity; i++) {
+    EXPECT_EQ(x[i], kSentinel) << i;
+    EXPECT_EQ(y[i], kSentinel) << i;
+  }
+}
+
+// n = 1 is the whole interval in one step (Euler3 computes no step at all);
+// n <= 0 makes no step.
+TEST_P(EachMethod, FewStepsWriteFewEntries) {
+  const struct {
+    int n;
+    int last;
+  } cases[] = {{1, GetParam().last == 0 ? 1 : 0}, {0, 0}, {-5, 0}};
+  for (const auto& c : cases) {
+    fill(x);
+    fill(y);
+    GetParam().run(c.n, 1.0, 7.0, 8.0, x, y);
+    EXPECT_EQ(x[0], 1.0) << "n = " << c.n;
+    EXPECT_EQ(y[0], 7.0) << "n = " << c.n;
+    if (c.last == 1) {
+      EXPECT_EQ(x[1], 8.0) << "n = " << c.n;
+      EXPECT_NE(y[1], kSentinel) << "n = " << c.n;
+    }
+    EXPECT_EQ(x[c.last + 1], kSentinel) << "n = " << c.n;
+    EXPECT_EQ(y[c.last + 1], kSentinel) << "n = " << c.n;
+  }
+}
+
+// Halving the step divides the global error at a fixed point by 2^order.
+// On [1, 3] the point x = 2 is entry 10 of 20 steps and entry 20 of 40;
+// the observed ratio must be within 15 % of 2^order.
+TEST_P(EachMethod, ConvergesWithItsOrder) {
+  VectorT x2;
+  VectorT y2;
+  GetParam().run(20, 1.0, 7.0, 3.0, x, y);
+  GetParam().run(40, 1.0, 7.0, 3.0, x2, y2);
+  const double coarse = std::fabs(y[10] - exact(1.0, 7.0, x[10]));
+  const double fine = std::fabs(y2[20] - exact(1.0, 7.0, x2[20]));
+  const double expected = std::pow(2.0, GetParam().order);
+  EXPECT_NEAR(coarse / fine, expected, 0.15 * expected);
+}
+
+// Integrating backwards from (3, y(3)) to 1 reaches the exact y(1) = 7
+// within the method's error. The bounds (backward_tolerance) are two to six
+// times the errors measured: 6.5 %, 0.11 %, 0.05 % and 1.4e-7.
+TEST_P(EachMethod, IntegratesBackwards) {
+  const double y3 = exact(1.0, 7.0, 3.0);
+  GetParam().run(40, 3.0, y3, 1.0, x, y);
+  const int last = 40 + GetParam().last;
+  for (int i = 1; i <= last; i++) {
+    EXPECT_LT(x[i], x[i - 1]) << i;
+  }
+  const double want = exact(3.0, y3, x[last]);
+  EXPECT_NEAR(y[last], want, GetParam().backward_tolerance * want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, EachMethod, testing::ValuesIn(kMethods),
+                         method_name);
+
+// ---------------------------------------------------------------------------
+// Accuracy on the driver's problem: y(1) = 7 on [1, 8] in 60 steps
+
+struct AccuracyCase {
+  const char* name;
+  Method run;
+  double low;   // every relative error (y - exact) / exact of entries 1 ... 59
+  double high;  // lies in [low, high]
+  double at59_low;  // and the one of entry 59 in [at59_low, at59_high]
+  double at59_high;
+};
+
+void PrintTo(const AccuracyCase& c, std::ostream* os) { *os << c.name; }
+
+class Accuracy : public testing::TestWithParam<AccuracyCase> {};
+
+TEST_P(Accuracy, ErrorHasItsSignAndSize) {
+  const AccuracyCase& c = GetParam();
+  VectorT x;
+  VectorT y;
+  c.run(60, 1.0, 7.0, 8.0, x, y);
+  for (int i = 1; i <= 59; i++) {
+    const double e = exact(1.0, 7.0, x[i]);
+    const double rel = (y[i] - e) / e;
+    EXPECT_GE(rel, c.low) << "entry " << i;
+    EXPECT_LE(rel, c.high) << "entry " << i;
+  }
+  const double e59 = exact(1.0, 7.0, x[59]);
+  const double rel59 = (y[59] - e59) / e59;
+  EXPECT_GE(rel59, c.at59_low);
+  EXPECT_LE(rel59, c.at59_high);
+}
+
+// Runge-Kutta lies below the solution by less than 1e-5; Euler3 above it by
+// about 0.8 % at entry 59; Euler2 and Euler1 below it by about 1.4 % and 31 %.
+INSTANTIATE_TEST_SUITE_P(
+    DriverProblem, Accuracy,
+    testing::Values(
+        AccuracyCase{"Runge_Kutta", Runge_Kutta, -1e-5, 0.0, -1e-5, 0.0},
+        AccuracyCase{"Euler3", euler3_driver, 0.0, 0.01, 0.007, 0.009},
+        AccuracyCase{"Euler2", Euler2, -0.02, 0.0, -0.015, -0.013},
+        AccuracyCase{"Euler1", Euler1, -0.35, 0.0, -0.32, -0.30}),
+    [](const testing::TestParamInfo<AccuracyCase>& p) {
+      return std::string(p.param.name);
+    });
+
+TEST(Euler1, FirstStepIsOneEulerStep) {
+  VectorT x;
+  VectorT y;
+  Euler1(60, 1.0, 7.0, 8.0, x, y);
+  const double h = 7.0 / 60.0;
+  EXPECT_EQ(x[1], 1.0 + h);
+  EXPECT_EQ(y[1], 7.0 + 8.0 * h);  // f(1, 7) = 8
+}
+
+// ---------------------------------------------------------------------------
+// Euler3's corrector loop
+
+// Values of at least 7 cannot differ by less than 1e-20 unless they are
+// equal: each step ends when a corrector pass reproduces its input exactly,
+// which takes 12 to 14 passes.
+TEST(Euler3, CorrectorReachesFixedPointIn12To14Passes) {
+  VectorT x;
+  VectorT y;
+  int passes[kCapacity] = {};
+  const std::string msg = captured([&](std::FILE* f) {
+    Euler3_traced(100, 60, 1.0, 7.0, 8.0, 1e-20, x, y, f, passes);
+  });
+  EXPECT_EQ(msg, "");
+  for (int i = 1; i < 60; i++) {
+    EXPECT_GE(passes[i], 12) << "step " << i;
+    EXPECT_LE(passes[i], 14) << "step " << i;
+  }
+}
+
+struct FailureCase {
+  const char* name;
+  int max_rep;
+  double eps;
+  int passes;  // corrector passes of the failing first step
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class Euler3Failure : public testing::TestWithParam<FailureCase> {};
+
+// The first step fails: x[1] is written, y[1] keeps what it held, nothing
+// after it is touched, and the message is written once.
+TEST_P(Euler3Failure, StopsAtFirstStep) {
+  const FailureCase& c = GetParam();
+  VectorT x;
+  VectorT y;
+  fill(x);
+  fill(y);
+  int passes[kCapacity] = {};
+  const std::string msg = captured([&](std::FILE* f) {
+    Euler3_traced(c.max_rep, 60, 1.0, 7.0, 8.0, c.eps, x, y, f, passes);
+  });
+  EXPECT_EQ(msg, kNoConvergence);
+  EXPECT_EQ(passes[1], c.passes);
+  EXPECT_EQ(x[0], 1.0);
+  EXPECT_EQ(y[0], 7.0);
+  EXPECT_EQ(x[1], 1.0 + 7.0 / 60.0);
+  EXPECT_EQ(y[1], kSentinel);
+  EXPECT_EQ(x[2], kSentinel);
+  EXPECT_EQ(y[2], kSentinel);
+}
+
+// max_rep <= 0: the first pass already exceeds it. eps <= 0 or NaN: no
+// difference passes the test, so max_rep + 1 passes are made.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Euler3Failure,
+    testing::Values(
+        FailureCase{"NoPassesAllowed", 0, 1e-20, 1},
+        FailureCase{"NegativePassLimit", -7, 1e-20, 1},
+        FailureCase{"MostNegativePassLimit", std::numeric_limits<int>::min(),
+                    1e-20, 1},
+        FailureCase{"ZeroTolerance", 100, 0.0, 101},
+        FailureCase{"NegativeTolerance", 3, -1.0, 4},
+        FailureCase{"NanTolerance", 5, std::nan(""), 6},
+        FailureCase{"LooseToleranceButNoPasses", 0, 1e300, 1}),
+    [](const testing::TestParamInfo<FailureCase>& p) {
+      return std::string(p.param.name);
+    });
+
+// A corrector that meets the tolerance only on pass max_rep + 1 has not
+// converged; with one pass more allowed the same step is accepted.
+TEST(Euler3, ConvergenceOnTheExtraPassIsAFailure) {
+  VectorT x;
+  VectorT y;
+  int passes[kCapacity] = {};
+  captured([&](std::FILE* f) {
+    Euler3_traced(100, 60, 1.0, 7.0, 8.0, 1e-20, x, y, f, passes);
+  });
+  const int needed = passes[1];
+  ASSERT_GT(needed, 1);
+
+  fill(y);
+  EXPECT_EQ(captured([&](std::FILE* f) {
+              Euler3_traced(needed - 1, 60, 1.0, 7.0, 8.0, 1e-20, x, y, f,
+                            nullptr);
+            }),
+            kNoConvergence);
+  EXPECT_EQ(y[1], kSentinel);
+
+  fill(y);
+  captured([&](std::FILE* f) {
+    Euler3_traced(needed, 60, 1.0, 7.0, 8.0, 1e-20, x, y, f, nullptr);
+  });
+  EXPECT_NE(y[1], kSentinel);
+}
+
+// ---------------------------------------------------------------------------
+// Table writer
+
+TEST(WriteTable, TitleRowsAndOnePauseCharacter) {
+  VectorT x = {1.0, 1.5, -0.0};
+  VectorT y = {7.0, std::numeric_limits<double>::quiet_NaN(), -2.25};
+  x[3] = 99.0;  // beyond n: not printed
+  std::FILE* in = std::tmpfile();
+  ASSERT_NE(in, nullptr);
+  std::fputs("ab", in);
+  std::rewind(in);
+  const std::string text =
+      captured([&](std::FILE* out) { write_table(out, in, 3, x, y, "T"); });
+  EXPECT_EQ(text,
+            "\n--- T ---\n"
+            "1.000000 7.000000\n"
+            "1.500000 nan\n"
+            "-0.000000 -2.250000\n");
+  EXPECT_EQ(std::getc(in), 'b');  // exactly one character was consumed
+  std::fclose(in);
+}
+
+TEST(WriteTable, PauseAtEndOfInputReturns) {
+  VectorT x = {1.0};
+  VectorT y = {7.0};
+  std::FILE* in = std::tmpfile();
+  ASSERT_NE(in, nullptr);
+  const std::string text =
+      captured([&](std::FILE* out) { write_table(out, in, 1, x, y, "E"); });
+  EXPECT_EQ(text, "\n--- E ---\n1.000000 7.000000\n");
+  std::fclose(in);
+}
+
+TEST(WriteFixed, SixDecimalsCorrectlyRounded) {
+  for (const FormatCase& c : fixed_format_cases()) {
+    EXPECT_EQ(captured([&](std::FILE* f) { write_fixed(f, c.value); }), c.text)
+        << "value " << c.value;
+  }
+}
+
+}  // namespace
