@@ -92,21 +92,33 @@ void quote(std::FILE* err, const Token& t) {
   std::fputs(t.length > kShown || t.too_long ? "...\"" : "\"", err);
 }
 
-// Reports a token that is not what was expected: "what" names the expected
-// item, "kind" what it should have been.
-bool report_bad(const Reader& r, const Token& t, const char* what,
-                const char* kind) {
-  if (t.ended) {
-    std::fprintf(r.err, "lsqpoly: line %d: expected %s, but the input ended\n",
-                 t.line, what);
-  } else if (t.too_long) {
-    std::fprintf(r.err,
-                 "lsqpoly: line %d: expected %s, but found a word of more "
-                 "than %d characters\n",
-                 t.line, what, kMaxToken);
+// What is being read, for messages: "the degree", or "x" of point 3.
+struct Item {
+  const char* name;
+  int point;  // from 1; 0 when the item is not part of a point
+};
+
+void write_item(std::FILE* err, const Item& item) {
+  if (item.point > 0) {
+    std::fprintf(err, "%s of point %d", item.name, item.point);
   } else {
-    std::fprintf(r.err, "lsqpoly: line %d: expected %s, %s, but found ",
-                 t.line, what, kind);
+    std::fputs(item.name, err);
+  }
+}
+
+// Reports a token that is not what was expected: "kind" says what the item
+// should have been.
+bool report_bad(const Reader& r, const Token& t, const Item& item,
+                const char* kind) {
+  std::fprintf(r.err, "lsqpoly: line %d: expected ", t.line);
+  write_item(r.err, item);
+  if (t.ended) {
+    std::fputs(", but the input ended\n", r.err);
+  } else if (t.too_long) {
+    std::fprintf(r.err, ", but found a word of more than %d characters\n",
+                 kMaxToken);
+  } else {
+    std::fprintf(r.err, ", %s, but found ", kind);
     quote(r.err, t);
     std::fputc('\n', r.err);
   }
@@ -116,16 +128,17 @@ bool report_bad(const Reader& r, const Token& t, const char* what,
 // Reads a whole number in the range of int and the line it stands on.
 // "what" names it in messages.
 bool read_int(Reader& r, const char* what, int& value, int& line) {
+  const Item item{what, 0};
   Token t;
   read_token(r, false, t);
   if (t.ended || t.too_long || t.length == 0) {
-    return report_bad(r, t, what, "a whole number");
+    return report_bad(r, t, item, "a whole number");
   }
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(t.text, &end, 10);
   if (end != t.text + t.length) {
-    return report_bad(r, t, what, "a whole number");
+    return report_bad(r, t, item, "a whole number");
   }
   if (errno == ERANGE || v < INT_MIN || v > INT_MAX) {
     std::fprintf(r.err, "lsqpoly: line %d: %s %s is out of range\n", t.line,
@@ -139,7 +152,7 @@ bool read_int(Reader& r, const char* what, int& value, int& line) {
 
 // Reads one coordinate of a point as strtod reads a number (signs,
 // exponents, hexadecimal, inf and nan included).
-bool read_double(Reader& r, bool stop_at_comma, const char* what,
+bool read_double(Reader& r, bool stop_at_comma, const Item& item,
                  double& value) {
   Token t;
   read_token(r, stop_at_comma, t);
@@ -150,21 +163,19 @@ bool read_double(Reader& r, bool stop_at_comma, const char* what,
       t.text[1] = '\0';
       t.length = 1;
     }
-    return report_bad(r, t, what, "a number");
+    return report_bad(r, t, item, "a number");
   }
   char* end = nullptr;
   const double v = std::strtod(t.text, &end);
   if (end != t.text + t.length) {
-    return report_bad(r, t, what, "a number");
+    return report_bad(r, t, item, "a number");
   }
   value = v;
   return true;
 }
 
 bool read_point(Reader& r, int i, double& xi, double& yi) {
-  char what[48];
-  std::snprintf(what, sizeof what, "x of point %d", i + 1);
-  if (!read_double(r, true, what, xi)) {
+  if (!read_double(r, true, Item{"x", i + 1}, xi)) {
     return false;
   }
   const int c = std::getc(r.in);
@@ -182,8 +193,7 @@ bool read_point(Reader& r, int i, double& xi, double& yi) {
     }
     return false;
   }
-  std::snprintf(what, sizeof what, "y of point %d", i + 1);
-  return read_double(r, false, what, yi);
+  return read_double(r, false, Item{"y", i + 1}, yi);
 }
 
 }  // namespace
