@@ -13,7 +13,7 @@ constexpr int kMaxToken = 400;
 struct Reader {
   std::FILE* in;
   std::FILE* err;
-  int line;  // line of the next character to be read, from 1
+  int line;            // line of the next character to be read, from 1
   bool after_newline;  // the last character read ended a line
 };
 
@@ -23,7 +23,7 @@ int end_line(const Reader& r) { return r.after_newline ? r.line - 1 : r.line; }
 struct Token {
   char text[kMaxToken + 1];
   int length;
-  int line;   // line the token starts on
+  int line;    // line the token starts on
   bool ended;  // input ended before the token started
   bool too_long;
 };
@@ -129,7 +129,7 @@ bool report_bad(const Reader& r, const Token& t, const Item& item,
 // "what" names it in messages.
 bool read_int(Reader& r, const char* what, int& value, int& line) {
   const Item item{what, 0};
-  Token t;
+  Token t{};
   read_token(r, false, t);
   if (t.ended || t.too_long || t.length == 0) {
     return report_bad(r, t, item, "a whole number");
@@ -154,7 +154,7 @@ bool read_int(Reader& r, const char* what, int& value, int& line) {
 // exponents, hexadecimal, inf and nan included).
 bool read_double(Reader& r, bool stop_at_comma, const Item& item,
                  double& value) {
-  Token t;
+  Token t{};
   read_token(r, stop_at_comma, t);
   if (t.ended || t.too_long || t.length == 0) {
     if (t.length == 0 && !t.ended) {

@@ -102,8 +102,8 @@ void matrix_inverse(int n, MatrixT& a, double eps, MatrixT& b, double& det_a,
   }
 }
 
-void matrixProduct(const int n, const int m, const MatrixT& A,
-                   const VectorT& B, VectorT& C) {
+void matrixProduct(const int n, const int m, const MatrixT& A, const VectorT& B,
+                   VectorT& C) {
   for (int i = 0; i < n; i++) {
     double s = 0.0;
     for (int k = 0; k < m; k++) {

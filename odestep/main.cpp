@@ -46,8 +46,8 @@ bool output_ok() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 &&
-      (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 ||
+                    std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(kUsage, stdout);
     if (std::fflush(stdout) != 0) {
       std::perror("odestep: cannot write the usage text");

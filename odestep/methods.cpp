@@ -72,8 +72,8 @@ void Euler3(const int max_rep, const int n, const double x0, const double y0,
   Euler3_traced(max_rep, n, x0, y0, xf, eps, x, y, stdout, nullptr);
 }
 
-void Runge_Kutta(const int n, const double x0, const double y0,
-                 const double xf, VectorT& x, VectorT& y) {
+void Runge_Kutta(const int n, const double x0, const double y0, const double xf,
+                 VectorT& x, VectorT& y) {
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
   y[0] = y0;

@@ -40,8 +40,8 @@ TEST_P(CommandLine, HelpOrRefusal) {
   }
 }
 
-const std::string kLsq = LSQPOLY_BIN;
-const std::string kOde = ODESTEP_BIN;
+const std::string kLsq = program_path("LSQPOLY_BIN", LSQPOLY_BIN);
+const std::string kOde = program_path("ODESTEP_BIN", ODESTEP_BIN);
 const std::string kLsqRefusal =
     "lsqpoly: takes no arguments; the data come on standard input (try "
     "'lsqpoly --help')\n";
@@ -51,17 +51,33 @@ const std::string kOdeRefusal =
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     testing::Values(
-        ArgsCase{"LsqpolyLongHelp", kLsq, {"--help"}, 0,
-                 "Usage: lsqpoly < data\n", "at most 11"},
-        ArgsCase{"LsqpolyShortHelp", kLsq, {"-h"}, 0,
-                 "Usage: lsqpoly < data\n", "the degree m (at most 5)"},
+        ArgsCase{"LsqpolyLongHelp",
+                 kLsq,
+                 {"--help"},
+                 0,
+                 "Usage: lsqpoly < data\n",
+                 "at most 11"},
+        ArgsCase{"LsqpolyShortHelp",
+                 kLsq,
+                 {"-h"},
+                 0,
+                 "Usage: lsqpoly < data\n",
+                 "the degree m (at most 5)"},
         ArgsCase{"LsqpolyUnknown", kLsq, {"-x"}, 2, kLsqRefusal, ""},
         ArgsCase{"LsqpolyDataFile", kLsq, {"points.txt"}, 2, kLsqRefusal, ""},
-        ArgsCase{"LsqpolyHelpWithMore", kLsq, {"--help", "x"}, 2, kLsqRefusal,
-                 ""},
-        ArgsCase{"OdestepLongHelp", kOde, {"--help"}, 0, "Usage: odestep\n",
+        ArgsCase{
+            "LsqpolyHelpWithMore", kLsq, {"--help", "x"}, 2, kLsqRefusal, ""},
+        ArgsCase{"OdestepLongHelp",
+                 kOde,
+                 {"--help"},
+                 0,
+                 "Usage: odestep\n",
                  "odestep < /dev/null"},
-        ArgsCase{"OdestepShortHelp", kOde, {"-h"}, 0, "Usage: odestep\n",
+        ArgsCase{"OdestepShortHelp",
+                 kOde,
+                 {"-h"},
+                 0,
+                 "Usage: odestep\n",
                  "y' = x + y"},
         ArgsCase{"OdestepUnknown", kOde, {"--steps=100"}, 2, kOdeRefusal, ""},
         ArgsCase{"OdestepEmptyArgument", kOde, {""}, 2, kOdeRefusal, ""}),

@@ -9,20 +9,20 @@
 // Calls write with a temporary file and returns everything it wrote.
 template <typename Write>
 std::string captured(Write write) {
-  std::FILE* f = std::tmpfile();
-  if (f == nullptr) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) {
     return "<no temporary file>";
   }
-  write(f);
-  std::fflush(f);
+  write(file);
+  std::fflush(file);
   std::string text;
-  std::rewind(f);
+  std::rewind(file);
   char buf[4096];
   std::size_t got = 0;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
+  while ((got = std::fread(buf, 1, sizeof buf, file)) > 0) {
     text.append(buf, got);
   }
-  std::fclose(f);
+  std::fclose(file);
   return text;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kProgram = LSQPOLY_BIN;
+const std::string kProgram = program_path("LSQPOLY_BIN", LSQPOLY_BIN);
 const std::string kExamples = EXAMPLES_DIR;
 
 std::string read_file(const std::string& path) {
@@ -79,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "-0.000000 ", "", 0},
         // A negative degree leaves nothing to print.
         CliCase{"NegativeDegree", "2\n0,1\n1,2\n-1\n", "", "", 0},
-        CliCase{"MostNegativeDegree", "2\n0,1\n1,2\n-2147483648\n", "", "",
-                0}),
+        CliCase{"MostNegativeDegree", "2\n0,1\n1,2\n-2147483648\n", "", "", 0}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,13 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "lsqpoly: line 2: expected y of point 1, a number, but found "
                 "\"\\x01\\\"\\\\\\x00\\xff\"\n",
                 1},
-        CliCase{"LongWordIsCut", "1\n0," + std::string(60, '7') + "x\n0\n",
-                "",
+        CliCase{"LongWordIsCut", "1\n0," + std::string(60, '7') + "x\n0\n", "",
                 "lsqpoly: line 2: expected y of point 1, a number, but found "
-                "\"" + std::string(40, '7') + "...\"\n",
+                "\"" +
+                    std::string(40, '7') + "...\"\n",
                 1},
-        CliCase{"OverlongNumber", "1\n0," + std::string(500, '1') + "\n0\n",
-                "",
+        CliCase{"OverlongNumber", "1\n0," + std::string(500, '1') + "\n0\n", "",
                 "lsqpoly: line 2: expected y of point 1, but found a word of "
                 "more than 400 characters\n",
                 1},
@@ -206,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LsqpolyOutput, FailedWriteIsReported) {
   const RunResult r =
       run_program(kProgram, {}, "3\n0,1\n1,3\n2,5\n1\n", "/dev/full");
-  EXPECT_EQ(r.err, "lsqpoly: cannot write the result: No space left on device\n");
+  EXPECT_EQ(r.err,
+            "lsqpoly: cannot write the result: No space left on device\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -217,7 +216,7 @@ TEST(LsqpolyOutput, AnswersBeforeEndOfInput) {
   c.send("1\n5,3\n");
   EXPECT_TRUE(c.out_quiet(200)) << "answered before the degree";
   c.send("0\n");
-  EXPECT_EQ(c.read_out(9, 5000), "3.000000 ");
+  EXPECT_EQ(c.read_out(9, 15000), "3.000000 ");
   const RunResult r = c.finish();
   EXPECT_EQ(r.status, 0);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -21,17 +22,11 @@ using Rows = std::vector<std::vector<double>>;
 constexpr double kSentinel = 99.0;  // marks entries a routine must not touch
 constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
 
+void fill(VectorT& a, double v) { std::fill(std::begin(a), std::end(a), v); }
+
 void fill(MatrixT& a, double v) {
   for (auto& row : a) {
-    for (double& e : row) {
-      e = v;
-    }
-  }
-}
-
-void fill(VectorT& a, double v) {
-  for (double& e : a) {
-    e = v;
+    fill(row, v);
   }
 }
 
@@ -99,7 +94,8 @@ TEST_P(NormalEquations, BuildsPowerSumsExactly) {
 
   for (int i = 0; i < c.m1; i++) {
     for (int j = 0; j < c.m1; j++) {
-      EXPECT_EQ(A[i][j], c.A[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)])
+      EXPECT_EQ(A[i][j],
+                c.A[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)])
           << "A[" << i << "][" << j << "]";
     }
   }
@@ -115,12 +111,20 @@ TEST_P(NormalEquations, BuildsPowerSumsExactly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NormalEquations,
     testing::Values(
-        NormalCase{"NoPoints", {}, {}, 3, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+        NormalCase{"NoPoints",
+                   {},
+                   {},
+                   3,
+                   {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
                    {0, 0, 0}},
         NormalCase{"DegreeZeroUsesCountAndSum", {2, 3}, {4, 5}, 1, {{2}}, {9}},
         NormalCase{"Line", {0, 1, 2}, {1, 3, 5}, 2, {{3, 3}, {3, 5}}, {9, 13}},
-        NormalCase{"NegativeAbscissas", {-1, 0, 1, 2}, {0, 1, 2, 3}, 2,
-                   {{4, 2}, {2, 6}}, {6, 8}},
+        NormalCase{"NegativeAbscissas",
+                   {-1, 0, 1, 2},
+                   {0, 1, 2, 3},
+                   2,
+                   {{4, 2}, {2, 6}},
+                   {6, 8}},
         // s = (4, 2, 6, 8, 18); sum x^2 y = 0 + 0 + 2 + 12.
         NormalCase{"QuadraticHasConstantAntiDiagonals",
                    {-1, 0, 1, 2},
@@ -194,11 +198,13 @@ TEST_P(Inverse, ReportsInverseDeterminantAndFlag) {
   EXPECT_EQ(det, c.det);
   for (int i = 0; i < c.n; i++) {
     for (int j = 0; j < c.n; j++) {
-      const double want = c.b[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+      const double want =
+          c.b[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
       if (c.tolerance == 0.0) {
         EXPECT_EQ(b[i][j], want) << "b[" << i << "][" << j << "]";
       } else {
-        EXPECT_NEAR(b[i][j], want, c.tolerance) << "b[" << i << "][" << j << "]";
+        EXPECT_NEAR(b[i][j], want, c.tolerance)
+            << "b[" << i << "][" << j << "]";
       }
     }
   }
@@ -212,23 +218,65 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         InverseCase{"Scalar", 1, {{4}}, 1e-20, 0, 4, {{0.25}}, 0},
         InverseCase{"NegativeScalar", 1, {{-2}}, 1e-20, 0, -2, {{-0.5}}, 0},
-        InverseCase{"OneExchange", 2, {{0, 1}, {1, 0}}, 1e-20, 0, -1,
-                    {{0, 1}, {1, 0}}, 0},
+        InverseCase{"OneExchange",
+                    2,
+                    {{0, 1}, {1, 0}},
+                    1e-20,
+                    0,
+                    -1,
+                    {{0, 1}, {1, 0}},
+                    0},
         // 5/6 is formed as 1/3 + 1/2: allow one unit in the last place.
-        InverseCase{"NormalMatrixOfALine", 2, {{3, 3}, {3, 5}}, 1e-20, 0, 6,
-                    {{5.0 / 6, -0.5}, {-0.5, 0.5}}, 2 * kUnit},
+        InverseCase{"NormalMatrixOfALine",
+                    2,
+                    {{3, 3}, {3, 5}},
+                    1e-20,
+                    0,
+                    6,
+                    {{5.0 / 6, -0.5}, {-0.5, 0.5}},
+                    2 * kUnit},
         // An exchange would have given -2.
-        InverseCase{"TieKeepsUpperRow", 2, {{2, 2}, {2, 2}}, 1e-20, 1, 2,
-                    {{0.5, 0}, {-1, 1}}, 0},
-        InverseCase{"ExchangeInFailingStepStays", 2, {{0, 1}, {0.5, 0}}, 1.0,
-                    1, -1, {{0, 1}, {1, 0}}, 0},
-        InverseCase{"PivotEqualToToleranceIsAccepted", 1, {{1e-20}}, 1e-20, 0,
-                    1e-20, {{1 / 1e-20}}, 0},
-        InverseCase{"PivotBelowToleranceFails", 1, {{kBelowTolerance}}, 1e-20,
-                    1, 1, {{1}}, 0},
+        InverseCase{"TieKeepsUpperRow",
+                    2,
+                    {{2, 2}, {2, 2}},
+                    1e-20,
+                    1,
+                    2,
+                    {{0.5, 0}, {-1, 1}},
+                    0},
+        InverseCase{"ExchangeInFailingStepStays",
+                    2,
+                    {{0, 1}, {0.5, 0}},
+                    1.0,
+                    1,
+                    -1,
+                    {{0, 1}, {1, 0}},
+                    0},
+        InverseCase{"PivotEqualToToleranceIsAccepted",
+                    1,
+                    {{1e-20}},
+                    1e-20,
+                    0,
+                    1e-20,
+                    {{1 / 1e-20}},
+                    0},
+        InverseCase{"PivotBelowToleranceFails",
+                    1,
+                    {{kBelowTolerance}},
+                    1e-20,
+                    1,
+                    1,
+                    {{1}},
+                    0},
         // Three equal abscissas, degree 1: the second pivot is exactly 0.
-        InverseCase{"SingularAfterOneStep", 2, {{3, 3}, {3, 3}}, 1e-20, 1, 3,
-                    {{1.0 / 3, 0}, {-1, 1}}, 0},
+        InverseCase{"SingularAfterOneStep",
+                    2,
+                    {{3, 3}, {3, 3}},
+                    1e-20,
+                    1,
+                    3,
+                    {{1.0 / 3, 0}, {-1, 1}},
+                    0},
         InverseCase{"EmptyMatrix", 0, {}, 1e-20, 0, 1, {}, 0}),
     case_name<InverseCase>);
 
@@ -307,7 +355,7 @@ TEST(InverseHilbert, MatchesExactInverseWithinConditioning) {
       norm_h = std::max(norm_h, row_h);
       norm_inv = std::max(norm_inv, row_inv);
     }
-    const double cond = static_cast<double>(norm_h * norm_inv);
+    const auto cond = static_cast<double>(norm_h * norm_inv);
     const double rel_tol = 4.0 * n * kUnit * cond;
 
     double det = 0.0;
@@ -317,12 +365,13 @@ TEST(InverseHilbert, MatchesExactInverseWithinConditioning) {
     ASSERT_EQ(err, 0) << "order " << n;
     for (int i = 0; i < n; i++) {
       for (int j = 0; j < n; j++) {
-        const double exact = static_cast<double>(hilbert_inverse(n, i + 1, j + 1));
+        const auto exact =
+            static_cast<double>(hilbert_inverse(n, i + 1, j + 1));
         EXPECT_NEAR(b[i][j], exact, rel_tol * static_cast<double>(norm_inv))
             << "order " << n << " entry " << i << "," << j;
       }
     }
-    const double exact_det = static_cast<double>(hilbert_det(n));
+    const auto exact_det = static_cast<double>(hilbert_det(n));
     EXPECT_NEAR(det, exact_det, rel_tol * exact_det) << "order " << n;
   }
 }

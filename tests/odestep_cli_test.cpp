@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 
 namespace {
 
-const std::string kProgram = ODESTEP_BIN;
+const std::string kProgram = program_path("ODESTEP_BIN", ODESTEP_BIN);
 constexpr int kRows = 60;
 const char* const kTitles[] = {"Euler1", "Euler2", "Euler3", "Runge_Kutta"};
 
@@ -67,10 +68,18 @@ TEST(Odestep, PrintsFourTablesInOrder) {
   VectorT y{};
   for (int t = 0; t < 4; t++) {
     switch (t) {
-      case 0: Euler1(kRows, 1.0, 7.0, 8.0, x, y); break;
-      case 1: Euler2(kRows, 1.0, 7.0, 8.0, x, y); break;
-      case 2: Euler3(100, kRows, 1.0, 7.0, 8.0, 1e-20, x, y); break;
-      default: Runge_Kutta(kRows, 1.0, 7.0, 8.0, x, y); break;
+      case 0:
+        Euler1(kRows, 1.0, 7.0, 8.0, x, y);
+        break;
+      case 1:
+        Euler2(kRows, 1.0, 7.0, 8.0, x, y);
+        break;
+      case 2:
+        Euler3(100, kRows, 1.0, 7.0, 8.0, 1e-20, x, y);
+        break;
+      default:
+        Runge_Kutta(kRows, 1.0, 7.0, 8.0, x, y);
+        break;
     }
     const std::size_t top = static_cast<std::size_t>(t) * (kRows + 2);
     EXPECT_EQ(lines[top], "");
@@ -83,15 +92,16 @@ TEST(Odestep, PrintsFourTablesInOrder) {
   }
 }
 
-// Reads from the running program until count more lines have arrived.
+// Reads from the running program until count more lines have arrived, for
+// at most 15 seconds (generous: the program may run under valgrind on a
+// loaded machine).
 std::string read_lines(Child& c, int count) {
+  constexpr int kTries = 750;  // of 20 ms each
   std::string got;
   int seen = 0;
-  for (int tries = 0; seen < count && tries < 250; tries++) {
+  for (int tries = 0; seen < count && tries < kTries; tries++) {
     const std::string part = c.read_out(1, 20);
-    for (char ch : part) {
-      seen += ch == '\n' ? 1 : 0;
-    }
+    seen += static_cast<int>(std::count(part.begin(), part.end(), '\n'));
     got += part;
   }
   return got;
@@ -101,13 +111,12 @@ std::string read_lines(Child& c, int count) {
 // only after a character has been sent.
 TEST(Odestep, EachPauseWaitsForOneCharacter) {
   Child c(kProgram, {});
-  for (int t = 0; t < 4; t++) {
+  for (const char* title : kTitles) {
     const std::string table = read_lines(c, kRows + 2);
-    EXPECT_EQ(table.rfind(std::string("\n--- ") + kTitles[t] + " ---\n", 0),
-              0U)
+    EXPECT_EQ(table.rfind(std::string("\n--- ") + title + " ---\n", 0), 0U)
         << table.substr(0, 40);
     EXPECT_EQ(lines_of(table).size(), static_cast<std::size_t>(kRows + 2));
-    EXPECT_TRUE(c.out_quiet(300)) << "did not wait after " << kTitles[t];
+    EXPECT_TRUE(c.out_quiet(300)) << "did not wait after " << title;
     c.send("x");
   }
   const RunResult r = c.finish();
@@ -129,7 +138,8 @@ TEST(Odestep, LineOfCharactersSatisfiesAsManyPauses) {
 
 TEST(Odestep, FailedWriteIsReported) {
   const RunResult r = run_program(kProgram, {}, "", "/dev/full");
-  EXPECT_EQ(r.err, "odestep: cannot write the tables: No space left on device\n");
+  EXPECT_EQ(r.err,
+            "odestep: cannot write the tables: No space left on device\n");
   EXPECT_EQ(r.status, 1);
 }
 

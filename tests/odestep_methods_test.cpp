@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -34,8 +35,8 @@ void euler3_driver(int n, double x0, double y0, double xf, VectorT& x,
 struct MethodInfo {
   const char* name;
   Method run;
-  int last;   // last entry written, relative to n: n or n - 1
-  int order;  // order of accuracy
+  int last;                   // last entry written, relative to n: n or n - 1
+  int order;                  // order of accuracy
   double backward_tolerance;  // relative error allowed by IntegratesBackwards
 };
 
@@ -48,11 +49,7 @@ const MethodInfo kMethods[] = {
 
 void PrintTo(const MethodInfo& m, std::ostream* os) { *os << m.name; }
 
-void fill(VectorT& v) {
-  for (double& e : v) {
-    e = kSentinel;
-  }
-}
+void fill(VectorT& v) { std::fill(std::begin(v), std::end(v), kSentinel); }
 
 class EachMethod : public testing::TestWithParam<MethodInfo> {
  protected:
@@ -60,8 +57,8 @@ class EachMethod : public testing::TestWithParam<MethodInfo> {
     fill(x);
     fill(y);
   }
-  VectorT x;
-  VectorT y;
+  VectorT x{};
+  VectorT y{};
 };
 
 std::string method_name(const testing::TestParamInfo<MethodInfo>& p) {
@@ -258,15 +255,14 @@ TEST_P(Euler3Failure, StopsAtFirstStep) {
 // difference passes the test, so max_rep + 1 passes are made.
 INSTANTIATE_TEST_SUITE_P(
     Cases, Euler3Failure,
-    testing::Values(
-        FailureCase{"NoPassesAllowed", 0, 1e-20, 1},
-        FailureCase{"NegativePassLimit", -7, 1e-20, 1},
-        FailureCase{"MostNegativePassLimit", std::numeric_limits<int>::min(),
-                    1e-20, 1},
-        FailureCase{"ZeroTolerance", 100, 0.0, 101},
-        FailureCase{"NegativeTolerance", 3, -1.0, 4},
-        FailureCase{"NanTolerance", 5, std::nan(""), 6},
-        FailureCase{"LooseToleranceButNoPasses", 0, 1e300, 1}),
+    testing::Values(FailureCase{"NoPassesAllowed", 0, 1e-20, 1},
+                    FailureCase{"NegativePassLimit", -7, 1e-20, 1},
+                    FailureCase{"MostNegativePassLimit",
+                                std::numeric_limits<int>::min(), 1e-20, 1},
+                    FailureCase{"ZeroTolerance", 100, 0.0, 101},
+                    FailureCase{"NegativeTolerance", 3, -1.0, 4},
+                    FailureCase{"NanTolerance", 5, std::nan(""), 6},
+                    FailureCase{"LooseToleranceButNoPasses", 0, 1e300, 1}),
     [](const testing::TestParamInfo<FailureCase>& p) {
       return std::string(p.param.name);
     });

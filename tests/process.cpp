@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -46,13 +49,18 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
   }
 
   std::vector<std::string> argv_s;
+  argv_s.reserve(args.size() + 4);
+  if (const char* wrapper = std::getenv("TEST_WRAPPER")) {
+    std::istringstream words(wrapper);
+    for (std::string w; words >> w;) {
+      argv_s.push_back(w);
+    }
+  }
   argv_s.push_back(path);
   argv_s.insert(argv_s.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argv_s) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
+  std::vector<char*> argv(argv_s.size() + 1, nullptr);
+  std::transform(argv_s.begin(), argv_s.end(), argv.begin(),
+                 [](std::string& a) { return a.data(); });
 
   pid_ = fork();
   if (pid_ < 0) {
@@ -62,7 +70,7 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
     dup2(in[0], 0);
     dup2(out_file >= 0 ? out_file : out[1], 1);
     dup2(err[1], 2);
-    execv(path.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);
@@ -87,7 +95,7 @@ Child::~Child() {
   }
 }
 
-void Child::send(const std::string& text) {
+void Child::send(const std::string& text) const {
   std::size_t done = 0;
   while (done < text.size() && in_ >= 0) {
     const ssize_t w = write(in_, text.data() + done, text.size() - done);
@@ -173,6 +181,11 @@ RunResult Child::finish() {
   pid_ = -1;
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   return r;
+}
+
+std::string program_path(const char* env_name, const char* built) {
+  const char* p = std::getenv(env_name);
+  return (p != nullptr && *p != '\0') ? p : built;
 }
 
 RunResult run_program(const std::string& path,

@@ -15,15 +15,19 @@ struct RunResult {
 class Child {
  public:
   // Starts path with args. When stdout_path is not empty, standard output
-  // goes to that file (opened for writing) instead of a pipe.
+  // goes to that file (opened for writing) instead of a pipe. When the
+  // environment variable TEST_WRAPPER is set, its words are put before the
+  // command (for example "valgrind -q --error-exitcode=1").
   Child(const std::string& path, const std::vector<std::string>& args,
         const std::string& stdout_path = "");
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
+  Child(Child&&) = delete;
+  Child& operator=(Child&&) = delete;
   ~Child();
 
   // Writes text to the child's standard input.
-  void send(const std::string& text);
+  void send(const std::string& text) const;
   // Closes the child's standard input (end of input).
   void close_input();
   // Reads standard output until it has grown by at least count bytes since
@@ -45,6 +49,10 @@ class Child {
   std::string err_buf_;
   std::size_t out_taken_ = 0;
 };
+
+// The program to test: the path in the environment variable env_name when
+// it is set (to test another build's program), else built.
+std::string program_path(const char* env_name, const char* built);
 
 // Runs path with args on the given standard input and waits for it.
 RunResult run_program(const std::string& path,

@@ -1,0 +1,122 @@
+// libFuzzer target: arbitrary bytes as lsqpoly's standard input, through the
+// same reading, fitting and printing code the program runs.
+//
+// Every input must end in one of three ways: a fit on standard output in
+// the coefficient format and nothing on standard error (status 0),
+// "Non-determination" on standard error and nothing on standard output (status
+// 0), or one line "lsqpoly: ..." on standard error and nothing on standard
+// output (status 1). Anything else aborts, and so does any sanitizer report.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "fit.hpp"
+
+namespace {
+
+// Accepts one number as "%f" writes it (or inf, -inf, nan) at text[pos],
+// advancing pos past it.
+bool number_at(const char* text, std::size_t size, std::size_t& pos) {
+  for (const char* word : {"-inf", "inf", "nan"}) {
+    const std::size_t len = std::strlen(word);
+    if (size - pos >= len && std::memcmp(text + pos, word, len) == 0) {
+      pos += len;
+      return true;
+    }
+  }
+  if (pos < size && text[pos] == '-') {
+    pos++;
+  }
+  const std::size_t digits = pos;
+  while (pos < size && text[pos] >= '0' && text[pos] <= '9') {
+    pos++;
+  }
+  if (pos == digits || pos + 7 > size || text[pos] != '.') {
+    return false;
+  }
+  for (std::size_t i = pos + 1; i < pos + 7; i++) {
+    if (text[i] < '0' || text[i] > '9') {
+      return false;
+    }
+  }
+  pos += 7;
+  return true;
+}
+
+// The coefficients of a fit: nothing (negative degree), or "c0 " followed by
+// "+ x^i*ci " for i = 1, 2, ... up to degree 5.
+bool well_formed_fit(const char* text, std::size_t size) {
+  std::size_t pos = 0;
+  for (int i = 0; pos < size; i++) {
+    if (i > 5) {
+      return false;
+    }
+    if (i > 0) {
+      char term[16];
+      const int len = std::snprintf(term, sizeof term, "+ x^%d*", i);
+      if (size - pos < static_cast<std::size_t>(len) ||
+          std::memcmp(text + pos, term, static_cast<std::size_t>(len)) != 0) {
+        return false;
+      }
+      pos += static_cast<std::size_t>(len);
+    }
+    if (!number_at(text, size, pos) || pos >= size || text[pos] != ' ') {
+      return false;
+    }
+    pos++;
+  }
+  return true;
+}
+
+bool one_lsqpoly_line(const char* text, std::size_t size) {
+  return size > 9 && std::strncmp(text, "lsqpoly: ", 9) == 0 &&
+         std::memchr(text, '\n', size) == text + size - 1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  // fmemopen refuses an empty buffer; an empty file reads the same. In
+  // mode "r" it only reads the buffer, so casting away const is safe.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
+  auto* bytes = const_cast<std::uint8_t*>(data);
+  std::FILE* in =
+      size > 0 ? fmemopen(bytes, size, "r") : std::fopen("/dev/null", "r");
+  char* out_text = nullptr;
+  std::size_t out_size = 0;
+  char* err_text = nullptr;
+  std::size_t err_size = 0;
+  std::FILE* out = open_memstream(&out_text, &out_size);
+  std::FILE* err = open_memstream(&err_text, &err_size);
+  if (in == nullptr || out == nullptr || err == nullptr) {
+    std::abort();
+  }
+
+  const int status = run_fit(in, out, err);
+  std::fclose(in);
+  std::fclose(out);
+  std::fclose(err);
+
+  const bool fit =
+      status == 0 && err_size == 0 && well_formed_fit(out_text, out_size);
+  const bool undetermined =
+      status == 0 && out_size == 0 && err_size == 18 &&
+      std::memcmp(err_text, "Non-determination\n", 18) == 0;
+  const bool rejected =
+      status == 1 && out_size == 0 && one_lsqpoly_line(err_text, err_size);
+  if (!fit && !undetermined && !rejected) {
+    std::fprintf(stderr,
+                 "unexpected result: status %d, out \"%.*s\", err \"%.*s\"\n",
+                 status, static_cast<int>(out_size), out_text,
+                 static_cast<int>(err_size), err_text);
+    std::abort();
+  }
+  // open_memstream's buffers are released with free.
+  std::free(out_text);  // NOLINT(cppcoreguidelines-no-malloc)
+  std::free(err_text);  // NOLINT(cppcoreguidelines-no-malloc)
+  return 0;
+}
