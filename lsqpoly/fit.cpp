@@ -23,11 +23,17 @@ VectorT P;
 
 }  // namespace
 
-int write_fixed(std::FILE* out, const double v) {
-  if (std::isnan(v)) {
-    return std::fputs("nan", out);
+void write_term(std::FILE* out, const int i, const double c) {
+  if (std::isnan(c)) {
+    if (i > 0) {
+      std::fprintf(out, "+ x^%d*", i);
+    }
+    std::fputs("nan ", out);
+  } else if (i == 0) {
+    std::fprintf(out, "%f ", c);
+  } else {
+    std::fprintf(out, "+ x^%d*%f ", i, c);
   }
-  return std::fprintf(out, "%f", v);
 }
 
 int run_fit(std::FILE* in, std::FILE* out, std::FILE* err) {
@@ -53,11 +59,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* err) {
 
   matrixProduct(m1, m1, A_inv, B, P);
   for (int i = 0; i < m1; i++) {
-    if (i > 0) {
-      std::fprintf(out, "+ x^%d*", i);
-    }
-    write_fixed(out, P[i]);
-    std::fputc(' ', out);
+    write_term(out, i, P[i]);
   }
 
   errno = 0;

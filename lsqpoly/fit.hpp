@@ -4,10 +4,12 @@
 
 #include <cstdio>
 
-// Writes v in fixed notation with six decimals ("%f"): correctly rounded,
-// a set sign bit shown even on zero, inf and -inf; a NaN is written as "nan"
-// whatever its sign bit. Returns what fprintf returns.
-int write_fixed(std::FILE* out, double v);
+// Writes the term of power i with coefficient c and a blank after it:
+// "%f " for the constant term (i = 0), "+ x^i*%f " otherwise. The number is
+// in fixed notation with six decimals, correctly rounded, a set sign bit
+// shown even on zero, inf and -inf; a NaN is written as "nan" whatever its
+// sign bit.
+void write_term(std::FILE* out, int i, double c);
 
 // Reads a point count, the points and a degree from in, fits the
 // least-squares polynomial and writes its coefficients to out in ascending

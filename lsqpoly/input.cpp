@@ -10,12 +10,17 @@ namespace {
 // than silently cut.
 constexpr int kMaxToken = 400;
 
+// Reads one character ahead: c is the next character of the input (EOF at
+// its end), taken from the stream but not yet used.
 struct Reader {
   std::FILE* in;
   std::FILE* err;
-  int line;            // line of the next character to be read, from 1
-  bool after_newline;  // the last character read ended a line
+  int c;
+  int line;            // line of c, from 1
+  bool after_newline;  // the character before c ended a line
 };
+
+void advance(Reader& r) { r.c = std::getc(r.in); }
 
 // The line the input ends on: a final line end belongs to the line it ends.
 int end_line(const Reader& r) { return r.after_newline ? r.line - 1 : r.line; }
@@ -34,42 +39,35 @@ bool is_space(int c) {
 }
 
 void skip_space(Reader& r) {
-  int c = std::getc(r.in);
-  while (is_space(c)) {
-    r.after_newline = (c == '\n');
-    if (c == '\n') {
+  while (is_space(r.c)) {
+    r.after_newline = (r.c == '\n');
+    if (r.c == '\n') {
       r.line++;
     }
-    c = std::getc(r.in);
-  }
-  if (c != EOF) {
-    std::ungetc(c, r.in);
+    advance(r);
   }
 }
 
 // Skips white space and reads the characters up to the next white space, end
-// of input or (when stop_at_comma) comma, leaving that character unread.
+// of input or (when stop_at_comma) comma, leaving that character as the next
+// one.
 void read_token(Reader& r, bool stop_at_comma, Token& t) {
   skip_space(r);
   t.length = 0;
   t.line = r.line;
   t.too_long = false;
-  int c = std::getc(r.in);
-  t.ended = (c == EOF);
+  t.ended = (r.c == EOF);
   if (t.ended) {
     t.line = end_line(r);
   }
-  while (c != EOF && !is_space(c) && !(stop_at_comma && c == ',')) {
+  while (r.c != EOF && !is_space(r.c) && !(stop_at_comma && r.c == ',')) {
     r.after_newline = false;
     if (t.length < kMaxToken) {
-      t.text[t.length++] = static_cast<char>(c);
+      t.text[t.length++] = static_cast<char>(r.c);
     } else {
       t.too_long = true;
     }
-    c = std::getc(r.in);
-  }
-  if (c != EOF) {
-    std::ungetc(c, r.in);
+    advance(r);
   }
   t.text[t.length] = '\0';
 }
@@ -178,9 +176,8 @@ bool read_point(Reader& r, int i, double& xi, double& yi) {
   if (!read_double(r, true, Item{"x", i + 1}, xi)) {
     return false;
   }
-  const int c = std::getc(r.in);
-  if (c != ',') {
-    if (c == EOF) {
+  if (r.c != ',') {
+    if (r.c == EOF) {
       std::fprintf(r.err,
                    "lsqpoly: line %d: expected a comma after x of point %d, "
                    "but the input ended\n",
@@ -193,6 +190,7 @@ bool read_point(Reader& r, int i, double& xi, double& yi) {
     }
     return false;
   }
+  advance(r);
   return read_double(r, false, Item{"y", i + 1}, yi);
 }
 
@@ -200,7 +198,7 @@ bool read_point(Reader& r, int i, double& xi, double& yi) {
 
 bool read_input(std::FILE* in, std::FILE* err, VectorT& x, VectorT& y, int& n,
                 int& m) {
-  Reader r{in, err, 1, false};
+  Reader r{in, err, std::getc(in), 1, false};
   int line = 0;
 
   if (!read_int(r, "the point count", n, line)) {

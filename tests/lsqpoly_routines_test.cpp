@@ -476,10 +476,28 @@ TEST(Solve, RecoversPolynomialFromExactSamples) {
 // ---------------------------------------------------------------------------
 // Number format
 
-TEST(WriteFixed, SixDecimalsCorrectlyRounded) {
+TEST(WriteTerm, ConstantTermInSixDecimals) {
   for (const FormatCase& c : fixed_format_cases()) {
-    EXPECT_EQ(captured([&](std::FILE* f) { write_fixed(f, c.value); }), c.text)
+    EXPECT_EQ(captured([&](std::FILE* f) { write_term(f, 0, c.value); }),
+              std::string(c.text) + " ")
         << "value " << c.value;
+  }
+}
+
+TEST(WriteTerm, HigherPowersShowPowerAndSignedCoefficient) {
+  const struct {
+    int i;
+    double c;
+    const char* text;
+  } cases[] = {
+      {1, 2.0, "+ x^1*2.000000 "},
+      {1, -2.0, "+ x^1*-2.000000 "},
+      {3, -std::numeric_limits<double>::quiet_NaN(), "+ x^3*nan "},
+      {5, -0.0, "+ x^5*-0.000000 "},
+      {2, -std::numeric_limits<double>::infinity(), "+ x^2*-inf "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(captured([&](std::FILE* f) { write_term(f, c.i, c.c); }), c.text);
   }
 }
 
