@@ -197,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "2.079371 + x^1*1.880519 + x^2*0.047975 + x^3*-0.004910 + "
                 "x^4*-0.000189 + x^5*0.000032 ",
                 "", 0},
+        CliCase{"ExampleCooling", read_file(kExamples + "/cooling.txt"),
+                "77.198601 + x^1*-12.490583 + x^2*0.729604 ", "", 0},
         CliCase{"ExampleVertical", read_file(kExamples + "/vertical.txt"), "",
                 kNonDet, 0}),
     case_name);

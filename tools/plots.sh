@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Draws docs/odestep.png and docs/lsqpoly.png from the programs' own output.
+#   tools/plots.sh
+# Needs gnuplot (Debian: apt-get install -y gnuplot-nox).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --workflow --preset release >/dev/null
+work=build/plots
+mkdir -p "$work" docs
+
+# odestep: one data file per table.
+build/release/odestep/odestep </dev/null |
+  awk -v dir="$work" '
+    /^--- / { name = $2; next }
+    NF == 2 { print $1, $2 > (dir "/" name ".dat") }'
+
+gnuplot <<GNUPLOT
+set terminal pngcairo size 1400,560 font "DejaVu Sans,13" linewidth 1.5
+set output "docs/odestep.png"
+exact(x) = 9*exp(x-1) - x - 1
+# The grid point of row i: the printed x is rounded to six decimals, which
+# would show in the relative error of Runge_Kutta.
+gx(i) = 1 + i*7.0/60
+rel(i, y) = abs(y - exact(gx(i))) / exact(gx(i))
+# Entry 0 is exact; "every ::1" skips it and numbers the rest from 0, so
+# row i is point \$0 + 1.
+set multiplot layout 1,2 title "y' = x + y, y(1) = 7: four methods, 60 steps of h = 7/60" font ",15"
+
+set title "Solutions"
+set xlabel "x"
+set ylabel "y"
+set key top left box opaque
+set grid
+set xrange [1:8]
+plot exact(x) title "exact  9e^{x-1} - x - 1" with lines lw 3 lc rgb "black", \
+     "$work/Euler1.dat" title "Euler1 (explicit Euler)" with linespoints pt 7 ps 0.5 lc rgb "#d62728", \
+     "$work/Euler2.dat" title "Euler2 (Heun)" with linespoints pt 7 ps 0.5 lc rgb "#1f77b4", \
+     "$work/Euler3.dat" title "Euler3 (iterated Heun)" with linespoints pt 7 ps 0.5 lc rgb "#2ca02c", \
+     "$work/Runge_Kutta.dat" title "Runge_Kutta (classical RK4)" noenhanced with linespoints pt 7 ps 0.5 lc rgb "#9467bd"
+
+set title "Relative error |y - exact| / exact"
+set ylabel "relative error"
+set logscale y
+set format y "10^{%L}"
+set yrange [1e-8:1]
+set key bottom right box opaque
+plot "$work/Euler1.dat" every ::1 using (gx(\$0+1)):(rel(\$0+1, \$2)) title "Euler1" with lines lw 2 lc rgb "#d62728", \
+     "$work/Euler2.dat" every ::1 using (gx(\$0+1)):(rel(\$0+1, \$2)) title "Euler2" with lines lw 2 lc rgb "#1f77b4", \
+     "$work/Euler3.dat" every ::1 using (gx(\$0+1)):(rel(\$0+1, \$2)) title "Euler3" with lines lw 2 lc rgb "#2ca02c", \
+     "$work/Runge_Kutta.dat" every ::1 using (gx(\$0+1)):(rel(\$0+1, \$2)) title "Runge_Kutta" noenhanced with lines lw 2 lc rgb "#9467bd"
+unset multiplot
+GNUPLOT
+
+# lsqpoly: the points of examples/cooling.txt and their fits of degree 1, 2
+# (the example's own degree) and 5. The printed polynomial
+# "c0 + x^1*c1 + ..." becomes a gnuplot expression.
+fit() {
+  sed "\$s/.*/$1/" examples/cooling.txt | build/release/lsqpoly/lsqpoly
+}
+expr() { sed -e 's/x^\([0-9]\)\*/x**\1*/g' -e 's/ *$//'; }
+f1=$(fit 1)
+f2=$(fit 2)
+f5=$(fit 5)
+sed -n '2,12p' examples/cooling.txt | tr ',' ' ' >"$work/points.dat"
+
+gnuplot <<GNUPLOT
+set terminal pngcairo size 1000,600 font "DejaVu Sans,13" linewidth 1.5
+set output "docs/lsqpoly.png"
+set title "lsqpoly: least-squares polynomials through 11 measured points (examples/cooling.txt)"
+set xlabel "time x"
+set ylabel "temperature y"
+set key top right box opaque
+set grid
+set xrange [-0.5:10.5]
+set yrange [10:90]
+set samples 400
+p1(x) = $(expr <<<"$f1")
+p2(x) = $(expr <<<"$f2")
+p5(x) = $(expr <<<"$f5")
+plot "$work/points.dat" title "measured points" with points pt 7 ps 1.6 lc rgb "black", \
+     p1(x) title "degree 1: $f1" noenhanced with lines lw 2.5 lc rgb "#7f7f7f", \
+     p2(x) title "degree 2: $f2" noenhanced with lines lw 2.5 lc rgb "#1f77b4", \
+     p5(x) title "degree 5" with lines lw 2.5 dt 2 lc rgb "#d62728"
+GNUPLOT
+
+echo "plots: wrote docs/odestep.png and docs/lsqpoly.png"
