@@ -36,10 +36,10 @@ void write_term(std::FILE* out, const int i, const double c) {
   }
 }
 
-int run_fit(std::FILE* in, std::FILE* out, std::FILE* err) {
+int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout) {
   int n = 0;
   int m = 0;
-  if (!read_input(in, err, x, y, n, m)) {
+  if (!read_input(in, errout, x, y, n, m)) {
     return 1;
   }
   const int m1 = m + 1;
@@ -48,12 +48,12 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* err) {
   generate_B(n, m1, x, y, B);
 
   double det_A = 0.0;
-  int inv_err = 0;
-  matrix_inverse(m1, A, kPivotTolerance, A_inv, det_A, inv_err);
+  int err = 0;
+  matrix_inverse(m1, A, kPivotTolerance, A_inv, det_A, err);
 
   // A NaN determinant fails the comparison and rejects the fit too.
-  if (inv_err != 0 || !(det_A > 0.0)) {
-    std::fputs("Non-determination\n", err);
+  if (err != 0 || !(det_A > 0.0)) {
+    std::fputs("Non-determination\n", errout);
     return 0;
   }
 
@@ -65,7 +65,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* err) {
   errno = 0;
   if (std::fflush(out) != 0 || std::ferror(out) != 0) {
     const int e = errno;
-    std::fprintf(err, "lsqpoly: cannot write the result: %s\n",
+    std::fprintf(errout, "lsqpoly: cannot write the result: %s\n",
                  e != 0 ? std::strerror(e) : "write error");
     return 1;
   }

@@ -16,9 +16,9 @@ void write_term(std::FILE* out, int i, double c);
 // order of power: the constant term as "%f ", then "+ x^i*%f " for each
 // further power, with no line end. When the normal equations cannot be
 // solved (a vanishing pivot or a determinant that is not positive) it writes
-// "Non-determination" and a line end to err instead.
+// "Non-determination" and a line end to errout instead.
 //
 // Returns the exit status: 0 after a fit or "Non-determination"; 1 after
 // rejected input or a failed write of the result, each reported as one line
-// "lsqpoly: ..." on err, with nothing written to out.
-int run_fit(std::FILE* in, std::FILE* out, std::FILE* err);
+// "lsqpoly: ..." on errout, with nothing written to out.
+int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout);

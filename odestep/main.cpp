@@ -63,26 +63,28 @@ int main(int argc, char** argv) {
 
   VectorT x{};
   VectorT y{};
+  // Prints the table the last method left in x and y; false, with the
+  // failure reported, when standard output cannot be written.
+  const auto show = [&x, &y](const char* title) {
+    printVec(n, x, y, title);
+    return output_ok();
+  };
 
   errno = 0;
   Euler1(n, x0, y0, xf, x, y);
-  printVec(n, x, y, "Euler1");
-  if (!output_ok()) {
+  if (!show("Euler1")) {
     return 1;
   }
   Euler2(n, x0, y0, xf, x, y);
-  printVec(n, x, y, "Euler2");
-  if (!output_ok()) {
+  if (!show("Euler2")) {
     return 1;
   }
   Euler3(max_rep, n, x0, y0, xf, eps, x, y);
-  printVec(n, x, y, "Euler3");
-  if (!output_ok()) {
+  if (!show("Euler3")) {
     return 1;
   }
   Runge_Kutta(n, x0, y0, xf, x, y);
-  printVec(n, x, y, "Runge_Kutta");
-  if (!output_ok()) {
+  if (!show("Runge_Kutta")) {
     return 1;
   }
   return 0;
