@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "process.hpp"
 
 namespace {
@@ -81,8 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "y' = x + y"},
         ArgsCase{"OdestepUnknown", kOde, {"--steps=100"}, 2, kOdeRefusal, ""},
         ArgsCase{"OdestepEmptyArgument", kOde, {""}, 2, kOdeRefusal, ""}),
-    [](const testing::TestParamInfo<ArgsCase>& p) {
-      return std::string(p.param.name);
-    });
+    CaseName());
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "case_name.hpp"
 #include "process.hpp"
 
 namespace {
@@ -39,10 +40,6 @@ TEST_P(Lsqpoly, PrintsExactly) {
   EXPECT_EQ(r.out, c.out);
   EXPECT_EQ(r.err, c.err);
   EXPECT_EQ(r.status, c.status);
-}
-
-std::string case_name(const testing::TestParamInfo<CliCase>& p) {
-  return p.param.name;
 }
 
 // A y made of a control byte, a quote, a backslash, a NUL and a byte above
@@ -80,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A negative degree leaves nothing to print.
         CliCase{"NegativeDegree", "2\n0,1\n1,2\n-1\n", "", "", 0},
         CliCase{"MostNegativeDegree", "2\n0,1\n1,2\n-2147483648\n", "", "", 0}),
-    case_name);
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Undetermined, Lsqpoly,
@@ -91,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"TooFewPoints", "2\n0,1\n1,2\n2\n", "", kNonDet, 0},
         CliCase{"NegativeCount", "-3\n2\n", "", kNonDet, 0},
         CliCase{"MostNegativeCount", "-2147483648\n0\n", "", kNonDet, 0}),
-    case_name);
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Rejected, Lsqpoly,
@@ -177,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "lsqpoly: line 3: the degree 99999999999999999999 is out of "
                 "range\n",
                 1}),
-    case_name);
+    CaseName());
 
 // Data measured with noise; the expected coefficients are the exact rational
 // least-squares solutions of the decimal data (computed with Python's
@@ -201,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "77.198601 + x^1*-12.490583 + x^2*0.729604 ", "", 0},
         CliCase{"ExampleVertical", read_file(kExamples + "/vertical.txt"), "",
                 kNonDet, 0}),
-    case_name);
+    CaseName());
 
 TEST(LsqpolyOutput, FailedWriteIsReported) {
   const RunResult r =

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "capture.hpp"
+#include "case_name.hpp"
 #include "fit.hpp"
 #include "leastSquares.hpp"
 
@@ -37,12 +38,6 @@ void load(MatrixT& a, const Rows& rows) {
       a[i][j] = rows[i][j];
     }
   }
-}
-
-// Names a parameterised case after its "name" field.
-template <typename Case>
-std::string case_name(const testing::TestParamInfo<Case>& p) {
-  return p.param.name;
 }
 
 // Entries outside the leading n x n block still hold the sentinel.
@@ -147,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         // B[0] is written even when there are no coefficients.
         NormalCase{"NoCoefficients", {1, 2}, {3, 4}, 0, {}, {7}},
         NormalCase{"MostNegativeDegree", {1, 2}, {3, 4}, INT_MIN + 1, {}, {7}}),
-    case_name<NormalCase>);
+    CaseName());
 
 TEST(NormalEquationsCount, NegativeCountReadsNoPoints) {
   VectorT x;
@@ -278,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{1.0 / 3, 0}, {-1, 1}},
                     0},
         InverseCase{"EmptyMatrix", 0, {}, 1e-20, 0, 1, {}, 0}),
-    case_name<InverseCase>);
+    CaseName());
 
 TEST(InverseZero, FailsAtFirstStepForEveryOrder) {
   for (int n = 1; n <= kCapacity; n++) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "capture.hpp"
+#include "case_name.hpp"
 #include "methods.hpp"
 #include "table.hpp"
 
@@ -60,10 +61,6 @@ class EachMethod : public testing::TestWithParam<MethodInfo> {
   VectorT x{};
   VectorT y{};
 };
-
-std::string method_name(const testing::TestParamInfo<MethodInfo>& p) {
-  return p.param.name;
-}
 
 // The grid is accumulated step by step: within rounding of 1 + i * 7/60,
 // and the point after 60 steps falls just short of 8.
@@ -141,7 +138,7 @@ TEST_P(EachMethod, IntegratesBackwards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, EachMethod, testing::ValuesIn(kMethods),
-                         method_name);
+                         CaseName());
 
 // ---------------------------------------------------------------------------
 // Accuracy on the driver's problem: y(1) = 7 on [1, 8] in 60 steps
@@ -185,9 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         AccuracyCase{"Euler3", euler3_driver, 0.0, 0.01, 0.007, 0.009},
         AccuracyCase{"Euler2", Euler2, -0.02, 0.0, -0.015, -0.013},
         AccuracyCase{"Euler1", Euler1, -0.35, 0.0, -0.32, -0.30}),
-    [](const testing::TestParamInfo<AccuracyCase>& p) {
-      return std::string(p.param.name);
-    });
+    CaseName());
 
 TEST(Euler1, FirstStepIsOneEulerStep) {
   VectorT x;
@@ -263,9 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"NegativeTolerance", 3, -1.0, 4},
                     FailureCase{"NanTolerance", 5, std::nan(""), 6},
                     FailureCase{"LooseToleranceButNoPasses", 0, 1e300, 1}),
-    [](const testing::TestParamInfo<FailureCase>& p) {
-      return std::string(p.param.name);
-    });
+    CaseName());
 
 // A corrector that meets the tolerance only on pass max_rep + 1 has not
 // converged; with one pass more allowed the same step is accepted.
