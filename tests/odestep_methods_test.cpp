@@ -62,8 +62,10 @@ class EachMethod : public testing::TestWithParam<MethodInfo> {
   VectorT y{};
 };
 
-// The grid is accumulated step by step: within rounding of 1 + i * 7/60,
-// and the point after 60 steps falls just short of 8.
+// The grid is accumulated step by step: x[i] is within rounding of
+// 1 + i * 7/60 (each of the i additions rounds by at most u * 8 and h itself
+// by at most u * h; 64 * i * u bounds both with room), and the point after
+// 60 steps falls just short of 8, which x0 + 60 * h would not.
 TEST_P(EachMethod, GridIsAccumulatedFromTheStep) {
   GetParam().run(60, 1.0, 7.0, 8.0, x, y);
   const int last = 60 + GetParam().last;
@@ -123,9 +125,10 @@ TEST_P(EachMethod, ConvergesWithItsOrder) {
   EXPECT_NEAR(coarse / fine, expected, 0.15 * expected);
 }
 
-// Integrating backwards from (3, y(3)) to 1 reaches the exact y(1) = 7
-// within the method's error. The bounds (backward_tolerance) are two to six
-// times the errors measured: 6.5 %, 0.11 %, 0.05 % and 1.4e-7.
+// Integrating backwards from (3, y(3)) towards 1, the last entry (x = 1, or
+// 1 + h for Euler3) lies on the exact solution within the method's error. The
+// bounds (backward_tolerance) are two to six times the errors measured: 6.5 %,
+// 0.11 %, 0.05 % and 1.4e-7.
 TEST_P(EachMethod, IntegratesBackwards) {
   const double y3 = exact(1.0, 7.0, 3.0);
   GetParam().run(40, 3.0, y3, 1.0, x, y);
