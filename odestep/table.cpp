@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-int write_fixed(std::FILE* out, const double v) {
+void write_fixed(std::FILE* out, const double v) {
   if (std::isnan(v)) {
-    return std::fputs("nan", out);
+    std::fputs("nan", out);
+  } else {
+    std::fprintf(out, "%f", v);
   }
-  return std::fprintf(out, "%f", v);
 }
 
 void write_table(std::FILE* out, std::FILE* in, const int n, const VectorT& x,

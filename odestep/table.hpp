@@ -7,8 +7,8 @@
 
 // Writes v in fixed notation with six decimals ("%f"): correctly rounded,
 // a set sign bit shown even on zero, inf and -inf; a NaN is written as "nan"
-// whatever its sign bit. Returns what fprintf returns.
-int write_fixed(std::FILE* out, double v);
+// whatever its sign bit.
+void write_fixed(std::FILE* out, double v);
 
 // Writes a line end, the line "--- title ---" and the rows "x y" of entries
 // 0 ... n-1 (n <= 100) to out, each number as write_fixed writes it; flushes
