@@ -115,6 +115,9 @@ bool report_bad(const Reader& r, const Token& t, const Item& item,
   } else if (t.too_long) {
     std::fprintf(r.err, ", but found a word of more than %d characters\n",
                  kMaxToken);
+  } else if (t.length == 0) {
+    // The reader stopped at once, at the character it shows.
+    std::fprintf(r.err, ", %s, but found \"%c\"\n", kind, r.c);
   } else {
     std::fprintf(r.err, ", %s, but found ", kind);
     quote(r.err, t);
@@ -155,12 +158,6 @@ bool read_double(Reader& r, bool stop_at_comma, const Item& item,
   Token t{};
   read_token(r, stop_at_comma, t);
   if (t.ended || t.too_long || t.length == 0) {
-    if (t.length == 0 && !t.ended) {
-      // Only a comma can end an empty token.
-      t.text[0] = ',';
-      t.text[1] = '\0';
-      t.length = 1;
-    }
     return report_bad(r, t, item, "a number");
   }
   char* end = nullptr;
