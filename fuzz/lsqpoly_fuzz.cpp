@@ -2,10 +2,12 @@
 // same reading, fitting and printing code the program runs.
 //
 // Every input must end in one of three ways: a fit on standard output in
-// the coefficient format and nothing on standard error (status 0),
-// "Non-determination" on standard error and nothing on standard output (status
-// 0), or one line "lsqpoly: ..." on standard error and nothing on standard
-// output (status 1). Anything else aborts, and so does any sanitizer report.
+// the coefficient format, with nothing or one line "lsqpoly: warning: ..."
+// on standard error (status 0); "Non-determination" and one line
+// "lsqpoly: ..." giving the reason on standard error and nothing on standard
+// output (status 0); or one line "lsqpoly: ..." on standard error and nothing
+// on standard output (status 1). Anything else aborts, and so does any
+// sanitizer report.
 
 #include <cstdint>
 #include <cstdio>
@@ -71,8 +73,20 @@ bool well_formed_fit(const char* text, std::size_t size) {
   return true;
 }
 
+bool starts_with(const char* text, std::size_t size, const char* prefix) {
+  const std::size_t len = std::strlen(prefix);
+  return size >= len && std::memcmp(text, prefix, len) == 0;
+}
+
+// Exactly one line "lsqpoly: ...", and not a warning.
 bool one_lsqpoly_line(const char* text, std::size_t size) {
-  return size > 9 && std::strncmp(text, "lsqpoly: ", 9) == 0 &&
+  return size > 9 && starts_with(text, size, "lsqpoly: ") &&
+         !starts_with(text, size, "lsqpoly: warning: ") &&
+         std::memchr(text, '\n', size) == text + size - 1;
+}
+
+bool one_warning_line(const char* text, std::size_t size) {
+  return starts_with(text, size, "lsqpoly: warning: ") &&
          std::memchr(text, '\n', size) == text + size - 1;
 }
 
@@ -101,11 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::fclose(out);
   std::fclose(err);
 
-  const bool fit =
-      status == 0 && err_size == 0 && well_formed_fit(out_text, out_size);
+  const bool fit = status == 0 &&
+                   (err_size == 0 || one_warning_line(err_text, err_size)) &&
+                   well_formed_fit(out_text, out_size);
+  constexpr std::size_t kNonDet = 18;  // "Non-determination\n"
   const bool undetermined =
-      status == 0 && out_size == 0 && err_size == 18 &&
-      std::memcmp(err_text, "Non-determination\n", 18) == 0;
+      status == 0 && out_size == 0 && err_size > kNonDet &&
+      std::memcmp(err_text, "Non-determination\n", kNonDet) == 0 &&
+      one_lsqpoly_line(err_text + kNonDet, err_size - kNonDet);
   const bool rejected =
       status == 1 && out_size == 0 && one_lsqpoly_line(err_text, err_size);
   if (!fit && !undetermined && !rejected) {

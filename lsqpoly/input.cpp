@@ -90,14 +90,20 @@ void quote(std::FILE* err, const Token& t) {
   std::fputs(t.length > kShown || t.too_long ? "...\"" : "\"", err);
 }
 
-// What is being read, for messages: "the degree", or "x" of point 3.
+// What is being read, for messages: "the degree", or "x" of point 3 of 4.
 struct Item {
   const char* name;
   int point;  // from 1; 0 when the item is not part of a point
+  int count;  // the number of points
 };
 
-void write_item(std::FILE* err, const Item& item) {
-  if (item.point > 0) {
+// "x of point 3", and with_count "x of point 3 of 4": where the input ends
+// or a comma is missing, a count one too high then shows.
+void write_item(std::FILE* err, const Item& item, bool with_count) {
+  if (item.point > 0 && with_count) {
+    std::fprintf(err, "%s of point %d of %d", item.name, item.point,
+                 item.count);
+  } else if (item.point > 0) {
     std::fprintf(err, "%s of point %d", item.name, item.point);
   } else {
     std::fputs(item.name, err);
@@ -109,7 +115,7 @@ void write_item(std::FILE* err, const Item& item) {
 bool report_bad(const Reader& r, const Token& t, const Item& item,
                 const char* kind) {
   std::fprintf(r.err, "lsqpoly: line %d: expected ", t.line);
-  write_item(r.err, item);
+  write_item(r.err, item, t.ended);
   if (t.ended) {
     std::fputs(", but the input ended\n", r.err);
   } else if (t.too_long) {
@@ -129,7 +135,7 @@ bool report_bad(const Reader& r, const Token& t, const Item& item,
 // Reads a whole number in the range of int and the line it stands on.
 // "what" names it in messages.
 bool read_int(Reader& r, const char* what, int& value, int& line) {
-  const Item item{what, 0};
+  const Item item{what, 0, 0};
   Token t{};
   read_token(r, false, t);
   if (t.ended || t.too_long || t.length == 0) {
@@ -169,26 +175,23 @@ bool read_double(Reader& r, bool stop_at_comma, const Item& item,
   return true;
 }
 
-bool read_point(Reader& r, int i, double& xi, double& yi) {
-  if (!read_double(r, true, Item{"x", i + 1}, xi)) {
+bool read_point(Reader& r, int i, int n, double& xi, double& yi) {
+  const Item x_item{"x", i + 1, n};
+  if (!read_double(r, true, x_item, xi)) {
     return false;
   }
   if (r.c != ',') {
-    if (r.c == EOF) {
-      std::fprintf(r.err,
-                   "lsqpoly: line %d: expected a comma after x of point %d, "
-                   "but the input ended\n",
-                   end_line(r), i + 1);
-    } else {
-      std::fprintf(r.err,
-                   "lsqpoly: line %d: expected a comma directly after x of "
-                   "point %d, but found white space\n",
-                   r.line, i + 1);
-    }
+    const bool ended = (r.c == EOF);
+    std::fprintf(r.err, "lsqpoly: line %d: expected a comma %s ",
+                 ended ? end_line(r) : r.line,
+                 ended ? "after" : "directly after");
+    write_item(r.err, x_item, true);
+    std::fputs(ended ? ", but the input ended\n" : ", but found white space\n",
+               r.err);
     return false;
   }
   advance(r);
-  return read_double(r, false, Item{"y", i + 1}, yi);
+  return read_double(r, false, Item{"y", i + 1, n}, yi);
 }
 
 }  // namespace
@@ -210,7 +213,7 @@ bool read_input(std::FILE* in, std::FILE* err, VectorT& x, VectorT& y, int& n,
   }
 
   for (int i = 0; i < n; i++) {
-    if (!read_point(r, i, x[i], y[i])) {
+    if (!read_point(r, i, n, x[i], y[i])) {
       return false;
     }
   }

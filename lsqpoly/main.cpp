@@ -22,10 +22,14 @@ constexpr const char* kUsage =
     "prints\n"
     "  1.000000 + x^1*2.000000 \n"
     "\n"
-    "When the points cannot determine the polynomial it prints\n"
-    "\"Non-determination\" on standard error instead. Exit status: 0 after a\n"
-    "fit or \"Non-determination\", 1 for input it cannot read or a failed\n"
-    "write, 2 for a wrong command line.\n";
+    "When the points cannot determine the polynomial, or its normal\n"
+    "equations cannot be solved in double precision, it prints\n"
+    "\"Non-determination\" and the reason on standard error instead. A fit\n"
+    "whose coefficients may be inaccurate gets a warning on standard error\n"
+    "first; shifting x towards 0 (subtracting their mean) helps.\n"
+    "\n"
+    "Exit status: 0 after a fit or \"Non-determination\", 1 for input it\n"
+    "cannot read or a failed write, 2 for a wrong command line.\n";
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "case_name.hpp"
 #include "process.hpp"
@@ -48,6 +49,50 @@ const char kControlBytes[] = "1\n0,\x01\"\\\x00\xff\n0\n";
 
 const std::string kNonDet = "Non-determination\n";
 const std::string kLine = "1.000000 + x^1*2.000000 ";
+const std::string kRemedy =
+    "shift x towards 0 (subtract their mean) or rescale it\n";
+
+// "Non-determination" and its reason when the x values would determine the
+// polynomial but the inversion fails.
+std::string lost_to_rounding(int distinct) {
+  return kNonDet + "lsqpoly: the " + std::to_string(distinct) +
+         " distinct x values would determine the polynomial, but its normal "
+         "equations are too badly conditioned to solve in double precision; " +
+         kRemedy;
+}
+
+std::string warning(const char* condition) {
+  return std::string(
+             "lsqpoly: warning: the coefficients may be inaccurate: "
+             "the normal equations have condition number ") +
+         condition + ", too large for double precision; " + kRemedy;
+}
+
+// The points (x, p(x)) for the whole numbers x = first ... last, with p the
+// polynomial of the given integer coefficients, constant first, then the
+// degree m.
+std::string polynomial_input(long long first, long long last,
+                             const std::vector<long long>& coeff, int m) {
+  std::string text = std::to_string(last - first + 1) + "\n";
+  for (long long x = first; x <= last; x++) {
+    long long y = 0;
+    long long power = 1;
+    for (const long long c : coeff) {
+      y += c * power;
+      power *= x;
+    }
+    text += std::to_string(x) + "," + std::to_string(y) + "\n";
+  }
+  return text + std::to_string(m) + "\n";
+}
+
+// An example file with its degree replaced.
+std::string with_degree(const std::string& file, int m) {
+  std::string text = read_file(kExamples + "/" + file);
+  const std::size_t end = text.find_last_not_of('\n');
+  const std::size_t start = text.find_last_of('\n', end);
+  return text.substr(0, start + 1) + std::to_string(m) + "\n";
+}
 
 // Fits whose coefficients are known by hand: the data lie exactly on the
 // polynomial, so the printed six decimals are those of its coefficients.
@@ -79,15 +124,123 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"MostNegativeDegree", "2\n0,1\n1,2\n-2147483648\n", "", "", 0}),
     CaseName());
 
+// Fewer distinct abscissas than coefficients cannot determine the
+// polynomial, whatever rounding does to the normal equations: 0 and -0 are
+// one abscissa, every NaN is one more.
 INSTANTIATE_TEST_SUITE_P(
     Undetermined, Lsqpoly,
     testing::Values(
-        CliCase{"NoPoints", "0\n2\n", "", kNonDet, 0},
-        CliCase{"NoPointsDegreeZero", "0\n0\n", "", kNonDet, 0},
-        CliCase{"SameAbscissa", "3\n1,1\n1,2\n1,3\n1\n", "", kNonDet, 0},
-        CliCase{"TooFewPoints", "2\n0,1\n1,2\n2\n", "", kNonDet, 0},
-        CliCase{"NegativeCount", "-3\n2\n", "", kNonDet, 0},
-        CliCase{"MostNegativeCount", "-2147483648\n0\n", "", kNonDet, 0}),
+        CliCase{"NoPoints", "0\n2\n", "",
+                kNonDet +
+                    "lsqpoly: without points the 3 coefficients of a degree-2 "
+                    "polynomial cannot be determined\n",
+                0},
+        CliCase{"NoPointsDegreeZero", "0\n0\n", "",
+                kNonDet +
+                    "lsqpoly: without points the 1 coefficient of a degree-0 "
+                    "polynomial cannot be determined\n",
+                0},
+        CliCase{"SameAbscissa", "3\n1,1\n1,2\n1,3\n1\n", "",
+                kNonDet +
+                    "lsqpoly: 1 distinct x value cannot determine the 2 "
+                    "coefficients of a degree-1 polynomial; fit degree 0, or "
+                    "add points at other x values\n",
+                0},
+        CliCase{"NegativeZeroIsZero", "2\n0,1\n-0,2\n1\n", "",
+                kNonDet +
+                    "lsqpoly: 1 distinct x value cannot determine the 2 "
+                    "coefficients of a degree-1 polynomial; fit degree 0, or "
+                    "add points at other x values\n",
+                0},
+        CliCase{"TooFewPoints", "2\n0,1\n1,2\n2\n", "",
+                kNonDet +
+                    "lsqpoly: 2 distinct x values cannot determine the 3 "
+                    "coefficients of a degree-2 polynomial; fit degree 1 or "
+                    "lower, or add points at other x values\n",
+                0},
+        // Rounding leaves every pivot of this singular system above the
+        // tolerance: the inversion alone would print a cubic.
+        CliCase{"ThreePointsCubic", "3\n0,1\n1,3\n2,5\n3\n", "",
+                kNonDet +
+                    "lsqpoly: 3 distinct x values cannot determine the 4 "
+                    "coefficients of a degree-3 polynomial; fit degree 2 or "
+                    "lower, or add points at other x values\n",
+                0},
+        CliCase{"RepeatedAbscissas",
+                "9\n0,1\n0,1.1\n0,0.9\n1,3\n1,3.2\n1,2.8\n2,5\n2,5.1\n"
+                "2,4.9\n3\n",
+                "",
+                kNonDet +
+                    "lsqpoly: 3 distinct x values cannot determine the 4 "
+                    "coefficients of a degree-3 polynomial; fit degree 2 or "
+                    "lower, or add points at other x values\n",
+                0},
+        CliCase{"NegativeCount", "-3\n2\n", "",
+                kNonDet +
+                    "lsqpoly: without points the 3 coefficients of a degree-2 "
+                    "polynomial cannot be determined\n",
+                0},
+        CliCase{"MostNegativeCount", "-2147483648\n0\n", "",
+                kNonDet +
+                    "lsqpoly: without points the 1 coefficient of a degree-0 "
+                    "polynomial cannot be determined\n",
+                0},
+        // Each NaN is an abscissa of its own; its power sums are NaN, and
+        // so is the determinant.
+        CliCase{"NanAbscissa", "2\n0,1\nnan,2\n1\n", "",
+                kNonDet +
+                    "lsqpoly: the normal equations hold inf or nan: an x "
+                    "value is inf or nan, or too large for x^2 to fit in a "
+                    "double\n",
+                0},
+        CliCase{"PowersOverflow", "3\n0,1\n1e100,2\n2,3\n2\n", "",
+                kNonDet +
+                    "lsqpoly: the normal equations hold inf or nan: an x "
+                    "value is inf or nan, or too large for x^4 to fit in a "
+                    "double\n",
+                0},
+        // Enough abscissas, but the inversion fails: the second pivot,
+        // 0.5e-24, is below the tolerance (the partial determinant 2 is
+        // positive, so only the flag rejects it) ...
+        CliCase{"TinyAbscissas", "2\n0,1\n1e-12,2\n1\n", "",
+                lost_to_rounding(2), 0},
+        // ... rounding makes the determinant negative ...
+        CliCase{"NegativeDeterminant",
+                "5\n594,0\n588,1\n586,2\n589,3\n593,4\n4\n", "",
+                lost_to_rounding(5), 0},
+        // ... or a pivot vanishes far from 0.
+        CliCase{"CubicFarFromZero",
+                polynomial_input(1000, 1010, {1, 1, 1, 1}, 3), "",
+                lost_to_rounding(11), 0}),
+    CaseName());
+
+// Fits whose normal equations are too badly conditioned for the printed
+// digits. The coefficients are those the program printed before it had the
+// warning (for x = 1000 ... 1010 the constant term should be 1: the exact
+// solution is 1 + x + x^2); the condition numbers are within 10 % of those
+// worked out from the exact inverse by tools/lsqpoly_accuracy.
+INSTANTIATE_TEST_SUITE_P(
+    Warned, Lsqpoly,
+    testing::Values(
+        CliCase{
+            "QuadraticFarFromZero", polynomial_input(1000, 1010, {1, 1, 1}, 2),
+            "-8.000000 + x^1*1.023438 + x^2*0.999992 ", warning("1.3e+22"), 0},
+        CliCase{"CubicAtAHundred", polynomial_input(100, 110, {1, 1, 1, 1}, 3),
+                "4.000000 + x^1*0.968750 + x^2*1.000122 + x^3*0.999999 ",
+                warning("3.4e+21"), 0},
+        CliCase{"YearlyQuadratic", with_degree("co2.txt", 2),
+                "43858.890625 + x^1*-45.617325 + x^2*0.011936 ",
+                warning("3.5e+24"), 0},
+        // A badly scaled line: the fit is right, but the condition number
+        // (4e14) says it may not be.
+        CliCase{"BadlyScaledLine", "2\n0,0\n1e-7,1\n1\n",
+                "-0.000000 + x^1*10000000.000000 ", warning("4.0e+14"), 0},
+        CliCase{"PowersOverflowButInverted", "2\n0,1\n1e200,2\n1\n",
+                "nan + x^1*0.000000 ",
+                "lsqpoly: warning: the coefficients may be inaccurate: the "
+                "normal equations hold inf or nan (an x value is inf or nan, "
+                "or its powers overflow)\n",
+                0}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                 1},
         CliCase{"WhiteSpaceBeforeComma", "2\n0,1\n1 ,3\n1\n", "",
                 "lsqpoly: line 3: expected a comma directly after x of point "
-                "2, but found white space\n",
+                "2 of 2, but found white space\n",
                 1},
         CliCase{"WrongSeparator", "1\n0;1\n0\n", "",
                 "lsqpoly: line 2: expected x of point 1, a number, but found "
@@ -130,19 +283,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "\",\"\n",
                 1},
         CliCase{"EndAfterX", "1\n0", "",
-                "lsqpoly: line 2: expected a comma after x of point 1, but "
-                "the input ended\n",
+                "lsqpoly: line 2: expected a comma after x of point 1 of 1, "
+                "but the input ended\n",
                 1},
         CliCase{"EndAfterComma", "1\n0,\n", "",
-                "lsqpoly: line 2: expected y of point 1, but the input "
+                "lsqpoly: line 2: expected y of point 1 of 1, but the input "
                 "ended\n",
                 1},
         CliCase{"ThreeNumbersInAPoint", "2\n0,1,2\n", "",
                 "lsqpoly: line 2: expected y of point 1, a number, but found "
                 "\"1,2\"\n",
                 1},
+        // The count shows beside the point where the input ends: one too
+        // many is then plain.
         CliCase{"TooFewPointsGiven", "3\n0,1\n1,3\n", "",
-                "lsqpoly: line 3: expected x of point 3, but the input "
+                "lsqpoly: line 3: expected x of point 3 of 3, but the input "
                 "ended\n",
                 1},
         CliCase{"ControlBytesAreEscaped",
@@ -196,9 +351,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "", 0},
         CliCase{"ExampleCooling", read_file(kExamples + "/cooling.txt"),
                 "77.198601 + x^1*-12.490583 + x^2*0.729604 ", "", 0},
+        // Years as x: badly conditioned (kappa * u = 1.8e-4) but below the
+        // warning threshold at degree 1, and accurate.
+        CliCase{"ExampleYearly", read_file(kExamples + "/co2.txt"),
+                "-4650.391636 + x^1*2.507091 ", "", 0},
         CliCase{"ExampleVertical", read_file(kExamples + "/vertical.txt"), "",
-                kNonDet, 0}),
+                kNonDet +
+                    "lsqpoly: 1 distinct x value cannot determine the 2 "
+                    "coefficients of a degree-1 polynomial; fit degree 0, or "
+                    "add points at other x values\n",
+                0}),
     CaseName());
+
+// Through one pipe, as at a console, the warning stands above the
+// coefficients rather than after them on their line.
+TEST(LsqpolyOutput, WarningComesBeforeTheCoefficients) {
+  const RunResult r =
+      run_merged(kProgram, polynomial_input(1000, 1010, {1, 1, 1}, 2));
+  EXPECT_EQ(r.out,
+            warning("1.3e+22") + "-8.000000 + x^1*1.023438 + x^2*0.999992 ");
+  EXPECT_EQ(r.status, 0);
+}
 
 TEST(LsqpolyOutput, FailedWriteIsReported) {
   const RunResult r =

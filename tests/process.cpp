@@ -30,7 +30,7 @@ void close_fd(int& fd) {
 }  // namespace
 
 Child::Child(const std::string& path, const std::vector<std::string>& args,
-             const std::string& stdout_path) {
+             const std::string& stdout_path, const bool merge_stderr) {
   // A child that exits before reading all its input must not kill the test.
   signal(SIGPIPE, SIG_IGN);
   int in[2];
@@ -67,9 +67,10 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
     throw std::runtime_error("fork failed");
   }
   if (pid_ == 0) {
+    const int out_fd = out_file >= 0 ? out_file : out[1];
     dup2(in[0], 0);
-    dup2(out_file >= 0 ? out_file : out[1], 1);
-    dup2(err[1], 2);
+    dup2(out_fd, 1);
+    dup2(merge_stderr ? out_fd : err[1], 2);
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -193,6 +194,12 @@ RunResult run_program(const std::string& path,
                       const std::string& input,
                       const std::string& stdout_path) {
   Child c(path, args, stdout_path);
+  c.send(input);
+  return c.finish();
+}
+
+RunResult run_merged(const std::string& path, const std::string& input) {
+  Child c(path, {}, "", true);
   c.send(input);
   return c.finish();
 }

@@ -15,11 +15,13 @@ struct RunResult {
 class Child {
  public:
   // Starts path with args. When stdout_path is not empty, standard output
-  // goes to that file (opened for writing) instead of a pipe. When the
-  // environment variable TEST_WRAPPER is set, its words are put before the
-  // command (for example "valgrind -q --error-exitcode=1").
+  // goes to that file (opened for writing) instead of a pipe. With
+  // merge_stderr, standard error goes to the same pipe as standard output,
+  // as at a console, so their order shows. When the environment variable
+  // TEST_WRAPPER is set, its words are put before the command (for example
+  // "valgrind -q --error-exitcode=1").
   Child(const std::string& path, const std::vector<std::string>& args,
-        const std::string& stdout_path = "");
+        const std::string& stdout_path = "", bool merge_stderr = false);
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   Child(Child&&) = delete;
@@ -59,3 +61,8 @@ RunResult run_program(const std::string& path,
                       const std::vector<std::string>& args,
                       const std::string& input,
                       const std::string& stdout_path = "");
+
+// Runs path without arguments on the given standard input with standard
+// error going into the same pipe as standard output; RunResult::out holds
+// both, in the order they were written.
+RunResult run_merged(const std::string& path, const std::string& input);
