@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Draws docs/odestep.png and docs/lsqpoly.png from the programs' own output.
+# Draws docs/odestep.png, docs/lsqpoly.png and docs/lsqpoly-conditioning.png
+# from the programs' own output and the lsqpoly accuracy study.
 #   tools/plots.sh
-# Needs gnuplot (Debian: apt-get install -y gnuplot-nox).
+# Needs gnuplot (Debian: apt-get install -y gnuplot-nox) and, for the study,
+# GMP's C++ interface (libgmp-dev).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -84,4 +86,31 @@ plot "$work/points.dat" title "measured points" with points pt 7 ps 1.6 lc rgb "
      p5(x) title "degree 5" with lines lw 2.5 dt 2 lc rgb "#d62728"
 GNUPLOT
 
-echo "plots: wrote docs/odestep.png and docs/lsqpoly.png"
+# lsqpoly's coefficient error against the condition number of the normal
+# equations over random data sets, with the warning threshold.
+sets=600
+build/release/tools/lsqpoly_accuracy --random "$sets" >"$work/conditioning.dat"
+undetermined=$(grep -c 'Non-determination' "$work/conditioning.dat")
+threshold=$(build/release/tools/lsqpoly_accuracy examples | sed -n 's/^Warning threshold: .* > \([^,]*\),.*/\1/p')
+
+gnuplot <<GNUPLOT
+set terminal pngcairo size 1000,640 font "DejaVu Sans,13" linewidth 1.5
+set output "docs/lsqpoly-conditioning.png"
+set title "lsqpoly: coefficient error against the condition of the normal equations\n$sets random data sets: $((sets - undetermined)) fits shown, $undetermined ended in Non-determination"
+set xlabel "κ∞(A)·u   (u = 2^{-53})"
+set ylabel "largest coefficient error / largest coefficient"
+set logscale xy
+set format x "10^{%L}"
+set format y "10^{%L}"
+set xrange [1e-16:1e40]
+set yrange [1e-18:1e2]
+set grid
+set key top left box opaque
+set arrow from $threshold, graph 0 to $threshold, graph 1 nohead lw 2 dt 2 lc rgb "#ff7f0e"
+set label "warning threshold $threshold" at $threshold, graph 0.06 offset 0.8,0 tc rgb "#ff7f0e"
+plot x title "error = κ∞(A)·u" with lines lw 2 dt 3 lc rgb "black", \
+     "$work/conditioning.dat" using (strcol(3) eq "fit" ? \$1 : 1/0):2 title "fit, no warning" with points pt 7 ps 0.8 lc rgb "#1f77b4", \
+     "$work/conditioning.dat" using (strcol(3) eq "warning" ? \$1 : 1/0):2 title "fit with a warning" with points pt 9 ps 0.9 lc rgb "#d62728"
+GNUPLOT
+
+echo "plots: wrote docs/odestep.png, docs/lsqpoly.png and docs/lsqpoly-conditioning.png"
