@@ -200,11 +200,12 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout) {
   if (s.outcome == Outcome::kIllConditioned) {
     write_warning(errout, s);
   }
+  // A C library may fail at the first write rather than at the flush (the
+  // Windows one does), so errno is cleared before any.
+  errno = 0;
   for (int i = 0; i < m1; i++) {
     write_term(out, i, P[i]);
   }
-
-  errno = 0;
   if (std::fflush(out) != 0 || std::ferror(out) != 0) {
     const int e = errno;
     std::fprintf(errout, "lsqpoly: cannot write the result: %s\n",

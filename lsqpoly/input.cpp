@@ -11,16 +11,63 @@ namespace {
 constexpr int kMaxToken = 400;
 
 // Reads one character ahead: c is the next character of the input (EOF at
-// its end), taken from the stream but not yet used.
+// its end), taken from the stream but not yet used. Looking for a
+// byte-order mark can take up to two more; they wait in ahead.
 struct Reader {
   std::FILE* in;
   std::FILE* err;
   int c;
   int line;            // line of c, from 1
   bool after_newline;  // the character before c ended a line
+  int ahead[2];        // characters after c already taken, ahead[0] first
+  int ahead_count;
 };
 
-void advance(Reader& r) { r.c = std::getc(r.in); }
+void advance(Reader& r) {
+  if (r.ahead_count == 0) {
+    r.c = std::getc(r.in);
+  } else {
+    r.c = r.ahead[0];
+    r.ahead[0] = r.ahead[1];
+    r.ahead_count--;
+  }
+}
+
+// Takes the first character, skipping a UTF-8 byte-order mark (some editors
+// start a text file with one). A UTF-16 byte-order mark is reported, since
+// such a file holds its digits in two bytes each; returns false then.
+bool start(Reader& r) {
+  constexpr int kUtf8Bom[] = {0xef, 0xbb, 0xbf};
+  r.c = std::getc(r.in);
+  if (r.c == kUtf8Bom[0]) {
+    const int second = std::getc(r.in);
+    if (second != kUtf8Bom[1]) {
+      r.ahead[0] = second;
+      r.ahead_count = 1;
+      return true;
+    }
+    const int third = std::getc(r.in);
+    if (third != kUtf8Bom[2]) {
+      r.ahead[0] = second;
+      r.ahead[1] = third;
+      r.ahead_count = 2;
+      return true;
+    }
+    advance(r);
+  } else if (r.c == 0xff || r.c == 0xfe) {
+    const int second = std::getc(r.in);
+    if ((r.c == 0xff && second == 0xfe) || (r.c == 0xfe && second == 0xff)) {
+      std::fputs(
+          "lsqpoly: the input is UTF-16 text, which lsqpoly cannot read; save "
+          "it as plain text (ASCII or UTF-8)\n",
+          r.err);
+      return false;
+    }
+    r.ahead[0] = second;
+    r.ahead_count = 1;
+  }
+  return true;
+}
 
 // The line the input ends on: a final line end belongs to the line it ends.
 int end_line(const Reader& r) { return r.after_newline ? r.line - 1 : r.line; }
@@ -198,10 +245,10 @@ bool read_point(Reader& r, int i, int n, double& xi, double& yi) {
 
 bool read_input(std::FILE* in, std::FILE* err, VectorT& x, VectorT& y, int& n,
                 int& m) {
-  Reader r{in, err, std::getc(in), 1, false};
+  Reader r{in, err, EOF, 1, false, {EOF, EOF}, 0};
   int line = 0;
 
-  if (!read_int(r, "the point count", n, line)) {
+  if (!start(r) || !read_int(r, "the point count", n, line)) {
     return false;
   }
   if (n > kMaxPoints) {

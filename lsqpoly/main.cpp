@@ -9,6 +9,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: lsqpoly < data\n"
+    "In Windows PowerShell, where < does not redirect:\n"
+    "  Get-Content data | lsqpoly\n"
     "\n"
     "Fits a polynomial of a chosen degree to points in the least-squares\n"
     "sense and prints its coefficients, constant term first.\n"

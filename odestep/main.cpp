@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "\n"
     "After each table it waits for one character on standard input (press\n"
     "Enter to go on). To run without pauses:\n"
-    "  odestep < /dev/null\n"
+    "  odestep < /dev/null      (Windows cmd: odestep < NUL)\n"
     "\n"
     "Exit status: 0, or 1 when the tables cannot be written, 2 for a wrong\n"
     "command line.\n";

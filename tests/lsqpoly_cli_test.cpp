@@ -49,6 +49,9 @@ const char kControlBytes[] = "1\n0,\x01\"\\\x00\xff\n0\n";
 
 const std::string kNonDet = "Non-determination\n";
 const std::string kLine = "1.000000 + x^1*2.000000 ";
+const std::string kUtf16 =
+    "lsqpoly: the input is UTF-16 text, which lsqpoly cannot read; save it as "
+    "plain text (ASCII or UTF-8)\n";
 const std::string kRemedy =
     "shift x towards 0 (subtract their mean) or rescale it\n";
 
@@ -112,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                 kLine, "", 0},
         CliCase{"TrailingInputIsNotRead", "1\n5,3\n0\nanything", "3.000000 ",
                 "", 0},
+        // As some editors save a text file.
+        CliCase{"Utf8ByteOrderMarkIsSkipped",
+                "\xef\xbb\xbf"
+                "3\n0,1\n1,3\n2,5\n1\n",
+                kLine, "", 0},
         // Degree 0 keeps x out of the sums: only the ordinate reaches P.
         CliCase{"NanPrintsWithoutSign", "1\n0,-nan\n0\n", "nan ", "", 0},
         CliCase{"PositiveNan", "1\n0,nan\n0\n", "nan ", "", 0},
@@ -253,6 +261,25 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"CountNotANumber", "abc\n", "",
                 "lsqpoly: line 1: expected the point count, a whole number, "
                 "but found \"abc\"\n",
+                1},
+        CliCase{"Utf16LittleEndian", std::string("\xff\xfe\x33\x00\n\x00", 6),
+                "", kUtf16, 1},
+        CliCase{"Utf16BigEndian", std::string("\xfe\xff\x00\x33\x00\n", 6), "",
+                kUtf16, 1},
+        // Only a whole byte-order mark at the very start is skipped.
+        CliCase{"ByteOrderMarkCut",
+                "\xef\xbb"
+                "3\n",
+                "",
+                "lsqpoly: line 1: expected the point count, a whole number, "
+                "but found \"\\xef\\xbb3\"\n",
+                1},
+        CliCase{"ByteOrderMarkAfterStart",
+                "1\n\xef\xbb\xbf"
+                "0,1\n0\n",
+                "",
+                "lsqpoly: line 2: expected x of point 1, a number, but found "
+                "\"\\xef\\xbb\\xbf0\"\n",
                 1},
         CliCase{"CountNotWhole", "3.0\n", "",
                 "lsqpoly: line 1: expected the point count, a whole number, "
