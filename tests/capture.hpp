@@ -6,10 +6,34 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+
+#include <cstdlib>
+#endif
+
+// A new temporary file open for reading and writing, removed when closed;
+// null when none can be made.
+inline std::FILE* temporary_file() {
+#ifdef _WIN32
+  // The C runtime's tmpfile names its files by a counter of its own in the
+  // root folder, so parallel test processes collide there. A name of this
+  // process's own in the temporary folder cannot; "D" removes it on close.
+  static int count = 0;
+  const char* dir = std::getenv("TEMP");
+  const std::string name = std::string(dir != nullptr ? dir : ".") +
+                           "\\numdemo-" + std::to_string(_getpid()) + "-" +
+                           std::to_string(++count) + ".tmp";
+  return std::fopen(name.c_str(), "w+bD");
+#else
+  return std::tmpfile();
+#endif
+}
+
 // Calls write with a temporary file and returns everything it wrote.
 template <typename Write>
 std::string captured(Write write) {
-  std::FILE* file = std::tmpfile();
+  std::FILE* file = temporary_file();
   if (file == nullptr) {
     return "<no temporary file>";
   }

@@ -297,7 +297,7 @@ TEST(WriteTable, TitleRowsAndOnePauseCharacter) {
   VectorT x = {1.0, 1.5, -0.0};
   VectorT y = {7.0, std::numeric_limits<double>::quiet_NaN(), -2.25};
   x[3] = 99.0;  // beyond n: not printed
-  std::FILE* in = std::tmpfile();
+  std::FILE* in = temporary_file();
   ASSERT_NE(in, nullptr);
   std::fputs("ab", in);
   std::rewind(in);
@@ -315,7 +315,7 @@ TEST(WriteTable, TitleRowsAndOnePauseCharacter) {
 TEST(WriteTable, PauseAtEndOfInputReturns) {
   VectorT x = {1.0};
   VectorT y = {7.0};
-  std::FILE* in = std::tmpfile();
+  std::FILE* in = temporary_file();
   ASSERT_NE(in, nullptr);
   const std::string text =
       captured([&](std::FILE* out) { write_table(out, in, 1, x, y, "E"); });

@@ -33,6 +33,8 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
              const std::string& stdout_path, const bool merge_stderr) {
   // A child that exits before reading all its input must not kill the test.
   signal(SIGPIPE, SIG_IGN);
+  const char* crlf = std::getenv("TEST_CRLF");
+  crlf_ = crlf != nullptr && std::string(crlf) == "1";
   int in[2];
   int out[2] = {-1, -1};
   int err[2];
@@ -137,9 +139,30 @@ void Child::pump(int timeout_ms) {
     const ssize_t r = read(fds[i].fd, buf, sizeof buf);
     const bool is_out = fds[i].fd == out_;
     if (r > 0) {
-      (is_out ? out_buf_ : err_buf_).append(buf, static_cast<std::size_t>(r));
+      append(is_out, buf, static_cast<std::size_t>(r));
     } else if (r == 0 || errno != EINTR) {
       close_fd(is_out ? out_ : err_);
+    }
+  }
+}
+
+// Adds what arrived to its buffer; with crlf_, a CR followed by LF becomes
+// LF, also when the two arrive in different pieces.
+void Child::append(const bool is_out, const char* data,
+                   const std::size_t size) {
+  std::string& buf = is_out ? out_buf_ : err_buf_;
+  if (!crlf_) {
+    buf.append(data, size);
+    return;
+  }
+  bool& cr = is_out ? out_cr_ : err_cr_;
+  for (std::size_t i = 0; i < size; i++) {
+    if (cr && data[i] != '\n') {
+      buf += '\r';
+    }
+    cr = (data[i] == '\r');
+    if (!cr) {
+      buf += data[i];
     }
   }
 }
@@ -175,8 +198,8 @@ RunResult Child::finish() {
     close_fd(err_);
   }
   RunResult r;
-  r.out = out_buf_;
-  r.err = err_buf_;
+  r.out = out_buf_ + (out_cr_ ? "\r" : "");
+  r.err = err_buf_ + (err_cr_ ? "\r" : "");
   int st = 0;
   waitpid(pid_, &st, 0);
   pid_ = -1;

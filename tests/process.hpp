@@ -19,7 +19,9 @@ class Child {
   // merge_stderr, standard error goes to the same pipe as standard output,
   // as at a console, so their order shows. When the environment variable
   // TEST_WRAPPER is set, its words are put before the command (for example
-  // "valgrind -q --error-exitcode=1").
+  // "valgrind -q --error-exitcode=1", or "wine" for a Windows build). When
+  // TEST_CRLF is set to 1, the program is taken to write text-mode line ends
+  // as Windows does: CR LF in both outputs reads as LF.
   Child(const std::string& path, const std::vector<std::string>& args,
         const std::string& stdout_path = "", bool merge_stderr = false);
   Child(const Child&) = delete;
@@ -42,7 +44,11 @@ class Child {
 
  private:
   void pump(int timeout_ms);
+  void append(bool is_out, const char* data, std::size_t size);
 
+  bool crlf_ = false;
+  bool out_cr_ = false;  // a CR ended the last piece of standard output
+  bool err_cr_ = false;  // and of standard error
   int pid_ = -1;
   int in_ = -1;
   int out_ = -1;

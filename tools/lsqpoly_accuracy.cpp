@@ -74,7 +74,7 @@ bool solve_exact(RationalMatrix& a, std::vector<Rational>& rhs) {
 // The exact least-squares coefficients of the double data; false when the
 // data do not determine them.
 bool exact_coefficients(const DataSet& d, std::vector<Rational>& c) {
-  const auto m1 = static_cast<std::size_t>(d.m + 1);
+  const std::size_t m1 = static_cast<std::size_t>(d.m) + 1;
   std::vector<Rational> sums(2 * m1 - 1, 0);
   c.assign(m1, 0);
   for (int k = 0; k < d.n; k++) {
@@ -383,7 +383,11 @@ int random_sets(int count) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--random") == 0) {
-    return random_sets(std::atoi(argv[2]));
+    char* end = nullptr;
+    const long count = std::strtol(argv[2], &end, 10);
+    if (*end == '\0' && count > 0 && count <= 1000000) {
+      return random_sets(static_cast<int>(count));
+    }
   }
   if (argc == 2 && argv[1][0] != '-') {
     return table(argv[1]);
