@@ -131,7 +131,8 @@ void solve_fit(const int n, const int m1, const VectorT& x, const VectorT& y,
   static VectorT B;
 
   s = Solution{Outcome::kFit, distinct_abscissas(n, x), true, 0.0};
-  if (m1 >= 1 && s.distinct < m1) {
+  // Never for m1 <= 0: the empty system is solved trivially.
+  if (s.distinct < m1) {
     s.outcome = Outcome::kTooFewAbscissas;
     return;
   }
@@ -157,7 +158,8 @@ void solve_fit(const int n, const int m1, const VectorT& x, const VectorT& y,
 
   matrixProduct(m1, m1, A_inv, B, P);
   s.condition = condition_number(m1, A_saved, A_inv);
-  if (!s.finite || !(s.condition * kUnitRoundoff <= kWarnThreshold)) {
+  // A normal matrix with inf or nan has an estimate that is not finite.
+  if (!(s.condition * kUnitRoundoff <= kWarnThreshold)) {
     s.outcome = Outcome::kIllConditioned;
   }
 }

@@ -29,7 +29,8 @@ enum class Outcome {
 struct Solution {
   Outcome outcome;
   int distinct;      // distinct abscissas among x[0..n-1]
-  bool finite;       // every entry of the normal matrix is finite
+  bool finite;       // every entry of the normal matrix is finite (true
+                     // when the matrix was not built)
   double condition;  // ||A||inf * ||A_inv||inf after a successful inversion
 };
 
@@ -38,7 +39,7 @@ struct Solution {
 int distinct_abscissas(int n, const VectorT& x);
 
 // ||A||inf * ||A_inv||inf over the leading m1 x m1 blocks (0 for m1 <= 0);
-// inf or nan when either holds inf or nan.
+// inf or nan when either holds inf or nan, inf when the product overflows.
 double condition_number(int m1, const MatrixT& A, const MatrixT& A_inv);
 
 // Fits the polynomial with m1 coefficients to the points x[0..n-1],

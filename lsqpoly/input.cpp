@@ -40,20 +40,13 @@ bool start(Reader& r) {
   constexpr int kUtf8Bom[] = {0xef, 0xbb, 0xbf};
   r.c = std::getc(r.in);
   if (r.c == kUtf8Bom[0]) {
-    const int second = std::getc(r.in);
-    if (second != kUtf8Bom[1]) {
-      r.ahead[0] = second;
-      r.ahead_count = 1;
-      return true;
+    r.ahead[0] = std::getc(r.in);
+    r.ahead[1] = std::getc(r.in);
+    r.ahead_count = 2;
+    if (r.ahead[0] == kUtf8Bom[1] && r.ahead[1] == kUtf8Bom[2]) {
+      r.ahead_count = 0;
+      advance(r);
     }
-    const int third = std::getc(r.in);
-    if (third != kUtf8Bom[2]) {
-      r.ahead[0] = second;
-      r.ahead[1] = third;
-      r.ahead_count = 2;
-      return true;
-    }
-    advance(r);
   } else if (r.c == 0xff || r.c == 0xfe) {
     const int second = std::getc(r.in);
     if ((r.c == 0xff && second == 0xfe) || (r.c == 0xfe && second == 0xff)) {
@@ -229,8 +222,8 @@ bool read_point(Reader& r, int i, int n, double& xi, double& yi) {
   }
   if (r.c != ',') {
     const bool ended = (r.c == EOF);
-    std::fprintf(r.err, "lsqpoly: line %d: expected a comma %s ",
-                 ended ? end_line(r) : r.line,
+    // Right after a number, r.line is the line it ends on.
+    std::fprintf(r.err, "lsqpoly: line %d: expected a comma %s ", r.line,
                  ended ? "after" : "directly after");
     write_item(r.err, x_item, true);
     std::fputs(ended ? ", but the input ended\n" : ", but found white space\n",

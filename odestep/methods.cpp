@@ -28,14 +28,17 @@ void Euler2(const int n, const double x0, const double y0, const double xf,
   }
 }
 
+int pass_limit(const int max_rep) {
+  return max_rep < INT_MAX ? max_rep : INT_MAX - 1;
+}
+
 void Euler3_traced(const int max_rep, const int n, const double x0,
                    const double y0, const double xf, const double eps,
                    VectorT& x, VectorT& y, std::FILE* messages, int* passes) {
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
   y[0] = y0;
-  // The pass count may reach limit + 1 without overflowing an int.
-  const int limit = max_rep < INT_MAX ? max_rep : INT_MAX - 1;
+  const int limit = pass_limit(max_rep);
   bool go_on = true;
   int i = 1;
   while (i < n && go_on) {

@@ -30,6 +30,10 @@ void Euler2(int n, double x0, double y0, double xf, VectorT& x, VectorT& y);
 void Euler3(int max_rep, int n, double x0, double y0, double xf, double eps,
             VectorT& x, VectorT& y);
 
+// The pass limit Euler3 works with: max_rep, but at most INT_MAX - 1, so
+// that the pass count can exceed it without overflowing an int.
+int pass_limit(int max_rep);
+
 // Euler3 with its failure message going to messages and, when passes is not
 // null, the number of corrector passes of step i stored in passes[i] for
 // every step made (the failing one included).

@@ -43,9 +43,9 @@ TEST_P(Lsqpoly, PrintsExactly) {
   EXPECT_EQ(r.status, c.status);
 }
 
-// A y made of a control byte, a quote, a backslash, a NUL and a byte above
-// ASCII.
-const char kControlBytes[] = "1\n0,\x01\"\\\x00\xff\n0\n";
+// A y made of control bytes, a quote, a backslash, a NUL, DEL and a byte
+// above ASCII, escaped; the last printable byte, a tilde, stands as it is.
+const char kControlBytes[] = "1\n0,\x01\x1f\"\\\x00\x7f\xff~\n0\n";
 
 const std::string kNonDet = "Non-determination\n";
 const std::string kLine = "1.000000 + x^1*2.000000 ";
@@ -115,6 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                 kLine, "", 0},
         CliCase{"TrailingInputIsNotRead", "1\n5,3\n0\nanything", "3.000000 ",
                 "", 0},
+        // Every white-space character of C separates numbers.
+        CliCase{"VerticalTabAndFormFeed", "1\v5,3\f0", "3.000000 ", "", 0},
+        // strtod's ERANGE for 1e999 must not make the degree out of range.
+        CliCase{"HugeAbscissaThenDegree", "1\n1e999,1\n0\n", "1.000000 ", "",
+                0},
+        CliCase{"NumberOf400Characters",
+                "1\n0," + std::string(399, '0') + "3\n0\n", "3.000000 ", "", 0},
         // As some editors save a text file.
         CliCase{"Utf8ByteOrderMarkIsSkipped",
                 "\xef\xbb\xbf"
@@ -243,6 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
         // (4e14) says it may not be.
         CliCase{"BadlyScaledLine", "2\n0,0\n1e-7,1\n1\n",
                 "-0.000000 + x^1*10000000.000000 ", warning("4.0e+14"), 0},
+        // The normal matrix is finite, its computed inverse is not.
+        CliCase{"ConditionOverflows",
+                "4\n3e50,1\n4e50,1\n4.5e50,1\n3.5e50,1\n3\n",
+                "1.000000 + x^1*-0.000000 + x^2*0.000000 + x^3*-0.000000 ",
+                "lsqpoly: warning: the coefficients may be inaccurate: the "
+                "condition number of the normal equations is not finite; " +
+                    kRemedy,
+                0},
         CliCase{"PowersOverflowButInverted", "2\n0,1\n1e200,2\n1\n",
                 "nan + x^1*0.000000 ",
                 "lsqpoly: warning: the coefficients may be inaccurate: the "
@@ -330,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"ControlBytesAreEscaped",
                 std::string(kControlBytes, sizeof kControlBytes - 1), "",
                 "lsqpoly: line 2: expected y of point 1, a number, but found "
-                "\"\\x01\\\"\\\\\\x00\\xff\"\n",
+                "\"\\x01\\x1f\\\"\\\\\\x00\\x7f\\xff~\"\n",
                 1},
         CliCase{"LongWordIsCut", "1\n0," + std::string(60, '7') + "x\n0\n", "",
                 "lsqpoly: line 2: expected y of point 1, a number, but found "
@@ -341,7 +356,31 @@ INSTANTIATE_TEST_SUITE_P(
                 "lsqpoly: line 2: expected y of point 1, but found a word of "
                 "more than 400 characters\n",
                 1},
+        CliCase{"NumberOf401Characters",
+                "1\n0," + std::string(400, '0') + "3\n0\n", "",
+                "lsqpoly: line 2: expected y of point 1, but found a word of "
+                "more than 400 characters\n",
+                1},
+        CliCase{"OverlongCount", std::string(450, '0') + "\n", "",
+                "lsqpoly: line 1: expected the point count, but found a word "
+                "of more than 400 characters\n",
+                1},
+        CliCase{"OverlongDegree", "0\n" + std::string(450, '0') + "\n", "",
+                "lsqpoly: line 2: expected the degree, but found a word of "
+                "more than 400 characters\n",
+                1},
+        // A word of exactly 40 characters is shown whole.
+        CliCase{"WordOfFortyIsWhole", "1\n0," + std::string(39, '7') + "x\n0\n",
+                "",
+                "lsqpoly: line 2: expected y of point 1, a number, but found "
+                "\"" +
+                    std::string(39, '7') + "x\"\n",
+                1},
         CliCase{"MissingDegree", "1\n5,3\n", "",
+                "lsqpoly: line 2: expected the degree, but the input ended\n",
+                1},
+        // A blank after the last number is not a line end.
+        CliCase{"MissingDegreeAfterBlank", "1\n5,3 ", "",
                 "lsqpoly: line 2: expected the degree, but the input ended\n",
                 1},
         CliCase{"DegreeNotANumber", "1\n5,3\nx\n", "",
@@ -415,7 +454,7 @@ TEST(LsqpolyOutput, AnswersBeforeEndOfInput) {
   c.send("1\n5,3\n");
   EXPECT_TRUE(c.out_quiet(200)) << "answered before the degree";
   c.send("0\n");
-  EXPECT_EQ(c.read_out(9, 15000), "3.000000 ");
+  EXPECT_EQ(c.read_out(9, patience_ms()), "3.000000 ");
   const RunResult r = c.finish();
   EXPECT_EQ(r.status, 0);
 }

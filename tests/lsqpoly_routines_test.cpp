@@ -272,6 +272,16 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     {{1.0 / 3, 0}, {-1, 1}},
                     0},
+        // The elimination stops at the failed pivot: going on would use the
+        // second pivot, giving det 2 and b[1][1] = 0.5.
+        InverseCase{"StopsAtFailedPivot",
+                    2,
+                    {{0, 0}, {0, 2}},
+                    1e-20,
+                    1,
+                    1,
+                    {{1, 0}, {0, 1}},
+                    0},
         InverseCase{"EmptyMatrix", 0, {}, 1e-20, 0, 1, {}, 0}),
     CaseName());
 

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "methods.hpp"
 #include "process.hpp"
 
 namespace {
@@ -45,61 +48,75 @@ std::string grid_point(int i) {
   return buf;
 }
 
-std::string six_decimals(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%f", v);
-  return buf;
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
-// Each table of the whole output: a line end, the title line and 60 rows
-// whose x column is the grid and whose y column is what the method computes
-// with the program's parameters.
-TEST(Odestep, PrintsFourTablesInOrder) {
-  const RunResult r = run_program(kProgram, {}, "");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
-  ASSERT_EQ(r.out.rfind("\n--- Euler1 ---\n1.000000 7.000000\n", 0), 0U);
-  ASSERT_EQ(r.out.back(), '\n');
+const std::string kExpected = read_file(EXPECTED_DIR "/odestep.txt");
 
-  const std::vector<std::string> lines = lines_of(r.out);
+// Where each method's relative error (y - exact) / exact lies at entries 1
+// ... 59: Runge_Kutta below the solution by less than 1e-5, Euler3 above it
+// by less than 1 %, Euler2 and Euler1 below it by less than 2 % and 35 %.
+// Rounding y (at least 7) to six decimals moves it by less than 1e-7
+// relative, which the bounds allow for on the side of 0.
+struct Band {
+  double low;
+  double high;
+};
+constexpr Band kBands[] = {
+    {-0.35, 1e-7}, {-0.02, 1e-7}, {-1e-7, 0.01}, {-1e-5, 1e-7}};
+
+// The exact solution y = 9 e^(x-1) - x - 1 at the exact grid point
+// x = 1 + i * 7/60.
+double exact_at(int i) {
+  const double x = (60.0 + 7.0 * i) / 60.0;
+  return 9.0 * std::exp(x - 1.0) - x - 1.0;
+}
+
+// The expected output is frozen in tests/expected/odestep.txt. Why it can be
+// trusted: each table has its title and 60 rows, the x column is the grid
+// worked out with integers, and every y lies on the side of the exact
+// solution, and within the distance of it, that its method's error gives.
+TEST(OdestepExpected, TablesLieWithinTheMethodsErrors) {
+  const std::vector<std::string> lines = lines_of(kExpected);
   ASSERT_EQ(lines.size(), 4U * (kRows + 2));
-
-  VectorT x{};
-  VectorT y{};
   for (int t = 0; t < 4; t++) {
-    switch (t) {
-      case 0:
-        Euler1(kRows, 1.0, 7.0, 8.0, x, y);
-        break;
-      case 1:
-        Euler2(kRows, 1.0, 7.0, 8.0, x, y);
-        break;
-      case 2:
-        Euler3(100, kRows, 1.0, 7.0, 8.0, 1e-20, x, y);
-        break;
-      default:
-        Runge_Kutta(kRows, 1.0, 7.0, 8.0, x, y);
-        break;
-    }
     const std::size_t top = static_cast<std::size_t>(t) * (kRows + 2);
     EXPECT_EQ(lines[top], "");
     EXPECT_EQ(lines[top + 1], std::string("--- ") + kTitles[t] + " ---");
-    for (int i = 0; i < kRows; i++) {
+    EXPECT_EQ(lines[top + 2], "1.000000 7.000000") << kTitles[t];
+    for (int i = 1; i < kRows; i++) {
       const std::string& row = lines[top + 2 + static_cast<std::size_t>(i)];
-      EXPECT_EQ(row, grid_point(i) + " " + six_decimals(y[i]))
+      const std::size_t blank = row.find(' ');
+      ASSERT_NE(blank, std::string::npos) << kTitles[t] << " row " << i;
+      EXPECT_EQ(row.substr(0, blank), grid_point(i))
           << kTitles[t] << " row " << i;
+      const double y = std::strtod(row.c_str() + blank + 1, nullptr);
+      const double rel = (y - exact_at(i)) / exact_at(i);
+      EXPECT_GE(rel, kBands[t].low) << kTitles[t] << " row " << i;
+      EXPECT_LE(rel, kBands[t].high) << kTitles[t] << " row " << i;
     }
   }
 }
 
+// The whole output, byte for byte.
+TEST(Odestep, PrintsTheExpectedTables) {
+  const RunResult r = run_program(kProgram, {}, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, kExpected);
+}
+
 // Reads from the running program until count more lines have arrived, for
-// at most 15 seconds (generous: the program may run under valgrind on a
-// loaded machine).
+// at most patience_ms().
 std::string read_lines(Child& c, int count) {
-  constexpr int kTries = 750;  // of 20 ms each
+  const int tries_allowed = patience_ms() / 20;  // of 20 ms each
   std::string got;
   int seen = 0;
-  for (int tries = 0; seen < count && tries < kTries; tries++) {
+  for (int tries = 0; seen < count && tries < tries_allowed; tries++) {
     const std::string part = c.read_out(1, 20);
     seen += static_cast<int>(std::count(part.begin(), part.end(), '\n'));
     got += part;

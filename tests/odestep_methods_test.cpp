@@ -263,6 +263,24 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"LooseToleranceButNoPasses", 0, 1e300, 1}),
     CaseName());
 
+// Running into the cap takes 2^31 passes (9 s at -O2), so the cap is shown
+// on the limit itself: every max_rep below INT_MAX stands as it is.
+TEST(Euler3, PassLimitLeavesRoomForOneMorePass) {
+  const struct {
+    int max_rep;
+    int limit;
+  } cases[] = {
+      {100, 100},
+      {0, 0},
+      {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
+      {std::numeric_limits<int>::max() - 1,
+       std::numeric_limits<int>::max() - 1},
+      {std::numeric_limits<int>::max(), std::numeric_limits<int>::max() - 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(pass_limit(c.max_rep), c.limit) << "max_rep " << c.max_rep;
+  }
+}
+
 // A corrector that meets the tolerance only on pass max_rep + 1 has not
 // converged; with one pass more allowed the same step is accepted.
 TEST(Euler3, ConvergenceOnTheExtraPassIsAFailure) {
@@ -294,20 +312,26 @@ TEST(Euler3, ConvergenceOnTheExtraPassIsAFailure) {
 // Table writer
 
 TEST(WriteTable, TitleRowsAndOnePauseCharacter) {
-  VectorT x = {1.0, 1.5, -0.0};
-  VectorT y = {7.0, std::numeric_limits<double>::quiet_NaN(), -2.25};
-  x[3] = 99.0;  // beyond n: not printed
+  volatile double inf = std::numeric_limits<double>::infinity();
+  // A NaN prints without its sign, in either column and beside a finite
+  // number: inf - inf is the NaN with the sign bit set.
+  VectorT x = {1.0, 1.5, -0.0, inf - inf, 2.0};
+  VectorT y = {7.0, std::numeric_limits<double>::quiet_NaN(), -2.25, 3.0,
+               inf - inf};
+  x[5] = 99.0;  // beyond n: not printed
   std::FILE* in = temporary_file();
   ASSERT_NE(in, nullptr);
   std::fputs("ab", in);
   std::rewind(in);
   const std::string text =
-      captured([&](std::FILE* out) { write_table(out, in, 3, x, y, "T"); });
+      captured([&](std::FILE* out) { write_table(out, in, 5, x, y, "T"); });
   EXPECT_EQ(text,
             "\n--- T ---\n"
             "1.000000 7.000000\n"
             "1.500000 nan\n"
-            "-0.000000 -2.250000\n");
+            "-0.000000 -2.250000\n"
+            "nan 3.000000\n"
+            "2.000000 nan\n");
   EXPECT_EQ(std::getc(in), 'b');  // exactly one character was consumed
   std::fclose(in);
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +70,8 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
     throw std::runtime_error("fork failed");
   }
   if (pid_ == 0) {
+    // A test killed by its timeout takes its program with it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     const int out_fd = out_file >= 0 ? out_file : out[1];
     dup2(in[0], 0);
     dup2(out_fd, 1);
@@ -186,10 +189,10 @@ bool Child::out_quiet(int timeout_ms) {
 
 RunResult Child::finish() {
   close_input();
-  // A child that is still writing after this long is taken to hang; it is
-  // killed, which shows as a signal in the status.
-  constexpr int kRounds = 600;
-  for (int round = 0; (out_ >= 0 || err_ >= 0) && round < kRounds; round++) {
+  // A child that is still writing after four times the patience is taken
+  // to hang; it is killed, which shows as a signal in the status.
+  const int rounds = 4 * patience_ms() / 100;
+  for (int round = 0; (out_ >= 0 || err_ >= 0) && round < rounds; round++) {
     pump(100);
   }
   if (out_ >= 0 || err_ >= 0) {
@@ -205,6 +208,12 @@ RunResult Child::finish() {
   pid_ = -1;
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   return r;
+}
+
+int patience_ms() {
+  const char* text = std::getenv("TEST_PATIENCE_MS");
+  const long ms = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+  return ms > 0 && ms <= 3600000 ? static_cast<int>(ms) : 15000;
 }
 
 std::string program_path(const char* env_name, const char* built) {

@@ -58,6 +58,12 @@ class Child {
   std::size_t out_taken_ = 0;
 };
 
+// How long a test waits for output that should come, in milliseconds: the
+// environment variable TEST_PATIENCE_MS, else 15000 (generous, for a program
+// under valgrind or Wine on a loaded machine). A run of planted faults sets
+// it lower, so that a fault that stops output costs seconds, not minutes.
+int patience_ms();
+
 // The program to test: the path in the environment variable env_name when
 // it is set (to test another build's program), else built.
 std::string program_path(const char* env_name, const char* built);
