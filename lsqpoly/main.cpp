@@ -1,5 +1,6 @@
 // lsqpoly: least-squares polynomial fit of points read from standard input.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,8 +10,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: lsqpoly < data\n"
-    "In Windows PowerShell, where < does not redirect:\n"
-    "  Get-Content data | lsqpoly\n"
+    "       lsqpoly --help | --version\n"
     "\n"
     "Fits a polynomial of a chosen degree to points in the least-squares\n"
     "sense and prints its coefficients, constant term first.\n"
@@ -23,6 +23,8 @@ constexpr const char* kUsage =
     "  printf '3\\n0,1\\n1,3\\n2,5\\n1\\n' | lsqpoly\n"
     "prints\n"
     "  1.000000 + x^1*2.000000 \n"
+    "In Windows PowerShell, where < does not redirect:\n"
+    "  Get-Content data.txt | lsqpoly\n"
     "\n"
     "When the points cannot determine the polynomial, or its normal\n"
     "equations cannot be solved in double precision, it prints\n"
@@ -33,17 +35,30 @@ constexpr const char* kUsage =
     "Exit status: 0 after a fit or \"Non-determination\", 1 for input it\n"
     "cannot read or a failed write, 2 for a wrong command line.\n";
 
+constexpr const char* kVersion = "lsqpoly (numdemo) " NUMDEMO_VERSION "\n";
+
+// Writes text to standard output: 0, or 1 with the failure reported.
+int print_text(const char* text) {
+  errno = 0;
+  std::fputs(text, stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    const int e = errno;
+    std::fprintf(stderr, "lsqpoly: cannot write to standard output: %s\n",
+                 e != 0 ? std::strerror(e) : "write error");
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 ||
                     std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    if (std::fflush(stdout) != 0) {
-      std::perror("lsqpoly: cannot write the usage text");
-      return 1;
-    }
-    return 0;
+    return print_text(kUsage);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    return print_text(kVersion);
   }
   if (argc > 1) {
     std::fprintf(stderr,

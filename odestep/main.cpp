@@ -19,6 +19,7 @@ constexpr double eps = 1e-20;
 
 constexpr const char* kUsage =
     "Usage: odestep\n"
+    "       odestep --help | --version\n"
     "\n"
     "Solves y' = x + y, y(1) = 7 on [1, 8] in 60 steps by four methods:\n"
     "explicit Euler (Euler1), Heun (Euler2), an iterated Heun\n"
@@ -31,6 +32,21 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0, or 1 when the tables cannot be written, 2 for a wrong\n"
     "command line.\n";
+
+constexpr const char* kVersion = "odestep (numdemo) " NUMDEMO_VERSION "\n";
+
+// Writes text to standard output: 0, or 1 with the failure reported.
+int print_text(const char* text) {
+  errno = 0;
+  std::fputs(text, stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    const int e = errno;
+    std::fprintf(stderr, "odestep: cannot write to standard output: %s\n",
+                 e != 0 ? std::strerror(e) : "write error");
+    return 1;
+  }
+  return 0;
+}
 
 // Reports a failed write of standard output; true when all is well.
 bool output_ok() {
@@ -48,12 +64,10 @@ bool output_ok() {
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 ||
                     std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    if (std::fflush(stdout) != 0) {
-      std::perror("odestep: cannot write the usage text");
-      return 1;
-    }
-    return 0;
+    return print_text(kUsage);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    return print_text(kVersion);
   }
   if (argc > 1) {
     std::fprintf(stderr,

@@ -1,5 +1,6 @@
 // Command lines of both programs: they take no arguments, answer --help and
-// -h with a usage text and refuse anything else.
+// -h with a usage text and --version with their version, and refuse
+// anything else.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,9 @@ struct ArgsCase {
   std::string program;
   std::vector<std::string> args;
   int status;
-  // With status 0: what the usage text starts with and a phrase it holds.
-  // Otherwise: the whole of standard error.
+  // With status 0: what standard output starts with and a phrase it holds,
+  // or with no phrase the whole of standard output. Otherwise: the whole of
+  // standard error.
   std::string text;
   std::string phrase;
 };
@@ -31,7 +33,10 @@ TEST_P(CommandLine, HelpOrRefusal) {
   // Input that would make a normal run of either program print something.
   const RunResult r = run_program(c.program, c.args, "1\n5,3\n0\n");
   EXPECT_EQ(r.status, c.status);
-  if (c.status == 0) {
+  if (c.status == 0 && c.phrase.empty()) {
+    EXPECT_EQ(r.out, c.text);
+    EXPECT_EQ(r.err, "");
+  } else if (c.status == 0) {
     EXPECT_EQ(r.out.rfind(c.text, 0), 0U) << r.out;
     EXPECT_NE(r.out.find(c.phrase), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
@@ -64,6 +69,24 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "Usage: lsqpoly < data\n",
                  "the degree m (at most 5)"},
+        ArgsCase{"LsqpolyHelpListsVersion",
+                 kLsq,
+                 {"--help"},
+                 0,
+                 "Usage: lsqpoly < data\n",
+                 "--version"},
+        ArgsCase{"LsqpolyVersion",
+                 kLsq,
+                 {"--version"},
+                 0,
+                 "lsqpoly (numdemo) " NUMDEMO_VERSION "\n",
+                 ""},
+        ArgsCase{"LsqpolyVersionWithMore",
+                 kLsq,
+                 {"--version", "--help"},
+                 2,
+                 kLsqRefusal,
+                 ""},
         ArgsCase{"LsqpolyUnknown", kLsq, {"-x"}, 2, kLsqRefusal, ""},
         ArgsCase{"LsqpolyDataFile", kLsq, {"points.txt"}, 2, kLsqRefusal, ""},
         ArgsCase{
@@ -80,8 +103,40 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "Usage: odestep\n",
                  "y' = x + y"},
+        ArgsCase{"OdestepHelpListsVersion",
+                 kOde,
+                 {"-h"},
+                 0,
+                 "Usage: odestep\n",
+                 "--version"},
+        ArgsCase{"OdestepVersion",
+                 kOde,
+                 {"--version"},
+                 0,
+                 "odestep (numdemo) " NUMDEMO_VERSION "\n",
+                 ""},
         ArgsCase{"OdestepUnknown", kOde, {"--steps=100"}, 2, kOdeRefusal, ""},
         ArgsCase{"OdestepEmptyArgument", kOde, {""}, 2, kOdeRefusal, ""}),
     CaseName());
+
+// A usage text or version that cannot be written is reported, not passed
+// off as success.
+TEST(CommandLineOutput, FailedWriteIsReported) {
+  const struct {
+    std::string program;
+    const char* arg;
+    const char* err;
+  } cases[] = {
+      {kLsq, "--version",
+       "lsqpoly: cannot write to standard output: No space left on device\n"},
+      {kOde, "--help",
+       "odestep: cannot write to standard output: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = run_program(c.program, {c.arg}, "", "/dev/full");
+    EXPECT_EQ(r.err, c.err) << c.program << " " << c.arg;
+    EXPECT_EQ(r.status, 1) << c.program << " " << c.arg;
+  }
+}
 
 }  // namespace
