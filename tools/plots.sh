@@ -27,22 +27,50 @@ gx(i) = 1 + i*7.0/60
 rel(i, y) = abs(y - exact(gx(i))) / exact(gx(i))
 # Entry 0 is exact; "every ::1" skips it and numbers the rest from 0, so
 # row i is point \$0 + 1.
-set multiplot layout 1,2 title "y' = x + y, y(1) = 7: four methods, 60 steps of h = 7/60" font ",15"
+set multiplot title "y' = x + y, y(1) = 7: four methods, 60 steps of h = 7/60" font ",15"
 
+set origin 0, 0
+set size 0.5, 0.93
 set title "Solutions"
 set xlabel "x"
 set ylabel "y"
 set key top left box opaque
 set grid
 set xrange [1:8]
+set yrange [0:9500]
 plot exact(x) title "exact  9e^{x-1} - x - 1" with lines lw 3 lc rgb "black", \
      "$work/Euler1.dat" title "Euler1 (explicit Euler)" with linespoints pt 7 ps 0.5 lc rgb "#d62728", \
      "$work/Euler2.dat" title "Euler2 (Heun)" with linespoints pt 7 ps 0.5 lc rgb "#1f77b4", \
      "$work/Euler3.dat" title "Euler3 (iterated Heun)" with linespoints pt 7 ps 0.5 lc rgb "#2ca02c", \
      "$work/Runge_Kutta.dat" title "Runge_Kutta (classical RK4)" noenhanced with linespoints pt 7 ps 0.5 lc rgb "#9467bd"
 
-set title "Relative error |y - exact| / exact"
+# Three methods stay within 1.5 % of the exact curve and hide under it at
+# this scale; the last rows, magnified, tell them apart.
+set origin 0.075, 0.2
+set size 0.25, 0.42
+set title "the last two rows, magnified" font ",11"
+unset xlabel
+unset ylabel
+unset key
+set xrange [7.74:7.91]
+set yrange [7550:8900]
+set xtics 0.05 font ",10"
+set ytics 250 font ",10"
+set object 1 rectangle from graph 0, graph 0 to graph 1, graph 1 behind fc rgb "white" fs solid 1.0
+plot exact(x) with lines lw 2 lc rgb "black", \
+     "$work/Euler2.dat" with linespoints lw 1.5 pt 7 ps 0.8 lc rgb "#1f77b4", \
+     "$work/Euler3.dat" with linespoints lw 1.5 pt 7 ps 0.8 lc rgb "#2ca02c", \
+     "$work/Runge_Kutta.dat" with linespoints lw 1.5 pt 6 ps 1.2 lc rgb "#9467bd"
+unset object 1
+set xtics autofreq font ",13"
+set ytics autofreq font ",13"
+
+set origin 0.5, 0
+set size 0.5, 0.93
+set title "Relative error |y - exact| / exact" font ",13"
+set xlabel "x"
 set ylabel "relative error"
+set xrange [1:8]
 set logscale y
 set format y "10^{%L}"
 set yrange [1e-8:1]
@@ -67,12 +95,13 @@ f5=$(fit 5)
 sed -n '2,12p' examples/cooling.txt | tr ',' ' ' >"$work/points.dat"
 
 gnuplot <<GNUPLOT
-set terminal pngcairo size 1000,600 font "DejaVu Sans,13" linewidth 1.5
+set terminal pngcairo size 1100,760 font "DejaVu Sans,13" linewidth 1.5
 set output "docs/lsqpoly.png"
-set title "lsqpoly: least-squares polynomials through 11 measured points (examples/cooling.txt)"
+set title "lsqpoly: least-squares polynomials fitted to 11 measured points (examples/cooling.txt)"
 set xlabel "time x"
 set ylabel "temperature y"
-set key top right box opaque
+set key outside bottom center vertical Left reverse box font ",11"
+set bmargin 8
 set grid
 set xrange [-0.5:10.5]
 set yrange [10:90]
@@ -83,7 +112,7 @@ p5(x) = $(expr <<<"$f5")
 plot "$work/points.dat" title "measured points" with points pt 7 ps 1.6 lc rgb "black", \
      p1(x) title "degree 1: $f1" noenhanced with lines lw 2.5 lc rgb "#7f7f7f", \
      p2(x) title "degree 2: $f2" noenhanced with lines lw 2.5 lc rgb "#1f77b4", \
-     p5(x) title "degree 5" with lines lw 2.5 dt 2 lc rgb "#d62728"
+     p5(x) title "degree 5: $f5" noenhanced with lines lw 2.5 dt 2 lc rgb "#d62728"
 GNUPLOT
 
 # lsqpoly's coefficient error against the condition number of the normal
