@@ -55,6 +55,16 @@ const std::string kUtf16 =
 const std::string kRemedy =
     "shift x towards 0 (subtract their mean) or rescale it\n";
 
+const std::string kOneAbscissaForALine =
+    kNonDet +
+    "lsqpoly: 1 distinct x value cannot determine the 2 coefficients of a "
+    "degree-1 polynomial; fit degree 0, or add points at other x values\n";
+const std::string kThreeAbscissasForACubic =
+    kNonDet +
+    "lsqpoly: 3 distinct x values cannot determine the 4 coefficients of a "
+    "degree-3 polynomial; fit degree 2 or lower, or add points at other x "
+    "values\n";
+
 // "Non-determination" and its reason when the x values would determine the
 // polynomial but the inversion fails.
 std::string lost_to_rounding(int distinct) {
@@ -156,17 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "polynomial cannot be determined\n",
                 0},
         CliCase{"SameAbscissa", "3\n1,1\n1,2\n1,3\n1\n", "",
-                kNonDet +
-                    "lsqpoly: 1 distinct x value cannot determine the 2 "
-                    "coefficients of a degree-1 polynomial; fit degree 0, or "
-                    "add points at other x values\n",
-                0},
+                kOneAbscissaForALine, 0},
         CliCase{"NegativeZeroIsZero", "2\n0,1\n-0,2\n1\n", "",
-                kNonDet +
-                    "lsqpoly: 1 distinct x value cannot determine the 2 "
-                    "coefficients of a degree-1 polynomial; fit degree 0, or "
-                    "add points at other x values\n",
-                0},
+                kOneAbscissaForALine, 0},
         CliCase{"TooFewPoints", "2\n0,1\n1,2\n2\n", "",
                 kNonDet +
                     "lsqpoly: 2 distinct x values cannot determine the 3 "
@@ -176,20 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Rounding leaves every pivot of this singular system above the
         // tolerance: the inversion alone would print a cubic.
         CliCase{"ThreePointsCubic", "3\n0,1\n1,3\n2,5\n3\n", "",
-                kNonDet +
-                    "lsqpoly: 3 distinct x values cannot determine the 4 "
-                    "coefficients of a degree-3 polynomial; fit degree 2 or "
-                    "lower, or add points at other x values\n",
-                0},
+                kThreeAbscissasForACubic, 0},
         CliCase{"RepeatedAbscissas",
                 "9\n0,1\n0,1.1\n0,0.9\n1,3\n1,3.2\n1,2.8\n2,5\n2,5.1\n"
                 "2,4.9\n3\n",
-                "",
-                kNonDet +
-                    "lsqpoly: 3 distinct x values cannot determine the 4 "
-                    "coefficients of a degree-3 polynomial; fit degree 2 or "
-                    "lower, or add points at other x values\n",
-                0},
+                "", kThreeAbscissasForACubic, 0},
         CliCase{"NegativeCount", "-3\n2\n", "",
                 kNonDet +
                     "lsqpoly: without points the 3 coefficients of a degree-2 "
@@ -422,11 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"ExampleYearly", read_file(kExamples + "/co2.txt"),
                 "-4650.391636 + x^1*2.507091 ", "", 0},
         CliCase{"ExampleVertical", read_file(kExamples + "/vertical.txt"), "",
-                kNonDet +
-                    "lsqpoly: 1 distinct x value cannot determine the 2 "
-                    "coefficients of a degree-1 polynomial; fit degree 0, or "
-                    "add points at other x values\n",
-                0}),
+                kOneAbscissaForALine, 0}),
     CaseName());
 
 // Through one pipe, as at a console, the warning stands above the
