@@ -55,6 +55,14 @@ const std::string kUtf16 =
 const std::string kRemedy =
     "shift x towards 0 (subtract their mean) or rescale it\n";
 
+const std::string kNoPointsForAQuadratic =
+    kNonDet +
+    "lsqpoly: without points the 3 coefficients of a degree-2 polynomial "
+    "cannot be determined\n";
+const std::string kNoPointsForAConstant =
+    kNonDet +
+    "lsqpoly: without points the 1 coefficient of a degree-0 polynomial "
+    "cannot be determined\n";
 const std::string kOneAbscissaForALine =
     kNonDet +
     "lsqpoly: 1 distinct x value cannot determine the 2 coefficients of a "
@@ -155,16 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Undetermined, Lsqpoly,
     testing::Values(
-        CliCase{"NoPoints", "0\n2\n", "",
-                kNonDet +
-                    "lsqpoly: without points the 3 coefficients of a degree-2 "
-                    "polynomial cannot be determined\n",
-                0},
-        CliCase{"NoPointsDegreeZero", "0\n0\n", "",
-                kNonDet +
-                    "lsqpoly: without points the 1 coefficient of a degree-0 "
-                    "polynomial cannot be determined\n",
-                0},
+        CliCase{"NoPoints", "0\n2\n", "", kNoPointsForAQuadratic, 0},
+        CliCase{"NoPointsDegreeZero", "0\n0\n", "", kNoPointsForAConstant, 0},
         CliCase{"SameAbscissa", "3\n1,1\n1,2\n1,3\n1\n", "",
                 kOneAbscissaForALine, 0},
         CliCase{"NegativeZeroIsZero", "2\n0,1\n-0,2\n1\n", "",
@@ -183,16 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "9\n0,1\n0,1.1\n0,0.9\n1,3\n1,3.2\n1,2.8\n2,5\n2,5.1\n"
                 "2,4.9\n3\n",
                 "", kThreeAbscissasForACubic, 0},
-        CliCase{"NegativeCount", "-3\n2\n", "",
-                kNonDet +
-                    "lsqpoly: without points the 3 coefficients of a degree-2 "
-                    "polynomial cannot be determined\n",
-                0},
+        CliCase{"NegativeCount", "-3\n2\n", "", kNoPointsForAQuadratic, 0},
         CliCase{"MostNegativeCount", "-2147483648\n0\n", "",
-                kNonDet +
-                    "lsqpoly: without points the 1 coefficient of a degree-0 "
-                    "polynomial cannot be determined\n",
-                0},
+                kNoPointsForAConstant, 0},
         // Each NaN is an abscissa of its own; its power sums are NaN, and
         // so is the determinant.
         CliCase{"NanAbscissa", "2\n0,1\nnan,2\n1\n", "",

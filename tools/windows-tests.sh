@@ -12,7 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/wine.sh
 
-cmake --workflow --preset test >/dev/null
+# The Linux build's end-to-end tests, which run the .exe files below.
+cmake --preset test >/dev/null
+cmake --build --preset test >/dev/null
 cmake --preset windows >/dev/null
 cmake --build --preset windows >/dev/null
 exe=("$PWD/build/windows/lsqpoly/lsqpoly.exe" "$PWD/build/windows/odestep/odestep.exe")
