@@ -6,8 +6,9 @@
 
 #include "leastSquares.hpp"
 
-// The arrays hold at most 11 points; the power sums of the normal equations
-// (orders 0 to 2 * degree) fit in 11 entries up to degree 5.
+// The arrays hold at most kCapacity points; the power sums of the normal
+// equations (orders 0 to 2 * degree) fit in kCapacity entries up to degree
+// (kCapacity - 1) / 2 (11 points and degree 5 in the default build).
 inline constexpr int kMaxPoints = kCapacity;
 inline constexpr int kMaxDegree = (kCapacity - 1) / 2;
 

@@ -3,17 +3,24 @@
 // Vectors and matrices are fixed-capacity arrays owned by the caller. Every
 // routine receives the logical sizes it works on and touches only the leading
 // entries (or the leading square block) of that size; sizes must lie between
-// 0 and the capacity of 11. Results go to caller-supplied arrays.
+// 0 and the capacity. Results go to caller-supplied arrays.
 #pragma once
 
-inline constexpr int kCapacity = 11;
+// The capacity, a constant of the build (11 unless the build sets another).
+#ifndef LSQPOLY_CAPACITY
+#define LSQPOLY_CAPACITY 11
+#endif
+inline constexpr int kCapacity = LSQPOLY_CAPACITY;
+static_assert(kCapacity >= 1 && kCapacity <= 1001,
+              "the capacity must lie between 1 and 1001");
 
 using VectorT = double[kCapacity];
 using MatrixT = double[kCapacity][kCapacity];
 
 // Fills the leading m1 x m1 block of A with the normal-equation matrix of the
 // n points with abscissas x[0..n-1]: A[i][j] = sum over k of x[k]^(i+j).
-// The power sums are kept in an 11-entry vector, so m1 may be at most 6.
+// The power sums are kept in a vector of kCapacity entries, so 2 m1 - 1 may
+// be at most kCapacity.
 // n <= 0 gives an all-zero block; m1 <= 0 writes nothing.
 void generate_A(int n, int m1, const VectorT& x, MatrixT& A);
 

@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "fit.hpp"
+#include "input.hpp"
 
 namespace {
 
+// The usage text, with the largest point count and degree to fill in.
 constexpr const char* kUsage =
     "Usage: lsqpoly < data\n"
     "       lsqpoly --help | --version\n"
@@ -16,9 +18,9 @@ constexpr const char* kUsage =
     "sense and prints its coefficients, constant term first.\n"
     "\n"
     "Standard input holds, separated by white space or line ends:\n"
-    "  the number of points n (at most 11),\n"
+    "  the number of points n (at most %d),\n"
     "  n points x,y (a comma directly after x),\n"
-    "  the degree m (at most 5).\n"
+    "  the degree m (at most %d).\n"
     "Example: the points (0,1), (1,3), (2,5) and degree 1\n"
     "  printf '3\\n0,1\\n1,3\\n2,5\\n1\\n' | lsqpoly\n"
     "prints\n"
@@ -55,7 +57,9 @@ int print_text(const char* text) {
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 ||
                     std::strcmp(argv[1], "-h") == 0)) {
-    return print_text(kUsage);
+    static char usage[2048];
+    std::snprintf(usage, sizeof usage, kUsage, kMaxPoints, kMaxDegree);
+    return print_text(usage);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     return print_text(kVersion);

@@ -16,6 +16,11 @@ namespace {
 const std::string kProgram = program_path("LSQPOLY_BIN", LSQPOLY_BIN);
 const std::string kExamples = EXAMPLES_DIR;
 
+// The limits of the build under test: at most as many points as its
+// capacity, and degree at most (capacity - 1) / 2; 11 and 5 by default.
+constexpr int kMaxPoints = LSQPOLY_CAPACITY;
+constexpr int kMaxDegree = (LSQPOLY_CAPACITY - 1) / 2;
+
 std::string read_file(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::ostringstream s;
@@ -82,12 +87,34 @@ std::string lost_to_rounding(int distinct) {
          kRemedy;
 }
 
-std::string warning(const char* condition) {
+// The warning of a fit whose error bound exceeds the trusted error: the
+// bound, then the bound relative to the largest coefficient (empty: the
+// bound is at least the largest coefficient).
+std::string warning(const char* bound, const char* relative,
+                    const std::string& cause) {
   return std::string(
-             "lsqpoly: warning: the coefficients may be inaccurate: "
-             "the normal equations have condition number ") +
-         condition + ", too large for double precision; " + kRemedy;
+             "lsqpoly: warning: the coefficients may be off by up "
+             "to ") +
+         bound +
+         (*relative != '\0'
+              ? std::string(" (relative to the largest coefficient: ") +
+                    relative + ")"
+              : std::string(" (as much as the largest coefficient, or more)")) +
+         ": " + cause;
 }
+
+const std::string kConditioning =
+    "the normal equations are too badly conditioned for double precision; " +
+    kRemedy;
+const std::string kLargeData =
+    "the data are large next to the fitted polynomial (most of y is "
+    "residual), so rounding in the sums of x^i*y dominates; check that a "
+    "polynomial of this degree suits the data\n";
+const std::string kNoBoundNotFinite =
+    "lsqpoly: warning: the coefficients may be inaccurate: no error bound can "
+    "be established, as the data, their power sums, the inverse or the "
+    "coefficients hold inf or nan, or values too large for double "
+    "precision\n";
 
 // The points (x, p(x)) for the whole numbers x = first ... last, with p the
 // polynomial of the given integer coefficients, constant first, then the
@@ -145,11 +172,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "\xef\xbb\xbf"
                 "3\n0,1\n1,3\n2,5\n1\n",
                 kLine, "", 0},
-        // Degree 0 keeps x out of the sums: only the ordinate reaches P.
-        CliCase{"NanPrintsWithoutSign", "1\n0,-nan\n0\n", "nan ", "", 0},
-        CliCase{"PositiveNan", "1\n0,nan\n0\n", "nan ", "", 0},
-        CliCase{"Infinity", "1\n0,inf\n0\n", "inf ", "", 0},
-        CliCase{"NegativeInfinity", "1\n0,-inf\n0\n", "-inf ", "", 0},
+        // Degree 0 keeps x out of the sums: only the ordinate reaches P,
+        // and a coefficient that is not finite has no error bound.
+        CliCase{"NanPrintsWithoutSign", "1\n0,-nan\n0\n", "nan ",
+                kNoBoundNotFinite, 0},
+        CliCase{"PositiveNan", "1\n0,nan\n0\n", "nan ", kNoBoundNotFinite, 0},
+        CliCase{"Infinity", "1\n0,inf\n0\n", "inf ", kNoBoundNotFinite, 0},
+        CliCase{"NegativeInfinity", "1\n0,-inf\n0\n", "-inf ",
+                kNoBoundNotFinite, 0},
+        // Finite data whose sum overflows: the mean is 1e308.
+        CliCase{"SumOverflows", "2\n0,1e308\n1,1e308\n0\n", "inf ",
+                kNoBoundNotFinite, 0},
+        // Abscissas near 4e50 whose normal matrix has a condition number
+        // beyond the range of double: the exact fit of y = 1 is 1, and the
+        // bound proves the computed one within 3e-10 of it.
+        CliCase{"HugeAbscissas", "4\n3e50,1\n4e50,1\n4.5e50,1\n3.5e50,1\n3\n",
+                "1.000000 + x^1*-0.000000 + x^2*0.000000 + x^3*-0.000000 ", "",
+                0},
+        // A badly scaled line (condition number 4e14) whose fit is right.
+        CliCase{"BadlyScaledLine", "2\n0,0\n1e-7,1\n1\n",
+                "-0.000000 + x^1*10000000.000000 ", "", 0},
         CliCase{"TinyNegativePrintsNegativeZero", "1\n0,-1e-300\n0\n",
                 "-0.000000 ", "", 0},
         // A negative degree leaves nothing to print.
@@ -215,41 +257,42 @@ INSTANTIATE_TEST_SUITE_P(
                 lost_to_rounding(11), 0}),
     CaseName());
 
-// Fits whose normal equations are too badly conditioned for the printed
-// digits. The coefficients are those the program printed before it had the
-// warning (for x = 1000 ... 1010 the constant term should be 1: the exact
-// solution is 1 + x + x^2); the condition numbers are within 10 % of those
-// worked out from the exact inverse by tools/lsqpoly_accuracy.
+// Fits whose error bound exceeds a millionth of the largest coefficient.
+// The bounds shown are the exact errors, worked out from the exact rational
+// least-squares solution of the double data (Python's fractions) and the
+// printed coefficients, to the two digits shown: the bound may exceed the
+// error, and here does by less than it shows.
 INSTANTIATE_TEST_SUITE_P(
     Warned, Lsqpoly,
     testing::Values(
-        CliCase{
-            "QuadraticFarFromZero", polynomial_input(1000, 1010, {1, 1, 1}, 2),
-            "-8.000000 + x^1*1.023438 + x^2*0.999992 ", warning("1.3e+22"), 0},
+        // The exact solution is 1 + x + x^2: the constant is off by 9.
+        CliCase{"QuadraticFarFromZero",
+                polynomial_input(1000, 1010, {1, 1, 1}, 2),
+                "-8.000000 + x^1*1.023438 + x^2*0.999992 ",
+                warning("9.0e+00", "", kConditioning), 0},
+        // 1 + x + x^2 + x^3: the constant is off by 3, and 3 / (4 - 3).
         CliCase{"CubicAtAHundred", polynomial_input(100, 110, {1, 1, 1, 1}, 3),
                 "4.000000 + x^1*0.968750 + x^2*1.000122 + x^3*0.999999 ",
-                warning("3.4e+21"), 0},
+                warning("3.0e+00", "3.0e+00", kConditioning), 0},
+        // The exact constant is 43855.294890...: off by 3.596.
         CliCase{"YearlyQuadratic", with_degree("co2.txt", 2),
                 "43858.890625 + x^1*-45.617325 + x^2*0.011936 ",
-                warning("3.5e+24"), 0},
-        // A badly scaled line: the fit is right, but the condition number
-        // (4e14) says it may not be.
-        CliCase{"BadlyScaledLine", "2\n0,0\n1e-7,1\n1\n",
-                "-0.000000 + x^1*10000000.000000 ", warning("4.0e+14"), 0},
-        // The normal matrix is finite, its computed inverse is not.
-        CliCase{"ConditionOverflows",
-                "4\n3e50,1\n4e50,1\n4.5e50,1\n3.5e50,1\n3\n",
-                "1.000000 + x^1*-0.000000 + x^2*0.000000 + x^3*-0.000000 ",
-                "lsqpoly: warning: the coefficients may be inaccurate: the "
-                "condition number of the normal equations is not finite; " +
-                    kRemedy,
+                warning("3.6e+00", "8.2e-05", kConditioning), 0},
+        // The exact line is 0 + 0x; the sums of x^i * y cancel.
+        CliCase{"ResidualStencil", "3\n0.5,1e14\n0.6,-2e14\n0.7,1e14\n1\n",
+                "0.234375 + x^1*-0.390625 ", warning("3.9e-01", "", kLargeData),
                 0},
+        // Residuals of 1e5 ... 2e6 about a polynomial near 1 + x: the
+        // printed x^3 coefficient is off by 0.0588.
+        CliCase{"MostlyResidual",
+                "7\n0.5,100001.5\n0.6,-599998.4\n0.7,1500001.7\n"
+                "0.8,-1999998.2\n0.9,1500001.9\n1.0,-599998.0\n1.1,100002.1\n"
+                "5\n",
+                "1.002537 + x^1*0.982859 + x^2*0.045348 + x^3*-0.058777 + "
+                "x^4*0.037360 + x^5*-0.009326 ",
+                warning("5.9e-02", "6.2e-02", kLargeData), 0},
         CliCase{"PowersOverflowButInverted", "2\n0,1\n1e200,2\n1\n",
-                "nan + x^1*0.000000 ",
-                "lsqpoly: warning: the coefficients may be inaccurate: the "
-                "normal equations hold inf or nan (an x value is inf or nan, "
-                "or its powers overflow)\n",
-                0}),
+                "nan + x^1*0.000000 ", kNoBoundNotFinite, 0}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -286,9 +329,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "lsqpoly: line 1: expected the point count, a whole number, "
                 "but found \"3.0\"\n",
                 1},
-        CliCase{"TooManyPoints", "12\n", "",
-                "lsqpoly: line 1: 12 points are too many: at most 11 points "
-                "are accepted\n",
+        CliCase{"TooManyPoints", std::to_string(kMaxPoints + 1) + "\n", "",
+                "lsqpoly: line 1: " + std::to_string(kMaxPoints + 1) +
+                    " points are too many: at most " +
+                    std::to_string(kMaxPoints) + " points are accepted\n",
                 1},
         CliCase{"CountOutOfRange", "\n2147483648\n", "",
                 "lsqpoly: line 2: the point count 2147483648 is out of "
@@ -373,9 +417,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "lsqpoly: line 3: expected the degree, a whole number, but "
                 "found \"x\"\n",
                 1},
-        CliCase{"DegreeTooHigh", "1\n5,3\n6\n", "",
-                "lsqpoly: line 3: degree 6 is too high: at most degree 5 is "
-                "accepted\n",
+        CliCase{"DegreeTooHigh", "1\n5,3\n" + std::to_string(kMaxDegree + 1),
+                "",
+                "lsqpoly: line 3: degree " + std::to_string(kMaxDegree + 1) +
+                    " is too high: at most degree " +
+                    std::to_string(kMaxDegree) + " is accepted\n",
                 1},
         CliCase{"DegreeOutOfRange", "1\n5,3\n99999999999999999999\n", "",
                 "lsqpoly: line 3: the degree 99999999999999999999 is out of "
@@ -403,8 +449,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "", 0},
         CliCase{"ExampleCooling", read_file(kExamples + "/cooling.txt"),
                 "77.198601 + x^1*-12.490583 + x^2*0.729604 ", "", 0},
-        // Years as x: badly conditioned (kappa * u = 1.8e-4) but below the
-        // warning threshold at degree 1, and accurate.
+        // Years as x: badly conditioned (kappa * u = 1.8e-4), but the error
+        // bound (1.1e-11 of the largest coefficient) is below the threshold.
         CliCase{"ExampleYearly", read_file(kExamples + "/co2.txt"),
                 "-4650.391636 + x^1*2.507091 ", "", 0},
         CliCase{"ExampleVertical", read_file(kExamples + "/vertical.txt"), "",
@@ -416,8 +462,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LsqpolyOutput, WarningComesBeforeTheCoefficients) {
   const RunResult r =
       run_merged(kProgram, polynomial_input(1000, 1010, {1, 1, 1}, 2));
-  EXPECT_EQ(r.out,
-            warning("1.3e+22") + "-8.000000 + x^1*1.023438 + x^2*0.999992 ");
+  EXPECT_EQ(r.out, warning("9.0e+00", "", kConditioning) +
+                       "-8.000000 + x^1*1.023438 + x^2*0.999992 ");
   EXPECT_EQ(r.status, 0);
 }
 

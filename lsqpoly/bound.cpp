@@ -1,0 +1,263 @@
+#include "bound.hpp"
+
+#include <cassert>
+#include <cmath>
+
+#include "doubleDouble.hpp"
+
+namespace {
+
+constexpr double kU = 0x1p-53;   // unit roundoff of double
+constexpr double kU2 = kU * kU;  // of double-double, nearly
+// A product of two non-zero doubles below this may lose the exactness of
+// Dekker's product to underflow, by at most kUnderflow.
+constexpr double kTiny = 0x1p-968;
+constexpr double kUnderflow = 0x1p-1021;
+
+// v >= 0, computed from exact values in `steps` roundings to nearest,
+// enlarged so that it is not below the exact result (the enlargement
+// rounds too).
+double up(const double v, const int steps) {
+  return v * (1.0 + 2.0 * (steps + 2) * kU);
+}
+
+// Whether the product a * b = p of non-zero factors may have lost its
+// exactness to underflow.
+bool tiny(const double a, const double b, const double p) {
+  return a != 0.0 && b != 0.0 && std::fabs(p) < kTiny;
+}
+
+// The double-double power sums of the data and what bounds their error.
+struct PowerSums {
+  DoubleDouble value[kCapacity];  // sum of x^p, p = 0 ... 2m
+  double error[kCapacity];        // |value - exact| <= error
+  DoubleDouble rhs[kCapacity];    // sum of x^i y, i = 0 ... m
+  double rhs_error[kCapacity];
+  double rhs_size[kCapacity];  // sum of |x^i y|, enlarged
+  double tiny[kCapacity];      // error near underflow in value[p]
+  double rhs_tiny[kCapacity];  // and in rhs[i]
+};
+
+// Error of a compensated sum of `terms` terms whose magnitudes add up to
+// size, each carrying a relative error of at most 4 (products + 1) u^2 from
+// the products that made it, plus the error `tiny_error` of terms made
+// near underflow.
+double sum_error(const int terms, const int products, const double size,
+                 const double tiny_error) {
+  const double t = terms + 2.0;
+  return up((4.0 * t * t + 4.0 * (products + 1)) * kU2 * size, 8) +
+         up(tiny_error, terms);
+}
+
+void power_sums(const int n, const int m1, const VectorT& x, const VectorT& y,
+                PowerSums& s) {
+  static CompensatedSum sums[kCapacity];
+  static CompensatedSum rhs[kCapacity];
+  static double size[kCapacity];
+  static double rhs_size[kCapacity];
+  const int top = 2 * (m1 - 1);
+  for (int p = 0; p <= top; p++) {
+    sums[p] = CompensatedSum{};
+    size[p] = 0.0;
+    s.tiny[p] = 0.0;
+  }
+  for (int i = 0; i < m1; i++) {
+    rhs[i] = CompensatedSum{};
+    rhs_size[i] = 0.0;
+    s.rhs_tiny[i] = 0.0;
+  }
+
+  for (int k = 0; k < n; k++) {
+    const SplitDouble xs = split(x[k]);
+    const SplitDouble ys = split(y[k]);
+    DoubleDouble power{1.0, 0.0};
+    // Once a power is near underflow, |x| < 1 and every later power adds at
+    // most kUnderflow to its error.
+    int tiny_steps = 0;
+    for (int p = 0; p <= top; p++) {
+      if (p > 0) {
+        power = multiply(split(power.hi), power.lo, xs);
+        tiny_steps += tiny(x[k], x[k], power.hi) ? 1 : 0;
+      }
+      sums[p].add(power);
+      size[p] += std::fabs(power.hi);
+      s.tiny[p] += tiny_steps * kUnderflow;
+      if (p < m1) {
+        const DoubleDouble term = multiply(split(power.hi), power.lo, ys);
+        rhs[p].add(term);
+        rhs_size[p] += std::fabs(term.hi);
+        s.rhs_tiny[p] += up(tiny_steps * kUnderflow * std::fabs(y[k]), 2) +
+                         (tiny(x[k], y[k], term.hi) ? kUnderflow : 0.0);
+      }
+    }
+  }
+
+  // |power.hi| is within 2u of the exact |x^p| (relative), and each sum of
+  // magnitudes takes n roundings.
+  for (int p = 0; p <= top; p++) {
+    s.value[p] = sums[p].value();
+    s.error[p] = sum_error(n, p, up(size[p], n + 2), s.tiny[p]);
+  }
+  for (int i = 0; i < m1; i++) {
+    s.rhs[i] = rhs[i].value();
+    s.rhs_size[i] = up(rhs_size[i], n + 2);
+    s.rhs_error[i] = sum_error(n, i + 1, s.rhs_size[i], s.rhs_tiny[i]);
+  }
+}
+
+// c + sum over k < m1 of a[first + k] * w[k] in double-double, a being the
+// power sums. Reports in error a bound of its distance from the same
+// expression with the exact power sums, and in size the sum of the
+// magnitudes of its terms (enlarged).
+DoubleDouble dot(const int m1, const DoubleDouble& c, const double c_error,
+                 const PowerSums& s, const SplitDouble* a_split,
+                 const int first, const SplitDouble* w, double& error,
+                 double& size) {
+  CompensatedSum sum;
+  sum.add(c);
+  double magnitude = std::fabs(c.hi);
+  double data_error = c_error;
+  int tiny_steps = 0;
+  for (int k = 0; k < m1; k++) {
+    const int p = first + k;
+    const DoubleDouble term = multiply(a_split[p], s.value[p].lo, w[k]);
+    sum.add(term);
+    magnitude += std::fabs(term.hi);
+    data_error += s.error[p] * std::fabs(w[k].value);
+    tiny_steps += tiny(s.value[p].hi, w[k].value, term.hi) ? 1 : 0;
+  }
+  size = up(magnitude, m1 + 2);
+  error = sum_error(m1 + 1, 1, size, tiny_steps * kUnderflow) +
+          up(data_error, 2 * m1 + 2);
+  return sum.value();
+}
+
+}  // namespace
+
+void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
+                 const MatrixT& A_inv, const VectorT& P, ErrorBound& b) {
+  assert(m1 >= 1 && 2 * m1 - 1 <= kCapacity && n <= kCapacity);
+  static PowerSums s;
+  static SplitDouble a_split[kCapacity];
+  static SplitDouble p_split[kCapacity];
+  static SplitDouble x_split[kCapacity];
+  static double scale[kCapacity];  // s_i
+  static DoubleDouble r[kCapacity];
+  static double r_error[kCapacity];
+  static double w[kCapacity];  // sum_j (|R_ij| + its error) s_j
+  static double g[kCapacity];  // bound of |X r*|_i
+  static double weight_rhs[kCapacity];
+  static double weight_matrix[kCapacity];
+
+  b.status = BoundStatus::kNotFinite;
+  b.largest = HUGE_VAL;
+  b.relative = HUGE_VAL;
+  b.contraction = HUGE_VAL;
+  b.large_data = false;
+
+  power_sums(n, m1, x, y, s);
+  for (int p = 0; p <= 2 * (m1 - 1); p++) {
+    a_split[p] = split(s.value[p].hi);
+  }
+  for (int i = 0; i < m1; i++) {
+    const double diagonal = s.value[2 * i].hi;
+    if (!(diagonal > 0.0) || !std::isfinite(diagonal)) {
+      return;
+    }
+    int exponent = 0;
+    (void)std::frexp(diagonal, &exponent);
+    scale[i] = std::ldexp(1.0, -(exponent / 2));
+    p_split[i] = split(-P[i]);
+  }
+
+  // r = B^ - A^ P, and what weighs in each row: sum |x^i y| against
+  // sum |A| |P|.
+  for (int i = 0; i < m1; i++) {
+    double size = 0.0;
+    r[i] = dot(m1, s.rhs[i], s.rhs_error[i], s, a_split, i, p_split, r_error[i],
+               size);
+    weight_rhs[i] = s.rhs_size[i];
+    weight_matrix[i] = size;
+  }
+
+  // R = I - X A^, row by row, reduced at once to the scaled row sums w.
+  double rho = 0.0;
+  double beta_top = 0.0;
+  double large_rhs = 0.0;
+  double large_matrix = 0.0;
+  for (int i = 0; i < m1; i++) {
+    for (int k = 0; k < m1; k++) {
+      x_split[k] = split(-A_inv[i][k]);
+    }
+    double row = 0.0;
+    for (int j = 0; j < m1; j++) {
+      // The column j of A^ is the power sums j ... j + m.
+      const DoubleDouble one{i == j ? 1.0 : 0.0, 0.0};
+      double error = 0.0;
+      double size = 0.0;
+      const DoubleDouble rij =
+          dot(m1, one, 0.0, s, a_split, j, x_split, error, size);
+      row += (std::fabs(rij.hi) + std::fabs(rij.lo) + error) * scale[j];
+    }
+    w[i] = up(row, 2 * m1 + 2);
+
+    // X r, with the rounding of its evaluation in double and the parts of
+    // r it leaves out.
+    double xr = 0.0;
+    double xr_size = 0.0;
+    double xr_rest = 0.0;
+    double weighed_rhs = 0.0;
+    double weighed_matrix = 0.0;
+    for (int k = 0; k < m1; k++) {
+      const double xik = std::fabs(A_inv[i][k]);
+      xr += A_inv[i][k] * r[k].hi;
+      xr_size += xik * std::fabs(r[k].hi);
+      xr_rest += xik * (std::fabs(r[k].lo) + r_error[k]);
+      weighed_rhs += xik * weight_rhs[k];
+      weighed_matrix += xik * weight_matrix[k];
+    }
+    g[i] =
+        up(std::fabs(xr) + up(2.0 * (m1 + 2) * kU * xr_size, 2 * m1) + xr_rest,
+           2 * m1 + 4);
+
+    rho = std::fmax(rho, w[i] / scale[i]);
+    beta_top = std::fmax(beta_top, g[i] / scale[i]);
+    large_rhs = std::fmax(large_rhs, weighed_rhs / scale[i]);
+    large_matrix = std::fmax(large_matrix, weighed_matrix / scale[i]);
+  }
+  rho = up(rho, 1);
+  b.contraction = rho;
+  b.large_data = large_rhs > 10.0 * large_matrix;
+
+  double largest_p = 0.0;
+  for (int i = 0; i < m1; i++) {
+    largest_p = std::fmax(largest_p, std::fabs(P[i]));
+  }
+  // fmax passes over a NaN, so each input is tested on its own.
+  bool finite =
+      std::isfinite(rho) && std::isfinite(beta_top) && std::isfinite(largest_p);
+  for (int i = 0; i < m1 && finite; i++) {
+    finite = std::isfinite(P[i]) && std::isfinite(g[i]) && std::isfinite(w[i]);
+  }
+  if (!finite) {
+    return;
+  }
+  if (!(rho < 1.0)) {
+    b.status = BoundStatus::kSingular;
+    return;
+  }
+
+  const double beta = up(beta_top / (1.0 - rho), 3);
+  double largest = 0.0;
+  for (int i = 0; i < m1; i++) {
+    b.coefficient[i] = up(g[i] + w[i] * beta, 3);
+    largest = std::fmax(largest, b.coefficient[i]);
+  }
+  b.status = BoundStatus::kBounded;
+  b.largest = largest;
+  if (largest == 0.0) {
+    b.relative = 0.0;
+  } else if (largest_p > largest) {
+    b.relative = up(largest / (largest_p - largest), 2);
+  }
+}

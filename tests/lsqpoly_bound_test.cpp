@@ -1,0 +1,262 @@
+// Unit tests of the verified error bound and of the double-double
+// arithmetic under it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "bound.hpp"
+#include "case_name.hpp"
+#include "doubleDouble.hpp"
+#include "leastSquares.hpp"
+#include "verdict.hpp"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Error-free transformations, on operands whose exact results are known.
+
+TEST(TwoSum, KeepsWhatRoundingDrops) {
+  double s = 0;
+  double e = 0;
+  two_sum(1.0, 0x1p-60, s, e);
+  EXPECT_EQ(s, 1.0);
+  EXPECT_EQ(e, 0x1p-60);
+  // The smaller operand first, which FastTwoSum does not allow.
+  two_sum(0x1p-60, 1.0, s, e);
+  EXPECT_EQ(s, 1.0);
+  EXPECT_EQ(e, 0x1p-60);
+  // 2^53 + 1 rounds to the even 2^53.
+  two_sum(0x1p53, 1.0, s, e);
+  EXPECT_EQ(s, 0x1p53);
+  EXPECT_EQ(e, 1.0);
+  two_sum(-1.0, 1.0 + 0x1p-52, s, e);
+  EXPECT_EQ(s, 0x1p-52);
+  EXPECT_EQ(e, 0.0);
+}
+
+TEST(FastTwoSum, KeepsWhatRoundingDropsWhenTheFirstIsLarger) {
+  double s = 0;
+  double e = 0;
+  fast_two_sum(1.0, 0x1p-60, s, e);
+  EXPECT_EQ(s, 1.0);
+  EXPECT_EQ(e, 0x1p-60);
+  // 1 - 2^-54 - 2^-80 lies just below the midpoint of 1 - 2^-53 and 1.
+  fast_two_sum(1.0, -0x1p-54 - 0x1p-80, s, e);
+  EXPECT_EQ(s, 1.0 - 0x1p-53);
+  EXPECT_EQ(e, 0x1p-54 - 0x1p-80);
+}
+
+struct ProductCase {
+  const char* name;
+  double a;
+  double b;
+  double p;  // fl(a * b)
+  double e;  // a * b - p, exact
+};
+
+void PrintTo(const ProductCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoProduct : public testing::TestWithParam<ProductCase> {};
+
+TEST_P(TwoProduct, IsExact) {
+  const ProductCase& c = GetParam();
+  double p = 0;
+  double e = 0;
+  two_product(split(c.a), split(c.b), p, e);
+  EXPECT_EQ(p, c.p);
+  EXPECT_EQ(e, c.e);
+  // The halves of a split hold the value exactly, the high half in at most
+  // 26 bits.
+  const SplitDouble s = split(c.a);
+  EXPECT_EQ(s.hi + s.lo, c.a);
+  const double mantissa = std::ldexp(s.hi, 26 - std::ilogb(s.hi));
+  EXPECT_EQ(mantissa, std::trunc(mantissa));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoProduct,
+    testing::Values(
+        // (1 + 2^-30)^2 = 1 + 2^-29 + 2^-60.
+        ProductCase{"SquareNearOne", 1 + 0x1p-30, 1 + 0x1p-30, 1 + 0x1p-29,
+                    0x1p-60},
+        // (1 + 2^-30)(1 - 2^-30) = 1 - 2^-60.
+        ProductCase{"NegativeError", 1 + 0x1p-30, 1 - 0x1p-30, 1.0, -0x1p-60},
+        // Beyond 2^995 the splitting is scaled.
+        ProductCase{"HugeOperand", 0x1p1000 * (1 + 0x1p-30), 1 + 0x1p-30,
+                    0x1p1000 * (1 + 0x1p-29), 0x1p940},
+        ProductCase{"AllBitsSet", 1 - 0x1p-53, 1 - 0x1p-53, 1 - 0x1p-52,
+                    0x1p-106},
+        ProductCase{"Exact", 3.0, 0.5, 1.5, 0.0}),
+    CaseName());
+
+TEST(Multiply, DoubleDoubleTimesDouble) {
+  // (1 + 2^-60) * 3 = 3 + 3 * 2^-60, in two exact parts.
+  const DoubleDouble r = multiply(split(1.0), 0x1p-60, split(3.0));
+  EXPECT_EQ(r.hi, 3.0);
+  EXPECT_EQ(r.lo, 3 * 0x1p-60);
+  // (1 + 2^-30 + 2^-80) * (1 + 2^-30) = 1 + 2^-29 + 2^-60 + 2^-80 + 2^-110:
+  // the low part gathers the product's error and the low operand's share.
+  const DoubleDouble q =
+      multiply(split(1 + 0x1p-30), 0x1p-80, split(1 + 0x1p-30));
+  EXPECT_EQ(q.hi, 1 + 0x1p-29);
+  EXPECT_EQ(q.lo, 0x1p-60 + 0x1p-80 + 0x1p-110);
+}
+
+TEST(CompensatedSum, RecoversWhatCancels) {
+  CompensatedSum s;
+  s.add(1e16, 0.0);
+  s.add(1.0, 0.0);
+  s.add(-1e16, 0.0);
+  DoubleDouble v = s.value();
+  EXPECT_EQ(v.hi, 1.0);
+  EXPECT_EQ(v.lo, 0.0);
+
+  CompensatedSum t;
+  t.add(1.0, 0x1p-70);
+  t.add(DoubleDouble{-1.0, 0x1p-71});
+  v = t.value();
+  EXPECT_EQ(v.hi, 0x1p-70 + 0x1p-71);
+  EXPECT_EQ(v.lo, 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// The bound, on data whose exact least-squares solution is known: points
+// exactly on a polynomial with whole coefficients, exact in double.
+
+struct BoundCase {
+  const char* name;
+  std::vector<double> x;
+  std::vector<double> coeff;  // the polynomial, constant first
+  int m1;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
+
+class Bound : public testing::TestWithParam<BoundCase> {};
+
+std::vector<double> from(double first, int count) {
+  std::vector<double> x;
+  for (int k = 0; k < count; k++) {
+    x.push_back(first + k);
+  }
+  return x;
+}
+
+// The bound holds for every coefficient, and is tight: within 1 % of the
+// error, plus a millionth of the largest error and 1e-25 of the largest
+// coefficient for coefficients that are nearly exact.
+TEST_P(Bound, HoldsAndIsTight) {
+  const BoundCase& c = GetParam();
+  const int n = static_cast<int>(c.x.size());
+  VectorT x{};
+  VectorT y{};
+  for (int k = 0; k < n; k++) {
+    double v = 0;
+    double power = 1;
+    for (const double a : c.coeff) {
+      v += a * power;
+      power *= c.x[static_cast<std::size_t>(k)];
+    }
+    x[k] = c.x[static_cast<std::size_t>(k)];
+    y[k] = v;
+  }
+  VectorT P{};
+  Solution s{};
+  solve_fit(n, c.m1, x, y, P, s);
+  ASSERT_EQ(s.bound.status, BoundStatus::kBounded);
+
+  double largest_error = 0;
+  double largest_exact = 0;
+  for (int i = 0; i < c.m1; i++) {
+    const double exact = c.coeff[static_cast<std::size_t>(i)];
+    largest_error = std::fmax(largest_error, std::fabs(P[i] - exact));
+    largest_exact = std::fmax(largest_exact, std::fabs(exact));
+  }
+  for (int i = 0; i < c.m1; i++) {
+    const double error = std::fabs(P[i] - c.coeff[static_cast<std::size_t>(i)]);
+    EXPECT_GE(s.bound.coefficient[i], error) << "coefficient " << i;
+    EXPECT_LE(s.bound.coefficient[i],
+              1.01 * error + 1e-6 * largest_error + 1e-25 * largest_exact)
+        << "coefficient " << i;
+  }
+  EXPECT_EQ(s.bound.largest,
+            *std::max_element(s.bound.coefficient, s.bound.coefficient + c.m1));
+  EXPECT_GE(s.bound.relative, largest_error / largest_exact);
+  EXPECT_LT(s.bound.contraction, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Bound,
+    testing::Values(
+        BoundCase{"Line", {0, 1, 2}, {1, 2}, 2},
+        BoundCase{"Parabola", {0, 1, 2, 3}, {1, 1, 1}, 3},
+        BoundCase{"NegativeAbscissas", {-3, -1, 0, 2, 5}, {4, -3, 2}, 3},
+        BoundCase{"QuadraticFarFromZero", from(1000, 11), {1, 1, 1}, 3},
+        BoundCase{"CubicAtAHundred", from(100, 11), {1, 1, 1, 1}, 4},
+        BoundCase{"QuadraticAtSixtySeven", from(67, 11), {1, 1, 1}, 3},
+        BoundCase{"QuinticOnSmallAbscissas",
+                  {0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75, 2, 2.25, 2.5},
+                  {3, -2, 1, 0.5, -0.25, 0.125},
+                  6},
+        BoundCase{"DegreeZero", {7, 8, 9}, {5}, 1}),
+    CaseName());
+
+// Zero data have the exact fit 0 and a bound of exactly 0.
+TEST(BoundOfExactFit, ZeroDataAreExact) {
+  VectorT x{};
+  VectorT y{};
+  for (int k = 0; k < 5; k++) {
+    x[k] = 0.1 * k;
+  }
+  VectorT P{};
+  Solution s{};
+  solve_fit(5, 3, x, y, P, s);
+  ASSERT_EQ(s.bound.status, BoundStatus::kBounded);
+  EXPECT_EQ(s.bound.largest, 0.0);
+  EXPECT_EQ(s.bound.relative, 0.0);
+}
+
+// A residual that rounds to exactly 0 proves nothing by itself: the power
+// sums of x = 0.1 k are not exact in double-double either, and the bound
+// keeps their error, about u^2 of the coefficients.
+TEST(BoundOfExactFit, KeepsTheErrorOfTheSums) {
+  VectorT x{};
+  VectorT y{};
+  for (int k = 0; k < 5; k++) {
+    x[k] = 0.1 * k;
+    y[k] = 1.0;
+  }
+  VectorT P{};
+  Solution s{};
+  solve_fit(5, 2, x, y, P, s);
+  ASSERT_EQ(s.bound.status, BoundStatus::kBounded);
+  EXPECT_GT(s.bound.coefficient[0], 1e-34);
+  EXPECT_GT(s.bound.coefficient[1], 1e-34);
+  EXPECT_LT(s.bound.largest, 1e-14);
+}
+
+// The bound's rigour rests on each step's error being counted; the study
+// (lsqpoly_accuracy --check) compares it with exact errors over thousands
+// of data sets. Here: the relative bound divides by the largest coefficient
+// less the bound, so that it bounds the error relative to the exact one.
+TEST(BoundRelative, IsRelativeToWhatTheExactCoefficientCanBe) {
+  VectorT x{};
+  VectorT y{};
+  const std::vector<double> xs = from(1000, 11);
+  for (int k = 0; k < 11; k++) {
+    x[k] = xs[static_cast<std::size_t>(k)];
+    y[k] = 1 + x[k] + x[k] * x[k];
+  }
+  VectorT P{};
+  Solution s{};
+  solve_fit(11, 3, x, y, P, s);
+  ASSERT_EQ(s.bound.status, BoundStatus::kBounded);
+  // The constant term, -8, is the largest and is off by 9: no relative
+  // bound below infinity holds.
+  EXPECT_GE(s.bound.largest, 9.0);
+  EXPECT_EQ(s.bound.relative, HUGE_VAL);
+}
+
+}  // namespace

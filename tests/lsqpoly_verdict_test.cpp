@@ -1,0 +1,345 @@
+// Unit tests of the judgement of a fit: the rank rule, the outcome of the
+// solve and the threshold of trusted error.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "case_name.hpp"
+#include "leastSquares.hpp"
+#include "verdict.hpp"
+
+namespace {
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+void load(VectorT& v, const std::vector<double>& values) {
+  for (std::size_t k = 0; k < values.size(); k++) {
+    v[k] = values[k];
+  }
+}
+
+struct DistinctCase {
+  const char* name;
+  int n;
+  std::vector<double> x;
+  int distinct;
+};
+
+void PrintTo(const DistinctCase& c, std::ostream* os) { *os << c.name; }
+
+class Distinct : public testing::TestWithParam<DistinctCase> {};
+
+TEST_P(Distinct, CountsAbscissasComparedWithEquality) {
+  const DistinctCase& c = GetParam();
+  VectorT x;
+  std::fill(std::begin(x), std::end(x), 7.0);  // beyond n: never counted
+  load(x, c.x);
+  EXPECT_EQ(distinct_abscissas(c.n, x), c.distinct);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Distinct,
+    testing::Values(DistinctCase{"AllDifferent", 3, {0, 1, 2}, 3},
+                    DistinctCase{"Repeated", 6, {0, 1, 0, 2, 1, 0}, 3},
+                    DistinctCase{"RepeatLast", 3, {5, 6, 5}, 2},
+                    DistinctCase{"NegativeZeroIsZero", 2, {0.0, -0.0}, 1},
+                    DistinctCase{"EachNanIsOneMore", 4, {kNan, 1, kNan, 1}, 3},
+                    DistinctCase{"OnlyTheFirstN", 2, {1, 2, 3}, 2},
+                    DistinctCase{"NoPoints", 0, {}, 0},
+                    DistinctCase{"NegativeCount", -4, {}, 0}),
+    CaseName());
+
+struct SolveCase {
+  const char* name;
+  int n;
+  std::vector<double> x;
+  std::vector<double> y;
+  int m1;
+  Outcome outcome;
+  int distinct;
+  // For kUnverified: why no bound could be established; for kInaccurate:
+  // whether the data are large next to the fit.
+  BoundStatus status;
+  bool large_data;
+};
+
+void PrintTo(const SolveCase& c, std::ostream* os) { *os << c.name; }
+
+class Solve : public testing::TestWithParam<SolveCase> {};
+
+TEST_P(Solve, JudgesTheData) {
+  const SolveCase& c = GetParam();
+  VectorT x{};
+  VectorT y{};
+  load(x, c.x);
+  load(y, c.y);
+  VectorT P{};
+  Solution s{};
+  solve_fit(c.n, c.m1, x, y, P, s);
+  EXPECT_EQ(s.outcome, c.outcome);
+  EXPECT_EQ(s.distinct, c.distinct);
+  switch (c.outcome) {
+    case Outcome::kFit:
+      if (c.m1 >= 1) {
+        EXPECT_EQ(s.bound.status, BoundStatus::kBounded);
+        EXPECT_LE(s.bound.relative, 1e-6);
+      }
+      break;
+    case Outcome::kInaccurate:
+      EXPECT_EQ(s.bound.status, BoundStatus::kBounded);
+      EXPECT_GT(s.bound.relative, 1e-6);
+      EXPECT_EQ(s.bound.large_data, c.large_data);
+      break;
+    case Outcome::kUnverified:
+      EXPECT_EQ(s.bound.status, c.status);
+      break;
+    case Outcome::kTooFewAbscissas:
+    case Outcome::kNotFinite:
+    case Outcome::kInversionFailed:
+      break;
+  }
+}
+
+// x = first, first + 1, ..., first + 10.
+std::vector<double> eleven_from(double first) {
+  std::vector<double> x;
+  for (int k = 0; k <= 10; k++) {
+    x.push_back(first + k);
+  }
+  return x;
+}
+
+// 1 + x + x^2 at each x, exact in double for these whole numbers.
+std::vector<double> ones_quadratic(const std::vector<double>& x) {
+  std::vector<double> y;
+  for (const double v : x) {
+    y.push_back(1 + v + v * v);
+  }
+  return y;
+}
+
+constexpr BoundStatus kB = BoundStatus::kBounded;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Solve,
+    testing::Values(
+        SolveCase{
+            "Line", 3, {0, 1, 2}, {1, 3, 5}, 2, Outcome::kFit, 3, kB, false},
+        SolveCase{
+            "OnePointDegreeZero", 1, {5}, {3}, 1, Outcome::kFit, 1, kB, false},
+        // Degree 0 never looks at x.
+        SolveCase{"DegreeZeroNanAbscissa",
+                  1,
+                  {kNan},
+                  {2},
+                  1,
+                  Outcome::kFit,
+                  1,
+                  kB,
+                  false},
+        // A zero fit is exact, its bound 0.
+        SolveCase{"AllOrdinatesZero",
+                  4,
+                  {0, 1, 2, 3},
+                  {0, 0, 0, 0},
+                  3,
+                  Outcome::kFit,
+                  4,
+                  kB,
+                  false},
+        SolveCase{"NegativeDegree",
+                  2,
+                  {0, 1},
+                  {1, 2},
+                  0,
+                  Outcome::kFit,
+                  2,
+                  kB,
+                  false},
+        SolveCase{"NegativeDegreeNoPoints",
+                  0,
+                  {},
+                  {},
+                  -3,
+                  Outcome::kFit,
+                  0,
+                  kB,
+                  false},
+        SolveCase{
+            "NoPoints", 0, {}, {}, 1, Outcome::kTooFewAbscissas, 0, kB, false},
+        SolveCase{"NegativeCount",
+                  -2,
+                  {},
+                  {},
+                  3,
+                  Outcome::kTooFewAbscissas,
+                  0,
+                  kB,
+                  false},
+        SolveCase{"ThreePointsCubic",
+                  3,
+                  {0, 1, 2},
+                  {1, 3, 5},
+                  4,
+                  Outcome::kTooFewAbscissas,
+                  3,
+                  kB,
+                  false},
+        SolveCase{"RepeatedAbscissas",
+                  9,
+                  {0, 0, 0, 1, 1, 1, 2, 2, 2},
+                  {1, 1, 1, 3, 3, 3, 5, 5, 5},
+                  4,
+                  Outcome::kTooFewAbscissas,
+                  3,
+                  kB,
+                  false},
+        SolveCase{"JustEnoughAbscissas",
+                  4,
+                  {0, 1, 2, 3},
+                  {1, 2, 5, 10},
+                  4,
+                  Outcome::kFit,
+                  4,
+                  kB,
+                  false},
+        SolveCase{"NanAbscissa",
+                  2,
+                  {0, kNan},
+                  {1, 1},
+                  2,
+                  Outcome::kNotFinite,
+                  2,
+                  kB,
+                  false},
+        SolveCase{"TinyAbscissas",
+                  2,
+                  {0, 1e-12},
+                  {1, 1},
+                  2,
+                  Outcome::kInversionFailed,
+                  2,
+                  kB,
+                  false},
+        SolveCase{"CubicFarFromZero", 11, eleven_from(1000),
+                  ones_quadratic(eleven_from(1000)), 4,
+                  Outcome::kInversionFailed, 11, kB, false},
+        // A badly scaled line (condition number 4e14) that is exact.
+        SolveCase{"BadlyScaledLine",
+                  2,
+                  {0, 1e-7},
+                  {0, 1},
+                  2,
+                  Outcome::kFit,
+                  2,
+                  kB,
+                  false},
+        SolveCase{"QuadraticFarFromZero", 11, eleven_from(1000),
+                  ones_quadratic(eleven_from(1000)), 3, Outcome::kInaccurate,
+                  11, kB, false},
+        // Three points whose ordinates cancel in every sum of x^i * y: the
+        // exact line is 0.
+        SolveCase{"ResidualStencil",
+                  3,
+                  {0.5, 0.6, 0.7},
+                  {1e14, -2e14, 1e14},
+                  2,
+                  Outcome::kInaccurate,
+                  3,
+                  kB,
+                  true},
+        // Yearly x at degree 3: the computed inverse proves nothing.
+        SolveCase{"YearlyCubic",
+                  11,
+                  eleven_from(2011),
+                  {390.1, 392.5, 395.2, 397.1, 399.4, 402.9, 405.0, 407.4,
+                   409.8, 412.5, 414.7},
+                  4,
+                  Outcome::kUnverified,
+                  11,
+                  BoundStatus::kSingular,
+                  false},
+        SolveCase{"PowersOverflowButInverted",
+                  2,
+                  {0, 1e200},
+                  {1, 2},
+                  2,
+                  Outcome::kUnverified,
+                  2,
+                  BoundStatus::kNotFinite,
+                  false},
+        SolveCase{"InfiniteOrdinate",
+                  2,
+                  {0, 1},
+                  {1, kInf},
+                  2,
+                  Outcome::kUnverified,
+                  2,
+                  BoundStatus::kNotFinite,
+                  false},
+        SolveCase{"NanOrdinate",
+                  2,
+                  {0, 1},
+                  {kNan, 1},
+                  1,
+                  Outcome::kUnverified,
+                  2,
+                  BoundStatus::kNotFinite,
+                  false},
+        // Finite ordinates whose sum overflows; their mean is 1e308.
+        SolveCase{"SumOverflows",
+                  2,
+                  {0, 1},
+                  {1e308, 1e308},
+                  1,
+                  Outcome::kUnverified,
+                  2,
+                  BoundStatus::kNotFinite,
+                  false}),
+    CaseName());
+
+// The threshold from both sides, within a factor of 1.3 of it: quadratics
+// 1 + x + x^2 sampled at 11 whole numbers from 65 and from 67 have exact
+// coefficient errors of 2^-20 (9.5e-7) and 1.25 * 2^-20 (1.2e-6) of the
+// largest coefficient.
+TEST(SolveThreshold, TrustsAMillionthOfTheLargestCoefficient) {
+  struct Side {
+    double first;
+    Outcome outcome;
+  };
+  for (const Side side :
+       {Side{65, Outcome::kFit}, Side{67, Outcome::kInaccurate}}) {
+    VectorT x{};
+    VectorT y{};
+    load(x, eleven_from(side.first));
+    load(y, ones_quadratic(eleven_from(side.first)));
+    VectorT P{};
+    Solution s{};
+    solve_fit(11, 3, x, y, P, s);
+    EXPECT_EQ(s.outcome, side.outcome) << "x from " << side.first;
+    EXPECT_GT(s.bound.relative, 0.75e-6) << "x from " << side.first;
+    EXPECT_LT(s.bound.relative, 1.3e-6) << "x from " << side.first;
+  }
+}
+
+// The coefficients of a fit are those of the normal equations' solution:
+// exact samples of 1 + 2x give 1 and 2 within a few units in the last place
+// (the inverse of ((3, 3), (3, 5)) is not exact in binary).
+TEST(SolveCoefficients, LineThroughThreePoints) {
+  VectorT x{};
+  VectorT y{};
+  load(x, {0, 1, 2});
+  load(y, {1, 3, 5});
+  VectorT P{};
+  Solution s{};
+  solve_fit(3, 2, x, y, P, s);
+  ASSERT_EQ(s.outcome, Outcome::kFit);
+  EXPECT_NEAR(P[0], 1.0, 1e-15);
+  EXPECT_NEAR(P[1], 2.0, 1e-15);
+}
+
+}  // namespace
