@@ -1,16 +1,19 @@
-// How accurate lsqpoly's coefficients are, and whether its warning says so.
-//   lsqpoly_accuracy EXAMPLES_DIR   the table of data sets in the README
-//   lsqpoly_accuracy --random N     N random data sets, one line each, for
-//                                   the conditioning picture
+// How accurate lsqpoly's coefficients are, and whether its verdict says so.
+//   lsqpoly_accuracy EXAMPLES_DIR   the table of named data sets
+//   lsqpoly_accuracy --nist DIR     NIST's certified polynomial data sets
+//                                   (needs a capacity of 82 points or more)
+//   lsqpoly_accuracy --random N     N random data sets of every kind, one
+//                                   line each, for the picture
+//   lsqpoly_accuracy --check N      N random data sets: a summary by kind;
+//                                   fails when an error exceeds its bound
 //
-// Each data set goes through the same solve as lsqpoly (the rank test,
-// generate_A, generate_B, matrix_inverse, matrixProduct and the warning
-// rule). Its coefficients are compared with the exact least-squares
+// Each data set goes through the same solve as lsqpoly (solve_fit: the rank
+// test, generate_A, generate_B, matrix_inverse, matrixProduct and the error
+// bound). Its coefficients are compared with the exact least-squares
 // solution of the same double data, worked out in rational arithmetic with
-// GMP: the error is the largest coefficient error divided by the largest
-// exact coefficient in magnitude. kappa * u is lsqpoly's estimate
-// ||A||inf * ||A_inv||inf times u = 2^-53; the exact column takes A_inv
-// from the exact inverse of the double matrix A instead.
+// GMP. The error is the largest coefficient error divided by the largest
+// exact coefficient in magnitude; the bound is lsqpoly's verified bound of
+// that ratio. Every coefficient is also checked against its own bound.
 
 #include <gmpxx.h>
 
@@ -20,13 +23,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "fit.hpp"
 #include "input.hpp"
 #include "leastSquares.hpp"
+#include "verdict.hpp"
 
 namespace {
 
@@ -72,8 +77,13 @@ bool solve_exact(RationalMatrix& a, std::vector<Rational>& rhs) {
 }
 
 // The exact least-squares coefficients of the double data; false when the
-// data do not determine them.
+// data do not determine them, or hold inf or nan.
 bool exact_coefficients(const DataSet& d, std::vector<Rational>& c) {
+  for (int k = 0; k < d.n; k++) {
+    if (!std::isfinite(d.x[k]) || !std::isfinite(d.y[k])) {
+      return false;
+    }
+  }
   const std::size_t m1 = static_cast<std::size_t>(d.m) + 1;
   std::vector<Rational> sums(2 * m1 - 1, 0);
   c.assign(m1, 0);
@@ -98,76 +108,65 @@ bool exact_coefficients(const DataSet& d, std::vector<Rational>& c) {
   return solve_exact(a, c);
 }
 
-// kappa of lsqpoly's double normal matrix with its exact inverse; a negative
-// value when that matrix is singular.
-double exact_condition(const DataSet& d) {
-  const int m1 = d.m + 1;
-  MatrixT A;
-  generate_A(d.n, m1, d.x, A);
-  const auto size = static_cast<std::size_t>(m1);
-  Rational norm_a(0);
-  Rational norm_inv(0);
-  for (std::size_t col = 0; col < size; col++) {
-    RationalMatrix a(size, std::vector<Rational>(size));
-    std::vector<Rational> e(size, 0);
-    for (std::size_t i = 0; i < size; i++) {
-      for (std::size_t j = 0; j < size; j++) {
-        a[i][j] = Rational(A[i][j]);
-      }
-    }
-    e[col] = 1;
-    if (!solve_exact(a, e)) {
-      return -1.0;
-    }
-    // The inverse's rows are needed for its norm; its columns come out here,
-    // and the inverse of a symmetric matrix is symmetric.
-    Rational row_inv(0);
-    Rational row_a(0);
-    for (std::size_t i = 0; i < size; i++) {
-      row_inv += abs(e[i]);
-      row_a += abs(Rational(A[col][i]));
-    }
-    norm_inv = row_inv > norm_inv ? row_inv : norm_inv;
-    norm_a = row_a > norm_a ? row_a : norm_a;
-  }
-  return Rational(norm_a * norm_inv).get_d();
-}
-
 struct Result {
   Solution s;
-  bool determined;   // the data determine the coefficients exactly
-  double error;      // relative coefficient error; valid after a fit
-  double condition;  // exact_condition
+  VectorT P;
+  bool determined;  // the data determine the coefficients exactly
+  std::vector<Rational> exact;
+  double error;  // relative coefficient error; -1 when not fitted
+  // Some coefficient error exceeds its bound, or the relative error the
+  // relative bound, for a bounded fit.
+  bool beyond_bound;
 };
+
+bool fitted(const Outcome o) {
+  switch (o) {
+    case Outcome::kFit:
+    case Outcome::kInaccurate:
+    case Outcome::kUnverified:
+      return true;
+    case Outcome::kTooFewAbscissas:
+    case Outcome::kNotFinite:
+    case Outcome::kInversionFailed:
+      return false;
+  }
+  return false;
+}
 
 Result evaluate(const DataSet& d) {
   Result r{};
-  VectorT P;
-  solve_fit(d.n, d.m + 1, d.x, d.y, P, r.s);
-  std::vector<Rational> c;
-  r.determined = exact_coefficients(d, c);
-  r.condition = r.determined ? exact_condition(d) : -1.0;
+  solve_fit(d.n, d.m + 1, d.x, d.y, r.P, r.s);
+  r.determined = exact_coefficients(d, r.exact);
   r.error = -1.0;
-  const bool fitted =
-      r.s.outcome == Outcome::kFit || r.s.outcome == Outcome::kIllConditioned;
-  if (r.determined && fitted) {
-    Rational worst(0);
-    Rational size(0);
-    bool finite = true;
-    for (std::size_t i = 0; i < c.size(); i++) {
-      if (!std::isfinite(P[i])) {
-        finite = false;
-        break;
-      }
-      const Rational e = abs(Rational(P[i]) - c[i]);
-      worst = e > worst ? e : worst;
-      size = abs(c[i]) > size ? abs(c[i]) : size;
+  if (!r.determined || !fitted(r.s.outcome)) {
+    return r;
+  }
+  Rational worst(0);
+  Rational size(0);
+  bool finite = true;
+  const bool bounded = r.s.bound.status == BoundStatus::kBounded;
+  for (std::size_t i = 0; i < r.exact.size(); i++) {
+    if (!std::isfinite(r.P[i])) {
+      finite = false;
+      break;
     }
-    if (!finite) {
-      r.error = HUGE_VAL;
-    } else {
-      r.error = (size == 0 ? worst : Rational(worst / size)).get_d();
+    const Rational e = abs(Rational(r.P[i]) - r.exact[i]);
+    if (bounded && e > Rational(r.s.bound.coefficient[i])) {
+      r.beyond_bound = true;
     }
+    worst = e > worst ? e : worst;
+    size = abs(r.exact[i]) > size ? abs(r.exact[i]) : size;
+  }
+  if (!finite) {
+    r.error = HUGE_VAL;
+    r.beyond_bound = r.beyond_bound || bounded;
+  } else if (size == 0) {
+    r.error = worst == 0 ? 0.0 : HUGE_VAL;
+  } else {
+    r.error = Rational(worst / size).get_d();
+  }
+  if (bounded && r.error > r.s.bound.relative) {
+    r.beyond_bound = true;
   }
   return r;
 }
@@ -176,35 +175,58 @@ const char* verdict(const Outcome o) {
   switch (o) {
     case Outcome::kFit:
       return "fit";
-    case Outcome::kIllConditioned:
+    case Outcome::kInaccurate:
       return "warning";
-    default:
+    case Outcome::kUnverified:
+      return "warning, no bound";
+    case Outcome::kTooFewAbscissas:
+    case Outcome::kNotFinite:
+    case Outcome::kInversionFailed:
       return "Non-determination";
   }
+  return "?";
 }
 
-std::string scientific(double v) {
-  if (v < 0) {
+std::string scientific(const double v) {
+  if (v < 0 || std::isnan(v)) {
     return "–";
+  }
+  if (std::isinf(v)) {
+    return "∞";
   }
   char text[32];
   std::snprintf(text, sizeof text, "%.1e", v);
   return text;
 }
 
+// The relative bound of a result, or -1 when there is none to show.
+double shown_bound(const Result& r) {
+  return fitted(r.s.outcome) && r.s.bound.status == BoundStatus::kBounded
+             ? r.s.bound.relative
+             : -1.0;
+}
+
 // ---------------------------------------------------------------------------
 // The table's data sets
 
+bool read_set(const std::string& path, const std::string& name, DataSet& d) {
+  d.name = name;
+  std::FILE* in = std::fopen(path.c_str(), "r");
+  if (in == nullptr) {
+    return false;
+  }
+  const bool ok = read_input(in, stderr, d.x, d.y, d.n, d.m);
+  std::fclose(in);
+  return ok;
+}
+
 DataSet read_example(const std::string& dir, const char* file) {
   DataSet d;
-  d.name = std::string("examples/") + file;
-  const std::string path = dir + "/" + file;
-  std::FILE* in = std::fopen(path.c_str(), "r");
-  if (in == nullptr || !read_input(in, stderr, d.x, d.y, d.n, d.m)) {
-    std::fprintf(stderr, "lsqpoly_accuracy: cannot read %s\n", path.c_str());
+  if (!read_set(dir + "/" + file, std::string("examples/") + file, d)) {
+    std::fprintf(stderr, "lsqpoly_accuracy: cannot read %s/%s\n", dir.c_str(),
+                 file);
     std::exit(1);
   }
-  std::fclose(in);
   return d;
 }
 
@@ -245,7 +267,7 @@ DataSet on_polynomial(int m, double offset, double scale) {
   return d;
 }
 
-// An example's points with x moved by shift.
+// A data set's points with x moved by shift, fitted with degree m.
 DataSet shifted(const DataSet& base, int m, double shift, const char* name) {
   DataSet d = base;
   d.name = name;
@@ -268,6 +290,28 @@ DataSet points(const char* name, int m, const std::vector<double>& xy) {
   return d;
 }
 
+const DataSet& by_name(const std::vector<DataSet>& sets,
+                       const std::string& name) {
+  const auto it =
+      std::find_if(sets.begin(), sets.end(),
+                   [&name](const DataSet& d) { return d.name == name; });
+  if (it == sets.end()) {
+    std::fprintf(stderr, "lsqpoly_accuracy: no data set %s\n", name.c_str());
+    std::exit(1);
+  }
+  return *it;
+}
+
+const char kTableHead[] =
+    "| Data set | n | degree | error bound | exact error | lsqpoly reports "
+    "|\n|---|---:|---:|---:|---:|---|\n";
+
+void table_row(const DataSet& d, const Result& r) {
+  std::printf("| %s | %d | %d | %s | %s | %s |\n", d.name.c_str(), d.n, d.m,
+              scientific(shown_bound(r)).c_str(), scientific(r.error).c_str(),
+              verdict(r.s.outcome));
+}
+
 int table(const std::string& dir) {
   const char* const examples[] = {"line.txt",
                                   "parabola.txt",
@@ -279,8 +323,8 @@ int table(const std::string& dir) {
   std::vector<DataSet> sets(std::size(examples));
   std::transform(std::begin(examples), std::end(examples), sets.begin(),
                  [&dir](const char* file) { return read_example(dir, file); });
-  const DataSet co2 = sets[5];
-  const DataSet measured = sets[2];
+  const DataSet co2 = by_name(sets, "examples/co2.txt");
+  const DataSet measured = by_name(sets, "examples/measurements-deg2.txt");
   const DataSet known[] = {
       on_polynomial(2, 0.0, 1.0),   on_polynomial(2, 10.0, 1.0),
       on_polynomial(2, 100.0, 1.0), on_polynomial(2, 1000.0, 1.0),
@@ -296,28 +340,103 @@ int table(const std::string& dir) {
       shifted(measured, 1, 1000.0, "examples/measurements-deg2.txt, x + 1000"));
   sets.push_back(
       shifted(measured, 2, 1000.0, "examples/measurements-deg2.txt, x + 1000"));
+  sets.push_back(points("(0.5, 1e14), (0.6, -2e14), (0.7, 1e14)", 1,
+                        {0.5, 1e14, 0.6, -2e14, 0.7, 1e14}));
+  sets.push_back(
+      points("7 points of 1e5 ... 2e6, mostly residual", 5,
+             {0.5, 100001.5, 0.6, -599998.4, 0.7, 1500001.7, 0.8, -1999998.2,
+              0.9, 1500001.9, 1.0, -599998.0, 1.1, 100002.1}));
+  sets.push_back(points("(0, 1e308), (1, 1e308)", 0, {0, 1e308, 1, 1e308}));
   sets.push_back(points("(0, 1), (1, 3), (2, 5)", 3, {0, 1, 1, 3, 2, 5}));
   sets.push_back(points(
       "9 points on 3 abscissas", 3,
       {0, 1, 0, 1.1, 0, 0.9, 1, 3, 1, 3.2, 1, 2.8, 2, 5, 2, 5.1, 2, 4.9}));
 
-  std::printf(
-      "| Data set | n | degree | κ∞(A)·u, lsqpoly's estimate | κ∞(A)·u, exact "
-      "inverse | coefficient error | lsqpoly reports |\n"
-      "|---|---:|---:|---:|---:|---:|---|\n");
+  std::fputs(kTableHead, stdout);
+  bool beyond = false;
   for (const DataSet& d : sets) {
     const Result r = evaluate(d);
-    const bool solved =
-        r.s.outcome == Outcome::kFit || r.s.outcome == Outcome::kIllConditioned;
-    const double estimate = solved ? r.s.condition * kUnitRoundoff : -1.0;
-    const double exact = r.condition >= 0 ? r.condition * kUnitRoundoff : -1.0;
-    std::printf("| %s | %d | %d | %s | %s | %s | %s |\n", d.name.c_str(), d.n,
-                d.m, scientific(estimate).c_str(), scientific(exact).c_str(),
-                scientific(r.error).c_str(), verdict(r.s.outcome));
+    table_row(d, r);
+    beyond = beyond || r.beyond_bound;
   }
-  std::printf("\nWarning threshold: κ∞(A)·u > %.0e, u = 2^-53.\n",
-              kWarnThreshold);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  std::printf(
+      "\nWarning when the error bound exceeds %.0e of the largest "
+      "coefficient.\n",
+      kTrustedRelativeError);
+  if (beyond) {
+    std::fputs("lsqpoly_accuracy: an error exceeds its bound\n", stderr);
+  }
+  return std::fflush(stdout) == 0 && !beyond ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------
+// NIST's certified data sets
+
+// The digits LRE = -log10(max |q - c| / |c|) of the computed coefficients q
+// that agree with the certified c, the worst over the coefficients, capped
+// at 15 (NIST gives 15 significant digits).
+double lre(const Result& r, const std::vector<double>& certified) {
+  double worst = 15.0;
+  for (std::size_t i = 0; i < certified.size(); i++) {
+    const double c = certified[i];
+    const double rel = std::fabs(r.P[i] - c) / std::fabs(c);
+    const double digits = rel > 0 ? -std::log10(rel) : 15.0;
+    worst = std::isnan(digits) ? 0.0 : std::fmin(worst, digits);
+  }
+  return std::fmax(worst, 0.0);
+}
+
+int nist(const std::string& dir) {
+  std::ifstream tsv(dir + "/certified.tsv");
+  if (!tsv) {
+    std::fprintf(stderr, "lsqpoly_accuracy: cannot read %s/certified.tsv\n",
+                 dir.c_str());
+    return 1;
+  }
+  std::printf(
+      "| NIST data set | n | degree | error bound | exact error | LRE, "
+      "certified digits | lsqpoly reports |\n"
+      "|---|---:|---:|---:|---:|---:|---|\n");
+  bool beyond = false;
+  std::string line;
+  while (std::getline(tsv, line)) {
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    std::istringstream fields(line);
+    std::string name;
+    int count = 0;
+    int degree = 0;
+    fields >> name >> count >> degree;
+    std::vector<double> certified;
+    for (std::string c; fields >> c;) {
+      certified.push_back(std::strtod(c.c_str(), nullptr));
+    }
+    DataSet d;
+    if (count > kCapacity || 2 * degree + 1 > kCapacity) {
+      std::printf("| %s | %d | %d | – | – | – | beyond the capacity of %d |\n",
+                  name.c_str(), count, degree, kCapacity);
+      continue;
+    }
+    if (!read_set(dir + "/" + name + ".txt", name, d)) {
+      std::fprintf(stderr, "lsqpoly_accuracy: cannot read %s/%s.txt\n",
+                   dir.c_str(), name.c_str());
+      return 1;
+    }
+    const Result r = evaluate(d);
+    beyond = beyond || r.beyond_bound;
+    char digits[16] = "–";
+    if (fitted(r.s.outcome)) {
+      std::snprintf(digits, sizeof digits, "%.1f", lre(r, certified));
+    }
+    std::printf("| %s | %d | %d | %s | %s | %s | %s |\n", name.c_str(), d.n,
+                d.m, scientific(shown_bound(r)).c_str(),
+                scientific(r.error).c_str(), digits, verdict(r.s.outcome));
+  }
+  if (beyond) {
+    std::fputs("lsqpoly_accuracy: an error exceeds its bound\n", stderr);
+  }
+  return std::fflush(stdout) == 0 && !beyond ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -336,64 +455,281 @@ double uniform(std::uint64_t& state) {
   return static_cast<double>(next(state) >> 11U) * 0x1p-53;
 }
 
-// Degree 1 to 5, m + 2 to 11 points at distinct x = offset + scale * t with
-// t in [0, 10), offset and scale spread over many decades, y on a random
-// polynomial in t plus noise.
-DataSet random_set(std::uint64_t& state) {
+// A whole number from lo to hi.
+int pick(std::uint64_t& state, const int lo, const int hi) {
+  return lo + static_cast<int>(uniform(state) * (hi - lo + 1));
+}
+
+// 10 to a uniform power from lo to hi.
+double decades(std::uint64_t& state, const double lo, const double hi) {
+  return std::pow(10.0, lo + (hi - lo) * uniform(state));
+}
+
+// The kinds of data set, each drawn by random_set.
+enum class Kind {
+  kOffsetScale,  // polynomial data at growing offsets and scales, little noise
+  kNoisy,        // noise as large as the polynomial
+  kYearly,       // whole years as x, yearly means as y
+  kRepeated,     // several points on each abscissa
+  kLargeY,       // y far larger than x
+  kSmallY,       // y far smaller than x
+  kTopOfRange,   // y near the largest doubles
+  kOrthogonal,   // a large residual orthogonal to every polynomial fitted
+  kMixedSizes,   // coefficients of very mixed sizes
+};
+
+constexpr Kind kKinds[] = {
+    Kind::kOffsetScale, Kind::kNoisy,      Kind::kYearly,
+    Kind::kRepeated,    Kind::kLargeY,     Kind::kSmallY,
+    Kind::kTopOfRange,  Kind::kOrthogonal, Kind::kMixedSizes};
+
+const char* kind_name(const Kind k) {
+  switch (k) {
+    case Kind::kOffsetScale:
+      return "offsets and scales";
+    case Kind::kNoisy:
+      return "noisy";
+    case Kind::kYearly:
+      return "yearly";
+    case Kind::kRepeated:
+      return "repeated x";
+    case Kind::kLargeY:
+      return "y far larger than x";
+    case Kind::kSmallY:
+      return "y far smaller than x";
+    case Kind::kTopOfRange:
+      return "y near the top of the range";
+    case Kind::kOrthogonal:
+      return "large orthogonal residual";
+    case Kind::kMixedSizes:
+      return "mixed coefficient sizes";
+  }
+  return "?";
+}
+
+// Sum of c[i] t^i for i <= m.
+double polynomial(const double* c, const int m, const double t) {
+  double v = 0;
+  double power = 1;
+  for (int i = 0; i <= m; i++) {
+    v += c[i] * power;
+    power *= t;
+  }
+  return v;
+}
+
+// A data set of the given kind with at most kMaxPoints points and degree at
+// most min(5, kMaxDegree).
+DataSet random_set(const Kind kind, std::uint64_t& state) {
   DataSet d;
-  d.m = 1 + static_cast<int>(uniform(state) * 5);
-  d.n = d.m + 2 + static_cast<int>(uniform(state) * (10 - d.m));
-  const double offset =
-      uniform(state) < 0.2 ? 0.0 : std::pow(10.0, -1.0 + 5.0 * uniform(state));
-  const double scale = std::pow(10.0, -2.0 + 4.0 * uniform(state));
-  double coeff[6];
-  std::generate(std::begin(coeff), std::end(coeff),
+  const int top = std::min(5, kMaxDegree);
+  const int most = std::min(11, kMaxPoints);
+  d.m = pick(state, 1, top);
+  d.n = pick(state, std::min(d.m + 2, most), most);
+  double c[6];
+  std::generate(std::begin(c), std::end(c),
                 [&state] { return 4 * uniform(state) - 2; });
+  const double offset = uniform(state) < 0.2 ? 0.0 : decades(state, -1.0, 4.0);
+  const double scale = decades(state, -2.0, 2.0);
+  const double noise = 0.1;
   for (int k = 0; k < d.n; k++) {
-    const double t = 10.0 * (k + uniform(state)) / d.n;
-    double v = 0;
-    double power = 1;
-    for (int i = 0; i <= d.m; i++) {
-      v += coeff[i] * power;
-      power *= t / 10;
+    const double t = (k + uniform(state)) / d.n;  // in [0, 1), increasing
+    d.x[k] = offset + scale * 10 * t;
+    d.y[k] = polynomial(c, d.m, t) + noise * (uniform(state) - 0.5);
+  }
+  switch (kind) {
+    case Kind::kOffsetScale:
+      break;
+    case Kind::kNoisy:
+      for (int k = 0; k < d.n; k++) {
+        d.y[k] += 4 * (uniform(state) - 0.5);
+      }
+      break;
+    case Kind::kYearly: {
+      const int first = pick(state, 1900, 2020);
+      for (int k = 0; k < d.n; k++) {
+        d.x[k] = first + k;
+        d.y[k] = 300 + 50 * polynomial(c, d.m, k / 10.0) + uniform(state) - 0.5;
+      }
+      break;
     }
-    d.x[k] = offset + scale * t;
-    d.y[k] = v + 0.1 * (uniform(state) - 0.5);
+    case Kind::kRepeated: {
+      // m + 1 to m + 3 abscissas, the points spread over them.
+      const int distinct = std::min(d.n, d.m + pick(state, 1, 3));
+      for (int k = 0; k < d.n; k++) {
+        const int at = k % distinct;
+        d.x[k] = offset + scale * at;
+        d.y[k] = polynomial(c, d.m, at / 10.0) + noise * (uniform(state) - 0.5);
+      }
+      break;
+    }
+    case Kind::kLargeY:
+    case Kind::kSmallY:
+    case Kind::kTopOfRange: {
+      const double factor = kind == Kind::kLargeY ? decades(state, 5, 200)
+                            : kind == Kind::kSmallY
+                                ? decades(state, -200, -5)
+                                : decades(state, 305, 307.5);
+      for (int k = 0; k < d.n; k++) {
+        d.y[k] *= factor;
+      }
+      break;
+    }
+    case Kind::kOrthogonal: {
+      // Equally spaced x and the residual (-1)^k C(n - 1, k), whose sums
+      // with every x^i, i < n - 1, vanish; scaled far above the polynomial.
+      d.n = std::min(d.m + pick(state, 2, 4), most);
+      const double big = decades(state, 2, 16);
+      double binomial = 1;
+      for (int k = 0; k < d.n; k++) {
+        d.x[k] = offset + scale * k;
+        d.y[k] =
+            polynomial(c, d.m, k / 10.0) + (k % 2 == 0 ? big : -big) * binomial;
+        binomial = binomial * (d.n - 1 - k) / (k + 1);
+      }
+      break;
+    }
+    case Kind::kMixedSizes: {
+      double mixed[6];
+      std::generate(std::begin(mixed), std::end(mixed), [&state] {
+        return (uniform(state) < 0.5 ? -1 : 1) * decades(state, -8, 8);
+      });
+      for (int k = 0; k < d.n; k++) {
+        d.y[k] = polynomial(mixed, d.m, d.x[k]);
+      }
+      break;
+    }
   }
   return d;
 }
 
-int random_sets(int count) {
-  std::uint64_t state = 20261222;
-  std::printf("# kappa*u error outcome degree\n");
+constexpr std::uint64_t kSeed = 20261222;
+
+// One line per set: the relative bound (or inf), the error, the verdict
+// and the kind.
+int random_sets(const int count) {
+  std::uint64_t state = kSeed;
+  std::printf("# bound error outcome degree kind\n");
+  bool beyond = false;
   for (int i = 0; i < count; i++) {
-    const DataSet d = random_set(state);
+    const Kind kind = kKinds[i % std::size(kKinds)];
+    const DataSet d = random_set(kind, state);
     const Result r = evaluate(d);
+    beyond = beyond || r.beyond_bound;
     if (r.error >= 0) {
-      std::printf("%.6e %.6e %s %d\n", r.s.condition * kUnitRoundoff, r.error,
-                  verdict(r.s.outcome), d.m);
+      const double bound = shown_bound(r);
+      std::printf("%.6e %.6e %s %d %s\n", bound < 0 ? HUGE_VAL : bound, r.error,
+                  r.s.outcome == Outcome::kFit ? "fit" : "warning", d.m,
+                  kind_name(kind));
     } else {
       std::printf("# set %d: %s\n", i, verdict(r.s.outcome));
     }
   }
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return std::fflush(stdout) == 0 && !beyond ? 0 : 1;
+}
+
+struct Tally {
+  int sets = 0;
+  int fits = 0;
+  int quiet = 0;
+  int quiet_beyond_threshold = 0;  // quiet, yet the error exceeds it
+  int warned = 0;
+  int warned_accurate = 0;  // warned, error below a thousandth of it
+  int unverified = 0;
+  int beyond_bound = 0;
+  double worst_ratio = 0;  // largest error / bound among bounded fits
+};
+
+void count(Tally& t, const Result& r) {
+  t.sets++;
+  if (r.error < 0) {
+    return;
+  }
+  t.fits++;
+  if (r.s.outcome == Outcome::kFit) {
+    t.quiet++;
+    t.quiet_beyond_threshold += r.error > kTrustedRelativeError ? 1 : 0;
+  } else {
+    t.warned++;
+    t.warned_accurate += r.error < kTrustedRelativeError / 1000 ? 1 : 0;
+    t.unverified += r.s.outcome == Outcome::kUnverified ? 1 : 0;
+  }
+  t.beyond_bound += r.beyond_bound ? 1 : 0;
+  const double bound = shown_bound(r);
+  if (bound > 0 && std::isfinite(r.error)) {
+    t.worst_ratio = std::fmax(t.worst_ratio, r.error / bound);
+  }
+}
+
+void tally_row(const char* name, const Tally& t) {
+  std::printf("| %s | %d | %d | %d | %d | %d | %d | %d | %.6f |\n", name,
+              t.sets, t.fits, t.quiet, t.quiet_beyond_threshold, t.warned,
+              t.warned_accurate, t.beyond_bound, t.worst_ratio);
+}
+
+// The summary by kind of count random sets; fails when any coefficient
+// error exceeds its bound or a quiet fit exceeds the threshold.
+int check(const int count_sets) {
+  std::uint64_t state = kSeed;
+  Tally by_kind[std::size(kKinds)];
+  Tally all;
+  for (int i = 0; i < count_sets; i++) {
+    const std::size_t k = static_cast<std::size_t>(i) % std::size(kKinds);
+    const DataSet d = random_set(kKinds[k], state);
+    const Result r = evaluate(d);
+    count(by_kind[k], r);
+    count(all, r);
+    if (r.beyond_bound) {
+      std::fprintf(stderr,
+                   "lsqpoly_accuracy: set %d (%s): error %.3e beyond "
+                   "its bound %.3e\n",
+                   i, kind_name(kKinds[k]), r.error, shown_bound(r));
+    }
+  }
+  std::printf(
+      "| Kind | sets | fits | quiet | quiet, error > %.0e | warned | warned, "
+      "error < %.0e | error > bound | largest error / bound |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n",
+      kTrustedRelativeError, kTrustedRelativeError / 1000);
+  for (std::size_t k = 0; k < std::size(kKinds); k++) {
+    tally_row(kind_name(kKinds[k]), by_kind[k]);
+  }
+  tally_row("all", all);
+  const bool ok = all.beyond_bound == 0 && all.quiet_beyond_threshold == 0;
+  return std::fflush(stdout) == 0 && ok ? 0 : 1;
+}
+
+bool parse_count(const char* text, int& count) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (*end != '\0' || v <= 0 || v > 1000000) {
+    return false;
+  }
+  count = static_cast<int>(v);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--random") == 0) {
-    char* end = nullptr;
-    const long count = std::strtol(argv[2], &end, 10);
-    if (*end == '\0' && count > 0 && count <= 1000000) {
-      return random_sets(static_cast<int>(count));
-    }
+  int count = 0;
+  if (argc == 3 && std::strcmp(argv[1], "--random") == 0 &&
+      parse_count(argv[2], count)) {
+    return random_sets(count);
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--check") == 0 &&
+      parse_count(argv[2], count)) {
+    return check(count);
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--nist") == 0) {
+    return nist(argv[2]);
   }
   if (argc == 2 && argv[1][0] != '-') {
     return table(argv[1]);
   }
   std::fputs(
-      "Usage: lsqpoly_accuracy EXAMPLES_DIR | lsqpoly_accuracy --random N\n",
+      "Usage: lsqpoly_accuracy EXAMPLES_DIR | --nist DIR | --random N | "
+      "--check N\n",
       stderr);
   return 2;
 }
