@@ -1,7 +1,10 @@
 #include "bound.hpp"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "doubleDouble.hpp"
 
@@ -24,7 +27,21 @@ double up(const double v, const int steps) {
 // Whether the product a * b = p of non-zero factors may have lost its
 // exactness to underflow.
 bool tiny(const double a, const double b, const double p) {
-  return a != 0.0 && b != 0.0 && std::fabs(p) < kTiny;
+  return std::fabs(p) < kTiny && a != 0.0 && b != 0.0;
+}
+
+// The larger of a and b; a when either is NaN. (No call into
+// the C library: the program's cost is counted in instructions.)
+double larger(const double a, const double b) { return b > a ? b : a; }
+
+// 2^-(e / 2) for a positive normal d = f 2^e, 1 <= f < 2: the power of two
+// within a factor of 2 of 1 / sqrt(d), from the bits of d.
+double inverse_root_scale(const double d) {
+  constexpr int kBias = 1023;
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const int e = static_cast<int>((bits >> 52U) & 0x7ffU) - kBias;
+  const int half = -(e / 2);
+  return std::bit_cast<double>(static_cast<std::uint64_t>(half + kBias) << 52U);
 }
 
 // The double-double power sums of the data and what bounds their error.
@@ -49,6 +66,33 @@ double sum_error(const int terms, const int products, const double size,
          up(tiny_error, terms);
 }
 
+// Adds to s.tiny and s.rhs_tiny the error that underflow may cause in the
+// powers of xk and their products with yk, for a point whose powers or
+// products come near underflow. Once a power is near underflow, |xk| < 1
+// and every later power adds at most kUnderflow to its error; its products
+// with yk carry that error times |yk|, plus kUnderflow of their own.
+void underflow_errors(const double xk, const double yk, const int m1,
+                      PowerSums& s) {
+  const int top = 2 * (m1 - 1);
+  const SplitDouble xs = split(xk);
+  const SplitDouble ys = split(yk);
+  DoubleDouble power{1.0, 0.0};
+  double tiny_error = 0.0;
+  for (int p = 0; p <= top; p++) {
+    const SplitDouble ps = split(power.hi);
+    s.tiny[p] += tiny_error;
+    if (p < m1) {
+      const DoubleDouble term = multiply(ps, power.lo, ys);
+      s.rhs_tiny[p] += up(tiny_error * std::fabs(yk), 2) +
+                       (tiny(power.hi, yk, term.hi) ? kUnderflow : 0.0);
+    }
+    if (p < top) {
+      power = multiply(ps, power.lo, xs);
+      tiny_error += tiny(xk, xk, power.hi) ? kUnderflow : 0.0;
+    }
+  }
+}
+
 void power_sums(const int n, const int m1, const VectorT& x, const VectorT& y,
                 PowerSums& s) {
   static CompensatedSum sums[kCapacity];
@@ -71,24 +115,31 @@ void power_sums(const int n, const int m1, const VectorT& x, const VectorT& y,
     const SplitDouble xs = split(x[k]);
     const SplitDouble ys = split(y[k]);
     DoubleDouble power{1.0, 0.0};
-    // Once a power is near underflow, |x| < 1 and every later power adds at
-    // most kUnderflow to its error.
-    int tiny_steps = 0;
-    for (int p = 0; p <= top; p++) {
-      if (p > 0) {
-        power = multiply(split(power.hi), power.lo, xs);
-        tiny_steps += tiny(x[k], x[k], power.hi) ? 1 : 0;
-      }
+    double last_term = y[k];  // x^m y
+    for (int p = 0; p < m1; p++) {
+      const SplitDouble ps = split(power.hi);
       sums[p].add(power);
       size[p] += std::fabs(power.hi);
-      s.tiny[p] += tiny_steps * kUnderflow;
-      if (p < m1) {
-        const DoubleDouble term = multiply(split(power.hi), power.lo, ys);
-        rhs[p].add(term);
-        rhs_size[p] += std::fabs(term.hi);
-        s.rhs_tiny[p] += up(tiny_steps * kUnderflow * std::fabs(y[k]), 2) +
-                         (tiny(x[k], y[k], term.hi) ? kUnderflow : 0.0);
+      const DoubleDouble term = multiply(ps, power.lo, ys);
+      rhs[p].add(term);
+      rhs_size[p] += std::fabs(term.hi);
+      last_term = term.hi;
+      if (p < top) {
+        power = multiply(ps, power.lo, xs);
       }
+    }
+    for (int p = m1; p <= top; p++) {
+      sums[p].add(power);
+      size[p] += std::fabs(power.hi);
+      if (p < top) {
+        power = multiply(split(power.hi), power.lo, xs);
+      }
+    }
+    // |x^p| and |x^p y| are monotonic in p: the smallest are at the ends.
+    if ((x[k] != 0.0 && std::fabs(power.hi) < kTiny) ||
+        (y[k] != 0.0 && (std::fabs(y[k]) < kTiny ||
+                         (x[k] != 0.0 && std::fabs(last_term) < kTiny)))) {
+      underflow_errors(x[k], y[k], m1, s);
     }
   }
 
@@ -140,7 +191,8 @@ void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
   static PowerSums s;
   static SplitDouble a_split[kCapacity];
   static SplitDouble p_split[kCapacity];
-  static SplitDouble x_split[kCapacity];
+  static double h[kCapacity];      // sum_j |A^hi_k+j| s_j
+  static double l[kCapacity];      // sum_j (|A^lo_k+j| + error) s_j
   static double scale[kCapacity];  // s_i
   static DoubleDouble r[kCapacity];
   static double r_error[kCapacity];
@@ -160,13 +212,11 @@ void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
     a_split[p] = split(s.value[p].hi);
   }
   for (int i = 0; i < m1; i++) {
-    const double diagonal = s.value[2 * i].hi;
-    if (!(diagonal > 0.0) || !std::isfinite(diagonal)) {
+    const double diagonal = s.value[static_cast<std::ptrdiff_t>(2) * i].hi;
+    if (!std::isnormal(diagonal) || diagonal < 0.0) {
       return;
     }
-    int exponent = 0;
-    (void)std::frexp(diagonal, &exponent);
-    scale[i] = std::ldexp(1.0, -(exponent / 2));
+    scale[i] = inverse_root_scale(diagonal);
     p_split[i] = split(-P[i]);
   }
 
@@ -180,26 +230,44 @@ void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
     weight_matrix[i] = size;
   }
 
-  // R = I - X A^, row by row, reduced at once to the scaled row sums w.
+  // R = I - X A^ is formed in double from the high parts of A^, its
+  // error bounded by gamma (I + |X| |A^hi|) + |X| (|A^lo| + error of A^)
+  // (recursive summation of m1 products and the identity); what that
+  // contributes to the scaled row sums w comes through the vectors h and l
+  // at a cost of m1^2, not m1^3.
+  const double gamma = up((m1 + 1) * kU / (1.0 - (m1 + 1) * kU), 3);
+  for (int k = 0; k < m1; k++) {
+    double hk = 0.0;
+    double lk = 0.0;
+    for (int j = 0; j < m1; j++) {
+      const int p = k + j;
+      hk += std::fabs(s.value[p].hi) * scale[j];
+      lk +=
+          (std::fabs(s.value[p].lo) + s.error[p] + m1 * kUnderflow) * scale[j];
+    }
+    h[k] = up(hk, m1 + 1);
+    l[k] = up(lk, 3 * m1 + 1);
+  }
   double rho = 0.0;
   double beta_top = 0.0;
   double large_rhs = 0.0;
   double large_matrix = 0.0;
   for (int i = 0; i < m1; i++) {
-    for (int k = 0; k < m1; k++) {
-      x_split[k] = split(-A_inv[i][k]);
-    }
     double row = 0.0;
+    double error = 0.0;
     for (int j = 0; j < m1; j++) {
       // The column j of A^ is the power sums j ... j + m.
-      const DoubleDouble one{i == j ? 1.0 : 0.0, 0.0};
-      double error = 0.0;
-      double size = 0.0;
-      const DoubleDouble rij =
-          dot(m1, one, 0.0, s, a_split, j, x_split, error, size);
-      row += (std::fabs(rij.hi) + std::fabs(rij.lo) + error) * scale[j];
+      double rij = i == j ? 1.0 : 0.0;
+      for (int k = 0; k < m1; k++) {
+        rij -= A_inv[i][k] * s.value[k + j].hi;
+      }
+      row += std::fabs(rij) * scale[j];
     }
-    w[i] = up(row, 2 * m1 + 2);
+    for (int k = 0; k < m1; k++) {
+      error += std::fabs(A_inv[i][k]) * (gamma * h[k] + l[k]);
+    }
+    row = up(row, m1 + 1) + up(gamma * scale[i] + up(error, 2 * m1 + 2), 2);
+    w[i] = up(row, 1);
 
     // X r, with the rounding of its evaluation in double and the parts of
     // r it leaves out.
@@ -220,10 +288,10 @@ void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
         up(std::fabs(xr) + up(2.0 * (m1 + 2) * kU * xr_size, 2 * m1) + xr_rest,
            2 * m1 + 4);
 
-    rho = std::fmax(rho, w[i] / scale[i]);
-    beta_top = std::fmax(beta_top, g[i] / scale[i]);
-    large_rhs = std::fmax(large_rhs, weighed_rhs / scale[i]);
-    large_matrix = std::fmax(large_matrix, weighed_matrix / scale[i]);
+    rho = larger(rho, w[i] / scale[i]);
+    beta_top = larger(beta_top, g[i] / scale[i]);
+    large_rhs = larger(large_rhs, weighed_rhs / scale[i]);
+    large_matrix = larger(large_matrix, weighed_matrix / scale[i]);
   }
   rho = up(rho, 1);
   b.contraction = rho;
@@ -231,7 +299,7 @@ void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
 
   double largest_p = 0.0;
   for (int i = 0; i < m1; i++) {
-    largest_p = std::fmax(largest_p, std::fabs(P[i]));
+    largest_p = larger(largest_p, std::fabs(P[i]));
   }
   // fmax passes over a NaN, so each input is tested on its own.
   bool finite =
@@ -251,7 +319,7 @@ void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
   double largest = 0.0;
   for (int i = 0; i < m1; i++) {
     b.coefficient[i] = up(g[i] + w[i] * beta, 3);
-    largest = std::fmax(largest, b.coefficient[i]);
+    largest = larger(largest, b.coefficient[i]);
   }
   b.status = BoundStatus::kBounded;
   b.largest = largest;

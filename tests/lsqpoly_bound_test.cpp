@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "bound.hpp"
@@ -137,10 +139,8 @@ void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
 class Bound : public testing::TestWithParam<BoundCase> {};
 
 std::vector<double> from(double first, int count) {
-  std::vector<double> x;
-  for (int k = 0; k < count; k++) {
-    x.push_back(first + k);
-  }
+  std::vector<double> x(static_cast<std::size_t>(count));
+  std::iota(x.begin(), x.end(), first);
   return x;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -115,10 +116,9 @@ std::vector<double> eleven_from(double first) {
 
 // 1 + x + x^2 at each x, exact in double for these whole numbers.
 std::vector<double> ones_quadratic(const std::vector<double>& x) {
-  std::vector<double> y;
-  for (const double v : x) {
-    y.push_back(1 + v + v * v);
-  }
+  std::vector<double> y(x.size());
+  std::transform(x.begin(), x.end(), y.begin(),
+                 [](const double v) { return 1 + v + v * v; });
   return y;
 }
 

@@ -418,7 +418,9 @@ int nist(const std::string& dir) {
                   name.c_str(), count, degree, kCapacity);
       continue;
     }
-    if (!read_set(dir + "/" + name + ".txt", name, d)) {
+    std::string path = dir;
+    path += "/" + name + ".txt";
+    if (!read_set(path, name, d)) {
       std::fprintf(stderr, "lsqpoly_accuracy: cannot read %s/%s.txt\n",
                    dir.c_str(), name.c_str());
       return 1;
@@ -612,7 +614,7 @@ int random_sets(const int count) {
   std::printf("# bound error outcome degree kind\n");
   bool beyond = false;
   for (int i = 0; i < count; i++) {
-    const Kind kind = kKinds[i % std::size(kKinds)];
+    const Kind kind = kKinds[static_cast<std::size_t>(i) % std::size(kKinds)];
     const DataSet d = random_set(kind, state);
     const Result r = evaluate(d);
     beyond = beyond || r.beyond_bound;
@@ -640,7 +642,7 @@ struct Tally {
   double worst_ratio = 0;  // largest error / bound among bounded fits
 };
 
-void count(Tally& t, const Result& r) {
+void tally(Tally& t, const Result& r) {
   t.sets++;
   if (r.error < 0) {
     return;
@@ -677,8 +679,8 @@ int check(const int count_sets) {
     const std::size_t k = static_cast<std::size_t>(i) % std::size(kKinds);
     const DataSet d = random_set(kKinds[k], state);
     const Result r = evaluate(d);
-    count(by_kind[k], r);
-    count(all, r);
+    tally(by_kind[k], r);
+    tally(all, r);
     if (r.beyond_bound) {
       std::fprintf(stderr,
                    "lsqpoly_accuracy: set %d (%s): error %.3e beyond "
