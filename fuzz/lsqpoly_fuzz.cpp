@@ -6,9 +6,13 @@
 // on standard error (status 0); "Non-determination" and one line
 // "lsqpoly: ..." giving the reason on standard error and nothing on standard
 // output (status 0); or one line "lsqpoly: ..." on standard error and nothing
-// on standard output (status 1). Anything else aborts, and so does any
-// sanitizer report.
+// on standard output (status 1). A fit's warning must be the one its
+// verdict calls for, and the verdict's error bound must be consistent: non-
+// negative, its largest entry the largest, trusted exactly when its
+// relative value is at most a millionth. Anything else aborts, and so does
+// any sanitizer report.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +20,8 @@
 #include <initializer_list>
 
 #include "fit.hpp"
+#include "input.hpp"
+#include "verdict.hpp"
 
 namespace {
 
@@ -49,11 +55,11 @@ bool number_at(const char* text, std::size_t size, std::size_t& pos) {
 }
 
 // The coefficients of a fit: nothing (negative degree), or "c0 " followed by
-// "+ x^i*ci " for i = 1, 2, ... up to degree 5.
+// "+ x^i*ci " for i = 1, 2, ... up to the largest degree.
 bool well_formed_fit(const char* text, std::size_t size) {
   std::size_t pos = 0;
   for (int i = 0; pos < size; i++) {
-    if (i > 5) {
+    if (i > kMaxDegree) {
       return false;
     }
     if (i > 0) {
@@ -73,6 +79,15 @@ bool well_formed_fit(const char* text, std::size_t size) {
   return true;
 }
 
+// The number of terms of a well-formed fit: its blanks after a number.
+int count_terms(const char* text, std::size_t size) {
+  int terms = 0;
+  for (std::size_t i = 0; i < size; i++) {
+    terms += (text[i] == ' ' && (i + 1 == size || text[i + 1] == '+')) ? 1 : 0;
+  }
+  return terms;
+}
+
 bool starts_with(const char* text, std::size_t size, const char* prefix) {
   const std::size_t len = std::strlen(prefix);
   return size >= len && std::memcmp(text, prefix, len) == 0;
@@ -88,6 +103,67 @@ bool one_lsqpoly_line(const char* text, std::size_t size) {
 bool one_warning_line(const char* text, std::size_t size) {
   return starts_with(text, size, "lsqpoly: warning: ") &&
          std::memchr(text, '\n', size) == text + size - 1;
+}
+
+// The verdict of the data set in data, solved again: true when the input
+// reads, with the outcome and bound in s.
+bool verdict_of(std::uint8_t* data, std::size_t size, Solution& s) {
+  static VectorT x;
+  static VectorT y;
+  static VectorT P;
+  std::FILE* in =
+      size > 0 ? fmemopen(data, size, "r") : std::fopen("/dev/null", "r");
+  std::FILE* quiet = std::fopen("/dev/null", "w");
+  if (in == nullptr || quiet == nullptr) {
+    std::abort();
+  }
+  int n = 0;
+  int m = 0;
+  const bool read = read_input(in, quiet, x, y, n, m);
+  std::fclose(in);
+  std::fclose(quiet);
+  if (read) {
+    solve_fit(n, m + 1, x, y, P, s);
+  }
+  return read;
+}
+
+// The warning a fit with this verdict gets: none, a bound, or no bound.
+bool warning_matches(const Solution& s, const char* err, std::size_t size) {
+  switch (s.outcome) {
+    case Outcome::kFit:
+      return size == 0;
+    case Outcome::kInaccurate:
+      return starts_with(err, size,
+                         "lsqpoly: warning: the coefficients may be off by up "
+                         "to ");
+    case Outcome::kUnverified:
+      return starts_with(err, size,
+                         "lsqpoly: warning: the coefficients may be "
+                         "inaccurate: no error bound can be established");
+    case Outcome::kTooFewAbscissas:
+    case Outcome::kNotFinite:
+    case Outcome::kInversionFailed:
+      return false;
+  }
+  return false;
+}
+
+// A bounded verdict's bound holds together.
+bool bound_consistent(const Solution& s, int m1) {
+  const ErrorBound& b = s.bound;
+  if (b.status != BoundStatus::kBounded) {
+    return s.outcome != Outcome::kFit || m1 <= 0;
+  }
+  double largest = 0.0;
+  for (int i = 0; i < m1; i++) {
+    if (!(b.coefficient[i] >= 0.0) || !std::isfinite(b.coefficient[i])) {
+      return false;
+    }
+    largest = b.coefficient[i] > largest ? b.coefficient[i] : largest;
+  }
+  return largest == b.largest && b.relative >= 0.0 && b.contraction < 1.0 &&
+         (s.outcome == Outcome::kFit) == (b.relative <= 1e-6);
 }
 
 }  // namespace
@@ -125,7 +201,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       one_lsqpoly_line(err_text + kNonDet, err_size - kNonDet);
   const bool rejected =
       status == 1 && out_size == 0 && one_lsqpoly_line(err_text, err_size);
-  if (!fit && !undetermined && !rejected) {
+  bool consistent = true;
+  if (fit) {
+    Solution s{};
+    consistent = verdict_of(bytes, size, s) &&
+                 warning_matches(s, err_text, err_size) &&
+                 bound_consistent(s, count_terms(out_text, out_size));
+  }
+  if (!consistent || (!fit && !undetermined && !rejected)) {
     std::fprintf(stderr,
                  "unexpected result: status %d, out \"%.*s\", err \"%.*s\"\n",
                  status, static_cast<int>(out_size), out_text,
