@@ -205,6 +205,7 @@ void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
   b.largest = HUGE_VAL;
   b.relative = HUGE_VAL;
   b.contraction = HUGE_VAL;
+  b.data_ratio = 0.0;
   b.large_data = false;
 
   power_sums(n, m1, x, y, s);
@@ -295,13 +296,14 @@ void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
   }
   rho = up(rho, 1);
   b.contraction = rho;
+  b.data_ratio = large_rhs / large_matrix;
   b.large_data = large_rhs > 10.0 * large_matrix;
 
   double largest_p = 0.0;
   for (int i = 0; i < m1; i++) {
     largest_p = larger(largest_p, std::fabs(P[i]));
   }
-  // fmax passes over a NaN, so each input is tested on its own.
+  // larger passes over a NaN, so each input is tested on its own.
   bool finite =
       std::isfinite(rho) && std::isfinite(beta_top) && std::isfinite(largest_p);
   for (int i = 0; i < m1 && finite; i++) {

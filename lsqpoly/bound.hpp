@@ -48,9 +48,13 @@ struct ErrorBound {
   double relative;
   // rho, the contraction of the scaled R (inf or nan when not finite).
   double contraction;
+  // How much the sums of |x^i| |y| exceed those of |A| |P|, weighed
+  // through |X| and the scaling: near 1 or below for data close to the
+  // fitted polynomial, large when most of y is residual.
+  double data_ratio;
   // Rounding in the sums x^i * y of data that are large next to the fitted
-  // polynomial (most of y is residual) weighs more than the rounding in the
-  // matrix: sum |x^i| |y| exceeds sum |A| |P| tenfold, weighed through |X|.
+  // polynomial weighs more than the rounding in the matrix: data_ratio
+  // above 10.
   bool large_data;
 };
 

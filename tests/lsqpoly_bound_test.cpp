@@ -132,6 +132,9 @@ struct BoundCase {
   std::vector<double> x;
   std::vector<double> coeff;  // the polynomial, constant first
   int m1;
+  // How far the bound may exceed the error: 1 % where the computed inverse
+  // is good, about rho more where it is not.
+  double slack = 1.01;
 };
 
 void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
@@ -144,9 +147,9 @@ std::vector<double> from(double first, int count) {
   return x;
 }
 
-// The bound holds for every coefficient, and is tight: within 1 % of the
-// error, plus a millionth of the largest error and 1e-25 of the largest
-// coefficient for coefficients that are nearly exact.
+// The bound holds for every coefficient, and is tight: within the case's
+// slack of the error, plus a millionth of the largest error and 1e-25 of the
+// largest coefficient for coefficients that are nearly exact.
 TEST_P(Bound, HoldsAndIsTight) {
   const BoundCase& c = GetParam();
   const int n = static_cast<int>(c.x.size());
@@ -178,7 +181,7 @@ TEST_P(Bound, HoldsAndIsTight) {
     const double error = std::fabs(P[i] - c.coeff[static_cast<std::size_t>(i)]);
     EXPECT_GE(s.bound.coefficient[i], error) << "coefficient " << i;
     EXPECT_LE(s.bound.coefficient[i],
-              1.01 * error + 1e-6 * largest_error + 1e-25 * largest_exact)
+              c.slack * error + 1e-6 * largest_error + 1e-25 * largest_exact)
         << "coefficient " << i;
   }
   EXPECT_EQ(s.bound.largest,
@@ -195,6 +198,20 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"NegativeAbscissas", {-3, -1, 0, 2, 5}, {4, -3, 2}, 3},
         BoundCase{"QuadraticFarFromZero", from(1000, 11), {1, 1, 1}, 3},
         BoundCase{"CubicAtAHundred", from(100, 11), {1, 1, 1, 1}, 4},
+        // rho = 0.12: the computed inverse is poor, and the bound leans on
+        // its second-order term.
+        BoundCase{"CubicAtThreeHundred", from(300, 11), {1, 1, 1, 1}, 4, 1.2},
+        // rho = 0.84: near the end of what can be proved, the bound is an
+        // order of magnitude above the error.
+        BoundCase{
+            "CubicAtFourHundredTwenty", from(420, 11), {1, 1, 1, 1}, 4, 15.0},
+        // Powers from 1 to 1e36: without the scaling the contraction of R
+        // would be far above 1.
+        BoundCase{"CubicUpToAMillion",
+                  {0, 1e5, 2e5, 3e5, 4e5, 5e5, 6e5, 7e5, 8e5, 9e5, 1e6},
+                  {0, 0, 0, 1},
+                  4,
+                  1.01},
         BoundCase{"QuadraticAtSixtySeven", from(67, 11), {1, 1, 1}, 3},
         BoundCase{"QuinticOnSmallAbscissas",
                   {0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75, 2, 2.25, 2.5},
@@ -202,6 +219,36 @@ INSTANTIATE_TEST_SUITE_P(
                   6},
         BoundCase{"DegreeZero", {7, 8, 9}, {5}, 1}),
     CaseName());
+
+// Which rounding weighs more: ordinates 12 and 50 times a residual pattern
+// (1, -2, 1) orthogonal to every line, about 1 + x on x = 0.5, 0.6, 0.7,
+// make the sums of |x^i| |y| about 5 and 21 times those of |A| |P|; data
+// on the line make them about half.
+TEST(BoundCause, DataLargeNextToTheFit) {
+  struct Side {
+    double big;
+    double low;
+    double high;
+    bool large;
+  };
+  for (const Side side :
+       {Side{0.0, 0.4, 0.6, false}, Side{12.0, 4.0, 7.0, false},
+        Side{50.0, 15.0, 30.0, true}}) {
+    VectorT x{0.5, 0.6, 0.7};
+    VectorT y{};
+    const double pattern[] = {1, -2, 1};
+    for (int k = 0; k < 3; k++) {
+      y[k] = 1 + x[k] + side.big * pattern[k];
+    }
+    VectorT P{};
+    Solution s{};
+    solve_fit(3, 2, x, y, P, s);
+    ASSERT_EQ(s.bound.status, BoundStatus::kBounded) << side.big;
+    EXPECT_GT(s.bound.data_ratio, side.low) << side.big;
+    EXPECT_LT(s.bound.data_ratio, side.high) << side.big;
+    EXPECT_EQ(s.bound.large_data, side.large) << side.big;
+  }
+}
 
 // Zero data have the exact fit 0 and a bound of exactly 0.
 TEST(BoundOfExactFit, ZeroDataAreExact) {

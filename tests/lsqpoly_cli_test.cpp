@@ -467,6 +467,19 @@ TEST(LsqpolyOutput, WarningComesBeforeTheCoefficients) {
   EXPECT_EQ(r.status, 0);
 }
 
+// Yearly x at degree 3: the computed inverse is too poor to prove any
+// bound (the exact solution differs from the printed one in its first
+// digit). The coefficients are still printed, after the warning.
+TEST(LsqpolyOutput, NoBoundForTheYearlyCubic) {
+  const RunResult r = run_program(kProgram, {}, with_degree("co2.txt", 3));
+  EXPECT_EQ(r.err,
+            "lsqpoly: warning: the coefficients may be inaccurate: no error "
+            "bound can be established, as " +
+                kConditioning);
+  EXPECT_NE(r.out.find(" + x^3*"), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(LsqpolyOutput, FailedWriteIsReported) {
   const RunResult r =
       run_program(kProgram, {}, "3\n0,1\n1,3\n2,5\n1\n", "/dev/full");

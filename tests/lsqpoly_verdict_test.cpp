@@ -122,6 +122,14 @@ std::vector<double> ones_quadratic(const std::vector<double>& x) {
   return y;
 }
 
+// 1 + x + x^2 + x^3, exact in double for whole numbers below 2^17.
+std::vector<double> ones_cubic(const std::vector<double>& x) {
+  std::vector<double> y(x.size());
+  std::transform(x.begin(), x.end(), y.begin(),
+                 [](const double v) { return 1 + v + v * v + v * v * v; });
+  return y;
+}
+
 constexpr BoundStatus kB = BoundStatus::kBounded;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,6 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
                   11,
                   BoundStatus::kSingular,
                   false},
+        // A cubic on x = 440 ... 450: the contraction of the scaled R is 1.2,
+        // of its rows unscaled below 1.
+        SolveCase{"CubicAtFourHundredForty", 11, eleven_from(440),
+                  ones_cubic(eleven_from(440)), 4, Outcome::kUnverified, 11,
+                  BoundStatus::kSingular, false},
         SolveCase{"PowersOverflowButInverted",
                   2,
                   {0, 1e200},

@@ -2,36 +2,45 @@
 # Checks that the programs print the same bytes whatever builds them:
 # g++ -O0 (test preset), g++ -O3 (release), clang++ -O2 (clang) and the
 # Windows build cross-compiled with mingw-w64 (windows), run under Wine.
-#   tools/compare-builds.sh
-# 1. Runs odestep < /dev/null and lsqpoly on every input in examples/ and
-#    fuzz/corpus/ with each build and compares standard output, standard
-#    error and exit status byte for byte; the Windows build's CR LF line ends
-#    are read as LF.
+#   tools/compare-builds.sh [RANDOM]
+# 1. Runs odestep < /dev/null and lsqpoly on every input in examples/,
+#    examples/nist/, fuzz/corpus/ and RANDOM random data sets of every kind
+#    (default 0; written by lsqpoly_bounds --write) with each build and
+#    compares standard output, standard error and exit status byte for byte;
+#    the Windows build's CR LF line ends are read as LF.
 # 2. Runs the g++ build's end-to-end tests, whose expectations are exact,
 #    against the other two Linux builds' programs (tools/windows-tests.sh
 #    runs them against the Windows build).
 #
-# One exception is allowed, for the Windows build only: fits that the Linux
-# build itself flags as badly conditioned (a warning, or Non-determination
-# although the x values would determine the polynomial). glibc's pow and
-# the mingw-w64 runtime's differ in the last bit for many arguments, and
-# only such a system magnifies that into printed digits.
+# One exception is allowed, for the Windows build only, because glibc's pow
+# and the mingw-w64 runtime's differ in the last bit for many arguments: a
+# fit may print other coefficients where, coefficient by coefficient, the
+# two printed values lie within the sum of both builds' error bounds of
+# each other (plus 1e-6 for the rounding of the sixth decimals), with the
+# same exit status and the same messages but for their numbers. Each
+# build's bounds come from its own lsqpoly_bounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/wine.sh
 
 builds=(test release clang)
+# Built (incrementally) every time: a stale build would compare old code.
 for b in "${builds[@]}"; do
-  [ -x "build/$b/lsqpoly/lsqpoly" ] && [ -x "build/$b/odestep/odestep" ] || {
-    cmake --preset "$b" >/dev/null && cmake --build --preset "$b" >/dev/null
-  }
+  cmake --preset "$b" >/dev/null && cmake --build --preset "$b" >/dev/null
 done
 windows_build
 wine_start build/windows/odestep/odestep.exe
 
+random=${1:-0}
 out=build/compare
 rm -rf "$out"
-inputs=(examples/*.txt fuzz/corpus/*)
+inputs=(examples/*.txt examples/nist/*.txt fuzz/corpus/*)
+if ((random > 0)); then
+  mkdir -p "$out/random"
+  "build/${builds[0]}/tools/lsqpoly_bounds" --write "$random" "$out/random"
+  inputs+=("$out"/random/*.txt)
+fi
+declare -A input_of
 # run BUILD PROGRAM...: the runs of one build into build/compare/BUILD.
 run() {
   local b=$1 lsqpoly=$2 odestep=$3 f name status
@@ -40,6 +49,7 @@ run() {
   "$@" "$odestep" </dev/null >"$out/$b/odestep.out" 2>&1
   for f in "${inputs[@]}"; do
     name="$(basename "$(dirname "$f")")-$(basename "$f")"
+    input_of[$name]=$f
     status=0
     "$@" "$lsqpoly" <"$f" >"$out/$b/$name.out" 2>"$out/$b/$name.err" || status=$?
     echo "$status" >"$out/$b/$name.status"
@@ -62,9 +72,37 @@ done
 count=$(find "$out/${builds[0]}" -type f | wc -l)
 echo "compare: ${#builds[@]} Linux builds, $((${#inputs[@]} + 1)) runs each ($count files), identical: $([ $failed = 0 ] && echo yes || echo no)"
 
-# The Windows build, run by run, with the flagged fits exempted.
-exempt=0
-exempt_differ=0
+# The Windows build, run by run, with fits that differ within their bounds
+# allowed.
+# within_bounds NAME: whether the two builds' coefficients for run NAME lie
+# within both builds' bounds of each other.
+within_bounds() {
+  local name=$1 f=${input_of[$1]} lin=$out/$1.linux-bounds win=$out/$1.windows-bounds
+  "build/${builds[0]}/tools/lsqpoly_bounds" <"$f" >"$lin" 2>/dev/null || return 1
+  wine build/windows/tools/lsqpoly_bounds.exe <"$f" 2>/dev/null | tr -d '\r' >"$win" || return 1
+  cmp -s "$out/${builds[0]}/$name.status" "$out/windows/$name.status" || return 1
+  # The messages may differ in their numbers only.
+  cmp -s <(sed -E 's/[-+]?[0-9][0-9.e+-]*/N/g' "$out/${builds[0]}/$name.err") \
+         <(sed -E 's/[-+]?[0-9][0-9.e+-]*/N/g' "$out/windows/$name.err") || return 1
+  awk -v lo="$(cat "$out/${builds[0]}/$name.out")" -v wo="$(cat "$out/windows/$name.out")" '
+    function terms(s, t,   n, i) {
+      n = split(s, t, / \+ x\^[0-9]+\*/)
+      for (i = 1; i <= n; i++) sub(/ $/, "", t[i])
+      return n
+    }
+    FNR == 1 { next }
+    NR == FNR { lb[FNR - 1] = $2; next }
+    { wb[FNR - 1] = $2; count = FNR - 1 }
+    END {
+      if (terms(lo, l) != count || terms(wo, w) != count) exit 1
+      for (i = 1; i <= count; i++) {
+        if (l[i] == w[i]) continue
+        d = l[i] - w[i]; if (d < 0) d = -d
+        if (!(d <= lb[i] + wb[i] + 1e-6)) exit 1
+      }
+    }' "$lin" "$win"
+}
+within=0
 windows_failed=0
 for f in "$out/${builds[0]}"/*.status "$out/${builds[0]}/odestep.out"; do
   run_name=$(basename "${f%.*}")
@@ -73,19 +111,18 @@ for f in "$out/${builds[0]}"/*.status "$out/${builds[0]}/odestep.out"; do
     [ -f "$out/${builds[0]}/$run_name.$part" ] || continue
     cmp -s "$out/${builds[0]}/$run_name.$part" "$out/windows/$run_name.$part" || same=no
   done
-  err="$out/${builds[0]}/$run_name.err"
-  if [ -f "$err" ] && grep -qE '^lsqpoly: (warning: |the [0-9]+ distinct x values would determine)' "$err"; then
-    exempt=$((exempt + 1))
-    [ $same = yes ] || exempt_differ=$((exempt_differ + 1))
-  elif [ $same = no ]; then
+  [ $same = yes ] && continue
+  if [ "$run_name" != odestep ] && within_bounds "$run_name"; then
+    within=$((within + 1))
+  else
     echo "compare: ${builds[0]} and windows differ on $run_name:" >&2
     diff "$out/${builds[0]}/$run_name.out" "$out/windows/$run_name.out" >&2 || true
     diff "$out/${builds[0]}/$run_name.err" "$out/windows/$run_name.err" >&2 || true
     windows_failed=1
   fi
 done
-echo "compare: windows after CR LF -> LF: $((${#inputs[@]} + 1)) runs, identical: $([ $windows_failed = 0 ] && echo yes || echo no)," \
-  "$exempt exempted as badly conditioned fits (pow's last bit differs between the C libraries), of which $exempt_differ differ"
+echo "compare: windows after CR LF -> LF: $((${#inputs[@]} + 1)) runs, identical: $((${#inputs[@]} + 1 - within))," \
+  "different within both builds' bounds: $within, beyond them: $([ $windows_failed = 0 ] && echo none || echo some)"
 [ $windows_failed = 0 ] || failed=1
 
 for b in "${builds[@]:1}"; do

@@ -31,20 +31,13 @@
 
 #include "input.hpp"
 #include "leastSquares.hpp"
+#include "lsqpoly_random.hpp"
 #include "verdict.hpp"
 
 namespace {
 
 using Rational = mpq_class;
 using RationalMatrix = std::vector<std::vector<Rational>>;
-
-struct DataSet {
-  std::string name;
-  int n = 0;
-  int m = 0;
-  VectorT x{};
-  VectorT y{};
-};
 
 // Solves a * v = rhs exactly by Gauss-Jordan elimination (a and rhs are
 // overwritten); false when a is singular.
@@ -444,169 +437,6 @@ int nist(const std::string& dir) {
 // ---------------------------------------------------------------------------
 // Random data sets
 
-// splitmix64: the same numbers on every platform.
-std::uint64_t next(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-  z = (z ^ (z >> 30U)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27U)) * 0x94d049bb133111ebULL;
-  return z ^ (z >> 31U);
-}
-
-// Uniform in [0, 1).
-double uniform(std::uint64_t& state) {
-  return static_cast<double>(next(state) >> 11U) * 0x1p-53;
-}
-
-// A whole number from lo to hi.
-int pick(std::uint64_t& state, const int lo, const int hi) {
-  return lo + static_cast<int>(uniform(state) * (hi - lo + 1));
-}
-
-// 10 to a uniform power from lo to hi.
-double decades(std::uint64_t& state, const double lo, const double hi) {
-  return std::pow(10.0, lo + (hi - lo) * uniform(state));
-}
-
-// The kinds of data set, each drawn by random_set.
-enum class Kind {
-  kOffsetScale,  // polynomial data at growing offsets and scales, little noise
-  kNoisy,        // noise as large as the polynomial
-  kYearly,       // whole years as x, yearly means as y
-  kRepeated,     // several points on each abscissa
-  kLargeY,       // y far larger than x
-  kSmallY,       // y far smaller than x
-  kTopOfRange,   // y near the largest doubles
-  kOrthogonal,   // a large residual orthogonal to every polynomial fitted
-  kMixedSizes,   // coefficients of very mixed sizes
-};
-
-constexpr Kind kKinds[] = {
-    Kind::kOffsetScale, Kind::kNoisy,      Kind::kYearly,
-    Kind::kRepeated,    Kind::kLargeY,     Kind::kSmallY,
-    Kind::kTopOfRange,  Kind::kOrthogonal, Kind::kMixedSizes};
-
-const char* kind_name(const Kind k) {
-  switch (k) {
-    case Kind::kOffsetScale:
-      return "offsets and scales";
-    case Kind::kNoisy:
-      return "noisy";
-    case Kind::kYearly:
-      return "yearly";
-    case Kind::kRepeated:
-      return "repeated x";
-    case Kind::kLargeY:
-      return "y far larger than x";
-    case Kind::kSmallY:
-      return "y far smaller than x";
-    case Kind::kTopOfRange:
-      return "y near the top of the range";
-    case Kind::kOrthogonal:
-      return "large orthogonal residual";
-    case Kind::kMixedSizes:
-      return "mixed coefficient sizes";
-  }
-  return "?";
-}
-
-// Sum of c[i] t^i for i <= m.
-double polynomial(const double* c, const int m, const double t) {
-  double v = 0;
-  double power = 1;
-  for (int i = 0; i <= m; i++) {
-    v += c[i] * power;
-    power *= t;
-  }
-  return v;
-}
-
-// A data set of the given kind with at most kMaxPoints points and degree at
-// most min(5, kMaxDegree).
-DataSet random_set(const Kind kind, std::uint64_t& state) {
-  DataSet d;
-  const int top = std::min(5, kMaxDegree);
-  const int most = std::min(11, kMaxPoints);
-  d.m = pick(state, 1, top);
-  d.n = pick(state, std::min(d.m + 2, most), most);
-  double c[6];
-  std::generate(std::begin(c), std::end(c),
-                [&state] { return 4 * uniform(state) - 2; });
-  const double offset = uniform(state) < 0.2 ? 0.0 : decades(state, -1.0, 4.0);
-  const double scale = decades(state, -2.0, 2.0);
-  const double noise = 0.1;
-  for (int k = 0; k < d.n; k++) {
-    const double t = (k + uniform(state)) / d.n;  // in [0, 1), increasing
-    d.x[k] = offset + scale * 10 * t;
-    d.y[k] = polynomial(c, d.m, t) + noise * (uniform(state) - 0.5);
-  }
-  switch (kind) {
-    case Kind::kOffsetScale:
-      break;
-    case Kind::kNoisy:
-      for (int k = 0; k < d.n; k++) {
-        d.y[k] += 4 * (uniform(state) - 0.5);
-      }
-      break;
-    case Kind::kYearly: {
-      const int first = pick(state, 1900, 2020);
-      for (int k = 0; k < d.n; k++) {
-        d.x[k] = first + k;
-        d.y[k] = 300 + 50 * polynomial(c, d.m, k / 10.0) + uniform(state) - 0.5;
-      }
-      break;
-    }
-    case Kind::kRepeated: {
-      // m + 1 to m + 3 abscissas, the points spread over them.
-      const int distinct = std::min(d.n, d.m + pick(state, 1, 3));
-      for (int k = 0; k < d.n; k++) {
-        const int at = k % distinct;
-        d.x[k] = offset + scale * at;
-        d.y[k] = polynomial(c, d.m, at / 10.0) + noise * (uniform(state) - 0.5);
-      }
-      break;
-    }
-    case Kind::kLargeY:
-    case Kind::kSmallY:
-    case Kind::kTopOfRange: {
-      const double factor = kind == Kind::kLargeY ? decades(state, 5, 200)
-                            : kind == Kind::kSmallY
-                                ? decades(state, -200, -5)
-                                : decades(state, 305, 307.5);
-      for (int k = 0; k < d.n; k++) {
-        d.y[k] *= factor;
-      }
-      break;
-    }
-    case Kind::kOrthogonal: {
-      // Equally spaced x and the residual (-1)^k C(n - 1, k), whose sums
-      // with every x^i, i < n - 1, vanish; scaled far above the polynomial.
-      d.n = std::min(d.m + pick(state, 2, 4), most);
-      const double big = decades(state, 2, 16);
-      double binomial = 1;
-      for (int k = 0; k < d.n; k++) {
-        d.x[k] = offset + scale * k;
-        d.y[k] =
-            polynomial(c, d.m, k / 10.0) + (k % 2 == 0 ? big : -big) * binomial;
-        binomial = binomial * (d.n - 1 - k) / (k + 1);
-      }
-      break;
-    }
-    case Kind::kMixedSizes: {
-      double mixed[6];
-      std::generate(std::begin(mixed), std::end(mixed), [&state] {
-        return (uniform(state) < 0.5 ? -1 : 1) * decades(state, -8, 8);
-      });
-      for (int k = 0; k < d.n; k++) {
-        d.y[k] = polynomial(mixed, d.m, d.x[k]);
-      }
-      break;
-    }
-  }
-  return d;
-}
-
-constexpr std::uint64_t kSeed = 20261222;
-
 // One line per set: the relative bound (or inf), the error, the verdict
 // and the kind.
 int random_sets(const int count) {
@@ -664,7 +494,7 @@ void tally(Tally& t, const Result& r) {
 }
 
 void tally_row(const char* name, const Tally& t) {
-  std::printf("| %s | %d | %d | %d | %d | %d | %d | %d | %.6f |\n", name,
+  std::printf("| %s | %d | %d | %d | %d | %d | %d | %d | %.3f |\n", name,
               t.sets, t.fits, t.quiet, t.quiet_beyond_threshold, t.warned,
               t.warned_accurate, t.beyond_bound, t.worst_ratio);
 }

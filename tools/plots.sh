@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws docs/odestep.png, docs/lsqpoly.png and docs/lsqpoly-conditioning.png
+# Draws docs/odestep.png, docs/lsqpoly.png and docs/lsqpoly-bound.png
 # from the programs' own output and the lsqpoly accuracy study.
 #   tools/plots.sh
 # Needs gnuplot (Debian: apt-get install -y gnuplot-nox) and, for the study,
@@ -115,31 +115,39 @@ plot "$work/points.dat" title "measured points" with points pt 7 ps 1.6 lc rgb "
      p5(x) title "degree 5: $f5" noenhanced with lines lw 2.5 dt 2 lc rgb "#d62728"
 GNUPLOT
 
-# lsqpoly's coefficient error against the condition number of the normal
-# equations over random data sets, with the warning threshold.
-sets=600
-build/release/tools/lsqpoly_accuracy --random "$sets" >"$work/conditioning.dat"
-undetermined=$(grep -c 'Non-determination' "$work/conditioning.dat")
-threshold=$(build/release/tools/lsqpoly_accuracy examples | sed -n 's/^Warning threshold: .* > \([^,]*\),.*/\1/p')
+# lsqpoly's coefficient error against its verified bound over random data
+# sets of every kind, with the threshold of trusted error and NIST's
+# certified data sets (run in the build of capacity 101).
+sets=2000
+build/release/tools/lsqpoly_accuracy --random "$sets" >"$work/bound.dat"
+cmake --preset wide >/dev/null && cmake --build --preset wide --target lsqpoly_accuracy >/dev/null
+build/wide/tools/lsqpoly_accuracy --nist examples/nist |
+  awk -F' [|] ' '$5 ~ /^[0-9]/ && $4 ~ /^[0-9]/ { print $4, $5, $1 }' | tr -d '|' >"$work/nist.dat"
+undetermined=$(grep -c 'Non-determination' "$work/bound.dat" || true)
+unbounded=$(awk '$1 == "inf"' "$work/bound.dat" | wc -l)
+threshold=$(build/release/tools/lsqpoly_accuracy examples | sed -n 's/^Warning when the error bound exceeds \([^ ]*\) .*/\1/p')
 
 gnuplot <<GNUPLOT
-set terminal pngcairo size 1000,640 font "DejaVu Sans,13" linewidth 1.5
-set output "docs/lsqpoly-conditioning.png"
-set title "lsqpoly: coefficient error against the condition of the normal equations\n$sets random data sets: $((sets - undetermined)) fits shown, $undetermined ended in Non-determination"
-set xlabel "κ∞(A)·u   (u = 2^{-53})"
-set ylabel "largest coefficient error / largest coefficient"
+set terminal pngcairo size 1000,680 font "DejaVu Sans,13" linewidth 1.5
+set output "docs/lsqpoly-bound.png"
+set title "lsqpoly: coefficient error against its verified bound\n$sets random data sets of nine kinds: $((sets - undetermined - unbounded)) fits with a bound shown, $unbounded without one, $undetermined Non-determination"
+set xlabel "error bound / largest coefficient"
+set ylabel "exact error / largest exact coefficient"
 set logscale xy
 set format x "10^{%L}"
 set format y "10^{%L}"
-set xrange [1e-16:1e40]
-set yrange [1e-18:1e2]
+set xrange [1e-20:1e4]
+set yrange [1e-20:1e4]
 set grid
-set key top left box opaque
+set key outside right top box
+set rmargin 28
 set arrow from $threshold, graph 0 to $threshold, graph 1 nohead lw 2 dt 2 lc rgb "#ff7f0e"
-set label "warning threshold $threshold" at $threshold, graph 0.06 offset 0.8,0 tc rgb "#ff7f0e"
-plot x title "error = κ∞(A)·u" with lines lw 2 dt 3 lc rgb "black", \
-     "$work/conditioning.dat" using (strcol(3) eq "fit" ? \$1 : 1/0):2 title "fit, no warning" with points pt 7 ps 0.8 lc rgb "#1f77b4", \
-     "$work/conditioning.dat" using (strcol(3) eq "warning" ? \$1 : 1/0):2 title "fit with a warning" with points pt 9 ps 0.9 lc rgb "#d62728"
+set label "threshold $threshold" at $threshold, graph 0.04 offset 0.8,0 tc rgb "#ff7f0e"
+plot x title "error = bound" with lines lw 2 dt 3 lc rgb "black", \
+     "$work/bound.dat" using (strcol(3) eq "fit" && \$2 > 0 ? \$1 : 1/0):2 title "fit, no warning" with points pt 7 ps 0.7 lc rgb "#1f77b4", \
+     "$work/bound.dat" using (strcol(3) eq "warning" && \$2 > 0 ? \$1 : 1/0):2 title "fit with a warning" with points pt 9 ps 0.8 lc rgb "#d62728", \
+     "$work/nist.dat" using 1:2 title "NIST certified sets" with points pt 5 ps 1.4 lc rgb "#2ca02c", \
+     "$work/nist.dat" using 1:2:3 notitle with labels offset 0,1 font ",10"
 GNUPLOT
 
-echo "plots: wrote docs/odestep.png, docs/lsqpoly.png and docs/lsqpoly-conditioning.png"
+echo "plots: wrote docs/odestep.png, docs/lsqpoly.png and docs/lsqpoly-bound.png"

@@ -24,9 +24,7 @@ wine_start() {
   wine "$1" </dev/null >/dev/null 2>&1 || true
 }
 
-# The cross-built programs, built with the windows preset when missing.
+# The cross-built programs, built (incrementally) with the windows preset.
 windows_build() {
-  [ -f build/windows/lsqpoly/lsqpoly.exe ] && [ -f build/windows/odestep/odestep.exe ] || {
-    cmake --preset windows >/dev/null && cmake --build --preset windows >/dev/null
-  }
+  cmake --preset windows >/dev/null && cmake --build --preset windows >/dev/null
 }
