@@ -17,8 +17,10 @@
 # fit may print other coefficients where, coefficient by coefficient, the
 # two printed values lie within the sum of both builds' error bounds of
 # each other (plus 1e-6 for the rounding of the sixth decimals), with the
-# same exit status and the same messages but for their numbers. Each
-# build's bounds come from its own lsqpoly_bounds.
+# same exit status (the warnings follow each build's own bound); and runs
+# for which neither build can vouch (each failed the inversion, or printed
+# a fit without a bound) may differ. Each build's verdict and bounds come
+# from its own lsqpoly_bounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/wine.sh
@@ -74,16 +76,25 @@ echo "compare: ${#builds[@]} Linux builds, $((${#inputs[@]} + 1)) runs each ($co
 
 # The Windows build, run by run, with fits that differ within their bounds
 # allowed.
-# within_bounds NAME: whether the two builds' coefficients for run NAME lie
-# within both builds' bounds of each other.
+# within_bounds NAME: whether the two builds' results for run NAME agree
+# within what each can vouch for. Status 0: both are fits whose
+# coefficients lie within both builds' bounds of each other (a bound that
+# could not be established is no limit; the warnings, which follow each
+# build's own bound, may differ); 2: neither build can vouch for a result
+# (each failed the inversion or printed a fit without a bound); 1:
+# otherwise.
 within_bounds() {
   local name=$1 f=${input_of[$1]} lin=$out/$1.linux-bounds win=$out/$1.windows-bounds
   "build/${builds[0]}/tools/lsqpoly_bounds" <"$f" >"$lin" 2>/dev/null || return 1
   wine build/windows/tools/lsqpoly_bounds.exe <"$f" 2>/dev/null | tr -d '\r' >"$win" || return 1
   cmp -s "$out/${builds[0]}/$name.status" "$out/windows/$name.status" || return 1
-  # The messages may differ in their numbers only.
-  cmp -s <(sed -E 's/[-+]?[0-9][0-9.e+-]*/N/g' "$out/${builds[0]}/$name.err") \
-         <(sed -E 's/[-+]?[0-9][0-9.e+-]*/N/g' "$out/windows/$name.err") || return 1
+  case "$(head -n 1 "$lin") $(head -n 1 "$win")" in
+    inversion-failed\ inversion-failed | inversion-failed\ unverified | \
+    unverified\ inversion-failed | unverified\ unverified) return 2 ;;
+  esac
+  # Both must be fits; their warnings follow their own bounds.
+  case "$(head -n 1 "$lin")" in fit | inaccurate | unverified) ;; *) return 1 ;; esac
+  case "$(head -n 1 "$win")" in fit | inaccurate | unverified) ;; *) return 1 ;; esac
   awk -v lo="$(cat "$out/${builds[0]}/$name.out")" -v wo="$(cat "$out/windows/$name.out")" '
     function terms(s, t,   n, i) {
       n = split(s, t, / \+ x\^[0-9]+\*/)
@@ -96,13 +107,14 @@ within_bounds() {
     END {
       if (terms(lo, l) != count || terms(wo, w) != count) exit 1
       for (i = 1; i <= count; i++) {
-        if (l[i] == w[i]) continue
+        if (l[i] == w[i] || lb[i] == "inf" || wb[i] == "inf") continue
         d = l[i] - w[i]; if (d < 0) d = -d
         if (!(d <= lb[i] + wb[i] + 1e-6)) exit 1
       }
     }' "$lin" "$win"
 }
 within=0
+unvouched=0
 windows_failed=0
 for f in "$out/${builds[0]}"/*.status "$out/${builds[0]}/odestep.out"; do
   run_name=$(basename "${f%.*}")
@@ -112,17 +124,23 @@ for f in "$out/${builds[0]}"/*.status "$out/${builds[0]}/odestep.out"; do
     cmp -s "$out/${builds[0]}/$run_name.$part" "$out/windows/$run_name.$part" || same=no
   done
   [ $same = yes ] && continue
-  if [ "$run_name" != odestep ] && within_bounds "$run_name"; then
-    within=$((within + 1))
-  else
-    echo "compare: ${builds[0]} and windows differ on $run_name:" >&2
-    diff "$out/${builds[0]}/$run_name.out" "$out/windows/$run_name.out" >&2 || true
-    diff "$out/${builds[0]}/$run_name.err" "$out/windows/$run_name.err" >&2 || true
-    windows_failed=1
-  fi
+  verdict=1
+  [ "$run_name" = odestep ] || { within_bounds "$run_name" && verdict=0 || verdict=$?; }
+  case $verdict in
+    0) within=$((within + 1)) ;;
+    2) unvouched=$((unvouched + 1)) ;;
+    *)
+      echo "compare: ${builds[0]} and windows differ on $run_name:" >&2
+      diff "$out/${builds[0]}/$run_name.out" "$out/windows/$run_name.out" >&2 || true
+      diff "$out/${builds[0]}/$run_name.err" "$out/windows/$run_name.err" >&2 || true
+      windows_failed=1
+      ;;
+  esac
 done
-echo "compare: windows after CR LF -> LF: $((${#inputs[@]} + 1)) runs, identical: $((${#inputs[@]} + 1 - within))," \
-  "different within both builds' bounds: $within, beyond them: $([ $windows_failed = 0 ] && echo none || echo some)"
+runs=$((${#inputs[@]} + 1))
+echo "compare: windows after CR LF -> LF: $runs runs; identical: $((runs - within - unvouched));" \
+  "different within both builds' bounds: $within; different where neither build can vouch" \
+  "for a result: $unvouched; beyond: $([ $windows_failed = 0 ] && echo none || echo some)"
 [ $windows_failed = 0 ] || failed=1
 
 for b in "${builds[@]:1}"; do

@@ -122,15 +122,19 @@ sets=2000
 build/release/tools/lsqpoly_accuracy --random "$sets" >"$work/bound.dat"
 cmake --preset wide >/dev/null && cmake --build --preset wide --target lsqpoly_accuracy >/dev/null
 build/wide/tools/lsqpoly_accuracy --nist examples/nist |
-  awk -F' [|] ' '$5 ~ /^[0-9]/ && $4 ~ /^[0-9]/ { print $4, $5, $1 }' | tr -d '|' >"$work/nist.dat"
+  awk -F' [|] ' '$5 ~ /^[0-9]/ && $4 ~ /^[0-9]/ {
+      sub(/^[|] /, "", $1); at = $4 " " $5
+      if (at in names) names[at] = names[at] ", " $1; else names[at] = $1
+    }
+    END { for (at in names) print at, "\"" names[at] "\"" }' | sort >"$work/nist.dat"
 undetermined=$(grep -c 'Non-determination' "$work/bound.dat" || true)
 unbounded=$(awk '$1 == "inf"' "$work/bound.dat" | wc -l)
 threshold=$(build/release/tools/lsqpoly_accuracy examples | sed -n 's/^Warning when the error bound exceeds \([^ ]*\) .*/\1/p')
 
 gnuplot <<GNUPLOT
-set terminal pngcairo size 1000,680 font "DejaVu Sans,13" linewidth 1.5
+set terminal pngcairo size 1100,700 font "DejaVu Sans,13" linewidth 1.5
 set output "docs/lsqpoly-bound.png"
-set title "lsqpoly: coefficient error against its verified bound\n$sets random data sets of nine kinds: $((sets - undetermined - unbounded)) fits with a bound shown, $unbounded without one, $undetermined Non-determination"
+set title "lsqpoly: coefficient error against its verified bound\n$sets random data sets of nine kinds: $((sets - undetermined - unbounded)) fits with a bound, $unbounded without, $undetermined Non-determination"
 set xlabel "error bound / largest coefficient"
 set ylabel "exact error / largest exact coefficient"
 set logscale xy
@@ -147,7 +151,7 @@ plot x title "error = bound" with lines lw 2 dt 3 lc rgb "black", \
      "$work/bound.dat" using (strcol(3) eq "fit" && \$2 > 0 ? \$1 : 1/0):2 title "fit, no warning" with points pt 7 ps 0.7 lc rgb "#1f77b4", \
      "$work/bound.dat" using (strcol(3) eq "warning" && \$2 > 0 ? \$1 : 1/0):2 title "fit with a warning" with points pt 9 ps 0.8 lc rgb "#d62728", \
      "$work/nist.dat" using 1:2 title "NIST certified sets" with points pt 5 ps 1.4 lc rgb "#2ca02c", \
-     "$work/nist.dat" using 1:2:3 notitle with labels offset 0,1 font ",10"
+     "$work/nist.dat" using 1:2:3 notitle with labels left offset -1,1.2 font ",10"
 GNUPLOT
 
 echo "plots: wrote docs/odestep.png, docs/lsqpoly.png and docs/lsqpoly-bound.png"
