@@ -233,18 +233,23 @@ void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
 
   // R = I - X A^ is formed in double from the high parts of A^, its
   // error bounded by gamma (I + |X| |A^hi|) + |X| (|A^lo| + error of A^)
-  // (recursive summation of m1 products and the identity); what that
-  // contributes to the scaled row sums w comes through the vectors h and l
-  // at a cost of m1^2, not m1^3.
+  // (recursive summation of m1 products and the identity), plus
+  // (m1 + 1) kUnderflow for roundings near underflow; what that contributes
+  // to the scaled row sums w comes through the vectors h and l at a cost of
+  // m1^2, not m1^3.
   const double gamma = up((m1 + 1) * kU / (1.0 - (m1 + 1) * kU), 3);
+  double scale_sum = 0.0;
+  for (int j = 0; j < m1; j++) {
+    scale_sum += scale[j];
+  }
+  const double underflow = up((m1 + 1) * kUnderflow * scale_sum, m1 + 2);
   for (int k = 0; k < m1; k++) {
     double hk = 0.0;
     double lk = 0.0;
     for (int j = 0; j < m1; j++) {
       const int p = k + j;
       hk += std::fabs(s.value[p].hi) * scale[j];
-      lk +=
-          (std::fabs(s.value[p].lo) + s.error[p] + m1 * kUnderflow) * scale[j];
+      lk += (std::fabs(s.value[p].lo) + s.error[p]) * scale[j];
     }
     h[k] = up(hk, m1 + 1);
     l[k] = up(lk, 3 * m1 + 1);
@@ -267,7 +272,8 @@ void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
     for (int k = 0; k < m1; k++) {
       error += std::fabs(A_inv[i][k]) * (gamma * h[k] + l[k]);
     }
-    row = up(row, m1 + 1) + up(gamma * scale[i] + up(error, 2 * m1 + 2), 2);
+    row = up(row, m1 + 1) +
+          up(gamma * scale[i] + up(error, 2 * m1 + 2) + underflow, 3);
     w[i] = up(row, 1);
 
     // X r, with the rounding of its evaluation in double and the parts of
