@@ -187,7 +187,7 @@ DoubleDouble dot(const int m1, const DoubleDouble& c, const double c_error,
 
 void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
                  const MatrixT& A_inv, const VectorT& P, ErrorBound& b) {
-  assert(m1 >= 1 && 2 * m1 - 1 <= kCapacity && n <= kCapacity);
+  assert(m1 >= 1 && m1 <= (kCapacity + 1) / 2 && n <= kCapacity);
   static PowerSums s;
   static SplitDouble a_split[kCapacity];
   static SplitDouble p_split[kCapacity];

@@ -26,7 +26,7 @@ int distinct_abscissas(const int n, const VectorT& x) {
 
 void solve_fit(const int n, const int m1, const VectorT& x, const VectorT& y,
                VectorT& P, Solution& s) {
-  assert(n <= kCapacity && 2 * m1 - 1 <= kCapacity);
+  assert(n <= kCapacity && m1 <= (kCapacity + 1) / 2);
   // The normal equations, in static storage and rewritten in the part each
   // fit uses.
   static MatrixT A;
