@@ -110,7 +110,6 @@ bool one_warning_line(const char* text, std::size_t size) {
 bool verdict_of(std::uint8_t* data, std::size_t size, Solution& s) {
   static VectorT x;
   static VectorT y;
-  static VectorT P;
   std::FILE* in =
       size > 0 ? fmemopen(data, size, "r") : std::fopen("/dev/null", "r");
   std::FILE* quiet = std::fopen("/dev/null", "w");
@@ -123,6 +122,7 @@ bool verdict_of(std::uint8_t* data, std::size_t size, Solution& s) {
   std::fclose(in);
   std::fclose(quiet);
   if (read) {
+    static VectorT P;
     solve_fit(n, m + 1, x, y, P, s);
   }
   return read;

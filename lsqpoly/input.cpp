@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -21,11 +22,23 @@ struct Reader {
   bool after_newline;  // the character before c ended a line
   int ahead[2];        // characters after c already taken, ahead[0] first
   int ahead_count;
+  int read_errno;  // errno of a failed read, 0 while none failed
 };
+
+// The next character of in, EOF at its end or after a read error, which
+// r.read_errno then keeps.
+int next_char(Reader& r) {
+  errno = 0;
+  const int c = std::getc(r.in);
+  if (c == EOF && std::ferror(r.in) != 0 && r.read_errno == 0) {
+    r.read_errno = errno != 0 ? errno : EIO;
+  }
+  return c;
+}
 
 void advance(Reader& r) {
   if (r.ahead_count == 0) {
-    r.c = std::getc(r.in);
+    r.c = next_char(r);
   } else {
     r.c = r.ahead[0];
     r.ahead[0] = r.ahead[1];
@@ -38,17 +51,17 @@ void advance(Reader& r) {
 // such a file holds its digits in two bytes each; returns false then.
 bool start(Reader& r) {
   constexpr int kUtf8Bom[] = {0xef, 0xbb, 0xbf};
-  r.c = std::getc(r.in);
+  r.c = next_char(r);
   if (r.c == kUtf8Bom[0]) {
-    r.ahead[0] = std::getc(r.in);
-    r.ahead[1] = std::getc(r.in);
+    r.ahead[0] = next_char(r);
+    r.ahead[1] = next_char(r);
     r.ahead_count = 2;
     if (r.ahead[0] == kUtf8Bom[1] && r.ahead[1] == kUtf8Bom[2]) {
       r.ahead_count = 0;
       advance(r);
     }
   } else if (r.c == 0xff || r.c == 0xfe) {
-    const int second = std::getc(r.in);
+    const int second = next_char(r);
     if ((r.c == 0xff && second == 0xfe) || (r.c == 0xfe && second == 0xff)) {
       std::fputs(
           "lsqpoly: the input is UTF-16 text, which lsqpoly cannot read; save "
@@ -150,10 +163,23 @@ void write_item(std::FILE* err, const Item& item, bool with_count) {
   }
 }
 
+// Reports a read error, if one has happened: true then.
+bool report_read_error(const Reader& r) {
+  if (r.read_errno == 0) {
+    return false;
+  }
+  std::fprintf(r.err, "lsqpoly: cannot read the input: %s\n",
+               std::strerror(r.read_errno));
+  return true;
+}
+
 // Reports a token that is not what was expected: "kind" says what the item
-// should have been.
+// should have been. After a read error, that error is reported instead.
 bool report_bad(const Reader& r, const Token& t, const Item& item,
                 const char* kind) {
+  if (report_read_error(r)) {
+    return false;
+  }
   std::fprintf(r.err, "lsqpoly: line %d: expected ", t.line);
   write_item(r.err, item, t.ended);
   if (t.ended) {
@@ -222,6 +248,9 @@ bool read_point(Reader& r, int i, int n, double& xi, double& yi) {
   }
   if (r.c != ',') {
     const bool ended = (r.c == EOF);
+    if (report_read_error(r)) {
+      return false;
+    }
     // Right after a number, r.line is the line it ends on.
     std::fprintf(r.err, "lsqpoly: line %d: expected a comma %s ", r.line,
                  ended ? "after" : "directly after");
@@ -238,7 +267,7 @@ bool read_point(Reader& r, int i, int n, double& xi, double& yi) {
 
 bool read_input(std::FILE* in, std::FILE* err, VectorT& x, VectorT& y, int& n,
                 int& m) {
-  Reader r{in, err, EOF, 1, false, {EOF, EOF}, 0};
+  Reader r{in, err, EOF, 1, false, {EOF, EOF}, 0, 0};
   int line = 0;
 
   if (!start(r) || !read_int(r, "the point count", n, line)) {
@@ -259,6 +288,10 @@ bool read_input(std::FILE* in, std::FILE* err, VectorT& x, VectorT& y, int& n,
   }
 
   if (!read_int(r, "the degree", m, line)) {
+    return false;
+  }
+  // A degree cut short by a read error is not the degree that was sent.
+  if (report_read_error(r)) {
     return false;
   }
   if (m > kMaxDegree) {

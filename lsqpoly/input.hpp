@@ -25,6 +25,7 @@ inline constexpr int kMaxDegree = (kCapacity - 1) / 2;
 // "lsqpoly: line L: ..." to err, naming what was expected and where, and
 // returns false; it then stops at once (a count that is too large is
 // reported before any point is read). Input that starts with a UTF-16
-// byte-order mark gets one line "lsqpoly: ..." asking for plain text.
+// byte-order mark gets one line "lsqpoly: ..." asking for plain text, and
+// a read error one line "lsqpoly: cannot read the input: ...".
 bool read_input(std::FILE* in, std::FILE* err, VectorT& x, VectorT& y, int& n,
                 int& m);

@@ -5,17 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "methods.hpp"
-#include "table.hpp"
+#include "driver.hpp"
 
 namespace {
-
-constexpr int n = 60;
-constexpr double x0 = 1.0;
-constexpr double y0 = 7.0;
-constexpr double xf = 8.0;
-constexpr int max_rep = 100;
-constexpr double eps = 1e-20;
 
 constexpr const char* kUsage =
     "Usage: odestep\n"
@@ -48,17 +40,6 @@ int print_text(const char* text) {
   return 0;
 }
 
-// Reports a failed write of standard output; true when all is well.
-bool output_ok() {
-  if (std::ferror(stdout) == 0) {
-    return true;
-  }
-  const int e = errno;
-  std::fprintf(stderr, "odestep: cannot write the tables: %s\n",
-               e != 0 ? std::strerror(e) : "write error");
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,32 +55,5 @@ int main(int argc, char** argv) {
                  "odestep: takes no arguments (try 'odestep --help')\n");
     return 2;
   }
-
-  VectorT x{};
-  VectorT y{};
-  // Prints the table the last method left in x and y; false, with the
-  // failure reported, when standard output cannot be written.
-  const auto show = [&x, &y](const char* title) {
-    printVec(n, x, y, title);
-    return output_ok();
-  };
-
-  errno = 0;
-  Euler1(n, x0, y0, xf, x, y);
-  if (!show("Euler1")) {
-    return 1;
-  }
-  Euler2(n, x0, y0, xf, x, y);
-  if (!show("Euler2")) {
-    return 1;
-  }
-  Euler3(max_rep, n, x0, y0, xf, eps, x, y);
-  if (!show("Euler3")) {
-    return 1;
-  }
-  Runge_Kutta(n, x0, y0, xf, x, y);
-  if (!show("Runge_Kutta")) {
-    return 1;
-  }
-  return 0;
+  return run_tables(stdout, stdin, stderr, kMaxRep);
 }

@@ -1,5 +1,6 @@
 #include "table.hpp"
 
+#include <cerrno>
 #include <cmath>
 
 void write_fixed(std::FILE* out, const double v) {
@@ -24,7 +25,10 @@ void write_table(std::FILE* out, std::FILE* in, const int n, const VectorT& x,
     }
   }
   std::fflush(out);
+  // The pause's read must not hide why a write failed.
+  const int write_errno = errno;
   std::getc(in);
+  errno = write_errno;
 }
 
 void printVec(const int n, const VectorT& x, const VectorT& y,

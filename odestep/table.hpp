@@ -13,8 +13,8 @@ void write_fixed(std::FILE* out, double v);
 // Writes a line end, the line "--- title ---" and the rows "x y" of entries
 // 0 ... n-1 (n <= 100) to out, each number as write_fixed writes it; flushes
 // out so that the table is visible, then reads one character from in and
-// discards it. End of input does not stop it: the pause then returns at
-// once.
+// discards it, leaving errno as the writes left it. End of input does not
+// stop it: the pause then returns at once.
 void write_table(std::FILE* out, std::FILE* in, int n, const VectorT& x,
                  const VectorT& y, const char* title);
 

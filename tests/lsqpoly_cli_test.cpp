@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -282,15 +283,16 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"ResidualStencil", "3\n0.5,1e14\n0.6,-2e14\n0.7,1e14\n1\n",
                 "0.234375 + x^1*-0.390625 ", warning("3.9e-01", "", kLargeData),
                 0},
-        // Residuals of 1e5 ... 2e6 about a polynomial near 1 + x: the
-        // printed x^3 coefficient is off by 0.0588.
+        // Residuals of 1e5 ... 2e6 about a polynomial near 1.1 + 0.8x: the
+        // printed x^3 coefficient is off by 0.00742. (The x are dyadic, so
+        // that every C library's pow gives the same powers.)
         CliCase{"MostlyResidual",
-                "7\n0.5,100001.5\n0.6,-599998.4\n0.7,1500001.7\n"
-                "0.8,-1999998.2\n0.9,1500001.9\n1.0,-599998.0\n1.1,100002.1\n"
-                "5\n",
-                "1.002537 + x^1*0.982859 + x^2*0.045348 + x^3*-0.058777 + "
-                "x^4*0.037360 + x^5*-0.009326 ",
-                warning("5.9e-02", "6.2e-02", kLargeData), 0},
+                "7\n0.5,100001.5\n0.625,-599998.4\n0.75,1500001.7\n"
+                "0.875,-1999998.2\n1,1500001.9\n1.125,-599998.0\n"
+                "1.25,100002.1\n5\n",
+                "1.100399 + x^1*0.797477 + x^2*0.006205 + x^3*-0.007423 + "
+                "x^4*0.004326 + x^5*-0.000985 ",
+                warning("7.4e-03", "6.8e-03", kLargeData), 0},
         CliCase{"PowersOverflowButInverted", "2\n0,1\n1e200,2\n1\n",
                 "nan + x^1*0.000000 ", kNoBoundNotFinite, 0}),
     CaseName());
@@ -478,6 +480,16 @@ TEST(LsqpolyOutput, NoBoundForTheYearlyCubic) {
                 kConditioning);
   EXPECT_NE(r.out.find(" + x^3*"), std::string::npos) << r.out;
   EXPECT_EQ(r.status, 0);
+}
+
+// A read that fails is not the end of the input.
+TEST(LsqpolyInput, ReadErrorIsReported) {
+  if (std::getenv("TEST_CRLF") != nullptr) {
+    GTEST_SKIP() << "under Wine a folder as input reads as empty";
+  }
+  const RunResult r = run_redirected(kProgram, "/", "/dev/null");
+  EXPECT_EQ(r.err, "lsqpoly: cannot read the input: Is a directory\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST(LsqpolyOutput, FailedWriteIsReported) {

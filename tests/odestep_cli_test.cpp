@@ -153,11 +153,19 @@ TEST(Odestep, LineOfCharactersSatisfiesAsManyPauses) {
   EXPECT_EQ(r.status, 0);
 }
 
+// The write's own error is named, whatever the pauses' reads meet: input
+// at its end, closed, or a folder that cannot be read.
 TEST(Odestep, FailedWriteIsReported) {
-  const RunResult r = run_program(kProgram, {}, "", "/dev/full");
-  EXPECT_EQ(r.err,
-            "odestep: cannot write the tables: No space left on device\n");
-  EXPECT_EQ(r.status, 1);
+  for (const char* input : {"", kClosedInput, "/"}) {
+    if (*input == '/' && std::getenv("TEST_CRLF") != nullptr) {
+      continue;  // under Wine a folder as input reads as empty
+    }
+    const RunResult r = run_redirected(kProgram, input, "/dev/full");
+    EXPECT_EQ(r.err,
+              "odestep: cannot write the tables: No space left on device\n")
+        << "input " << input;
+    EXPECT_EQ(r.status, 1) << "input " << input;
+  }
 }
 
 }  // namespace

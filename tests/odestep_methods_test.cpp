@@ -10,6 +10,7 @@
 
 #include "capture.hpp"
 #include "case_name.hpp"
+#include "driver.hpp"
 #include "methods.hpp"
 #include "table.hpp"
 
@@ -344,6 +345,48 @@ TEST(WriteTable, PauseAtEndOfInputReturns) {
   const std::string text =
       captured([&](std::FILE* out) { write_table(out, in, 1, x, y, "E"); });
   EXPECT_EQ(text, "\n--- E ---\n1.000000 7.000000\n");
+  std::fclose(in);
+}
+
+// ---------------------------------------------------------------------------
+// The run
+
+// With no corrector pass allowed, Euler3 fails at its first step: its table
+// shows entry 0, the grid point x[1] = 1 + 7/60 it wrote and nan for y[1],
+// and nan nan for every later row, where Euler2's values stood before.
+TEST(RunTables, FailedEuler3ShowsNothingItDidNotCompute) {
+  std::FILE* in = temporary_file();
+  std::FILE* err = temporary_file();
+  ASSERT_NE(in, nullptr);
+  ASSERT_NE(err, nullptr);
+  int status = -1;
+  const std::string out =
+      captured([&](std::FILE* f) { status = run_tables(f, in, err, 0); });
+  EXPECT_EQ(status, 0);
+  std::string expected =
+      "No convergence within the given number of iterations\n"
+      "\n--- Euler3 ---\n"
+      "1.000000 7.000000\n"
+      "1.116667 nan\n";
+  for (int row = 2; row < 60; row++) {
+    expected += "nan nan\n";
+  }
+  expected += "\n--- Runge_Kutta ---\n1.000000 7.000000\n";
+  EXPECT_NE(out.find(expected), std::string::npos) << out;
+  EXPECT_EQ(std::ftell(err), 0L);
+  std::fclose(in);
+  std::fclose(err);
+}
+
+// With the program's limit the run writes four whole tables.
+TEST(RunTables, FourTablesOfSixtyRows) {
+  std::FILE* in = temporary_file();
+  ASSERT_NE(in, nullptr);
+  const std::string out =
+      captured([&](std::FILE* f) { EXPECT_EQ(run_tables(f, in, f, 100), 0); });
+  EXPECT_EQ(out.find("nan"), std::string::npos);
+  EXPECT_EQ(out.find("No convergence"), std::string::npos);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4 * 62);
   std::fclose(in);
 }
 

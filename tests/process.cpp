@@ -31,7 +31,8 @@ void close_fd(int& fd) {
 }  // namespace
 
 Child::Child(const std::string& path, const std::vector<std::string>& args,
-             const std::string& stdout_path, const bool merge_stderr) {
+             const std::string& stdout_path, const bool merge_stderr,
+             const std::string& stdin_path) {
   // A child that exits before reading all its input must not kill the test.
   signal(SIGPIPE, SIG_IGN);
   const char* crlf = std::getenv("TEST_CRLF");
@@ -41,6 +42,14 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
   int err[2];
   make_pipe(in);
   make_pipe(err);
+  int in_file = -1;
+  const bool closed_input = stdin_path == kClosedInput;
+  if (!stdin_path.empty() && !closed_input) {
+    in_file = open(stdin_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in_file < 0) {
+      throw std::runtime_error("cannot open " + stdin_path);
+    }
+  }
   int out_file = -1;
   if (stdout_path.empty()) {
     make_pipe(out);
@@ -73,13 +82,20 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
     // A test killed by its timeout takes its program with it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     const int out_fd = out_file >= 0 ? out_file : out[1];
-    dup2(in[0], 0);
+    if (closed_input) {
+      close(0);
+    } else {
+      dup2(in_file >= 0 ? in_file : in[0], 0);
+    }
     dup2(out_fd, 1);
     dup2(merge_stderr ? out_fd : err[1], 2);
     execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);
+  if (in_file >= 0) {
+    close(in_file);
+  }
   close(err[1]);
   if (out_file >= 0) {
     close(out_file);
@@ -227,6 +243,12 @@ RunResult run_program(const std::string& path,
                       const std::string& stdout_path) {
   Child c(path, args, stdout_path);
   c.send(input);
+  return c.finish();
+}
+
+RunResult run_redirected(const std::string& path, const std::string& stdin_path,
+                         const std::string& stdout_path) {
+  Child c(path, {}, stdout_path, false, stdin_path);
   return c.finish();
 }
 

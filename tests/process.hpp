@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The stdin_path of a child whose standard input is closed.
+inline const char* const kClosedInput = "<closed>";
+
 struct RunResult {
   std::string out;
   std::string err;
@@ -21,9 +24,12 @@ class Child {
   // TEST_WRAPPER is set, its words are put before the command (for example
   // "valgrind -q --error-exitcode=1", or "wine" for a Windows build). When
   // TEST_CRLF is set to 1, the program is taken to write text-mode line ends
-  // as Windows does: CR LF in both outputs reads as LF.
+  // as Windows does: CR LF in both outputs reads as LF. When stdin_path is
+  // not empty, standard input is that file (opened for reading, a folder
+  // too) instead of a pipe, or closed when it is kClosedInput.
   Child(const std::string& path, const std::vector<std::string>& args,
-        const std::string& stdout_path = "", bool merge_stderr = false);
+        const std::string& stdout_path = "", bool merge_stderr = false,
+        const std::string& stdin_path = "");
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   Child(Child&&) = delete;
@@ -73,6 +79,11 @@ RunResult run_program(const std::string& path,
                       const std::vector<std::string>& args,
                       const std::string& input,
                       const std::string& stdout_path = "");
+
+// Runs path without arguments with standard input from stdin_path (or
+// closed, for kClosedInput) and standard output to stdout_path, and waits.
+RunResult run_redirected(const std::string& path, const std::string& stdin_path,
+                         const std::string& stdout_path);
 
 // Runs path without arguments on the given standard input with standard
 // error going into the same pipe as standard output; RunResult::out holds

@@ -1,0 +1,69 @@
+#include "driver.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+#include "methods.hpp"
+#include "table.hpp"
+
+namespace {
+
+// The problem and its grid.
+constexpr int kSteps = 60;
+constexpr double kX0 = 1.0;
+constexpr double kY0 = 7.0;
+constexpr double kXf = 8.0;
+constexpr double kEps = 1e-20;
+
+// Reports a failed write of out; true when all is well. The pause after a
+// table keeps errno as the write left it.
+bool output_ok(std::FILE* out, std::FILE* err) {
+  if (std::ferror(out) == 0) {
+    return true;
+  }
+  const int e = errno;
+  std::fprintf(err, "odestep: cannot write the tables: %s\n",
+               e != 0 ? std::strerror(e) : "write error");
+  return false;
+}
+
+}  // namespace
+
+int run_tables(std::FILE* out, std::FILE* in, std::FILE* err,
+               const int max_rep) {
+  VectorT x{};
+  VectorT y{};
+  // Prints the table the last method left in x and y; false, with the
+  // failure reported, when out cannot be written.
+  const auto show = [&](const char* title) {
+    write_table(out, in, kSteps, x, y, title);
+    return output_ok(out, err);
+  };
+
+  errno = 0;
+  Euler1(kSteps, kX0, kY0, kXf, x, y);
+  if (!show("Euler1")) {
+    return 1;
+  }
+  Euler2(kSteps, kX0, kY0, kXf, x, y);
+  if (!show("Euler2")) {
+    return 1;
+  }
+  // What a failing Euler3 does not write must not show Euler2's values.
+  std::fill(std::begin(x), std::end(x),
+            std::numeric_limits<double>::quiet_NaN());
+  std::fill(std::begin(y), std::end(y),
+            std::numeric_limits<double>::quiet_NaN());
+  Euler3_traced(max_rep, kSteps, kX0, kY0, kXf, kEps, x, y, out, nullptr);
+  if (!show("Euler3")) {
+    return 1;
+  }
+  Runge_Kutta(kSteps, kX0, kY0, kXf, x, y);
+  if (!show("Runge_Kutta")) {
+    return 1;
+  }
+  return 0;
+}
