@@ -23,6 +23,9 @@
 #include "input.hpp"
 #include "verdict.hpp"
 
+// The program's routines and types.
+using namespace lsqpoly;  // NOLINT(google-build-using-namespace)
+
 namespace {
 
 // Accepts one number as "%f" writes it (or inf, -inf, nan) at text[pos],

@@ -8,6 +8,8 @@
 
 #include "doubleDouble.hpp"
 
+namespace lsqpoly {
+
 namespace {
 
 constexpr double kU = 0x1p-53;   // unit roundoff of double
@@ -337,3 +339,5 @@ void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
     b.relative = up(largest / (largest_p - largest), 2);
   }
 }
+
+}  // namespace lsqpoly

@@ -29,6 +29,8 @@
 
 #include "leastSquares.hpp"
 
+namespace lsqpoly {
+
 // How far the bound could be established.
 enum class BoundStatus {
   kBounded,    // rho < 1: the bound holds
@@ -63,3 +65,5 @@ struct ErrorBound {
 // matrix. Needs 1 <= m1, 2 m1 - 1 <= kCapacity and n <= kCapacity.
 void error_bound(int n, int m1, const VectorT& x, const VectorT& y,
                  const MatrixT& A_inv, const VectorT& P, ErrorBound& b);
+
+}  // namespace lsqpoly

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace lsqpoly {
+
 struct DoubleDouble {
   double hi;
   double lo;
@@ -106,3 +108,5 @@ struct CompensatedSum {
     return r;
   }
 };
+
+}  // namespace lsqpoly

@@ -7,6 +7,8 @@
 #include "input.hpp"
 #include "verdict.hpp"
 
+namespace lsqpoly {
+
 namespace {
 
 const char* plural(const int count) { return count == 1 ? "" : "s"; }
@@ -166,3 +168,5 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout) {
   }
   return 0;
 }
+
+}  // namespace lsqpoly

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace lsqpoly {
+
 // Writes the term of power i with coefficient c and a blank after it:
 // "%f " for the constant term (i = 0), "+ x^i*%f " otherwise. The number is
 // in fixed notation with six decimals, correctly rounded, a set sign bit
@@ -25,3 +27,5 @@ void write_term(std::FILE* out, int i, double c);
 // rejected input or a failed write of the result, each reported as one line
 // "lsqpoly: ..." on errout, with nothing written to out.
 int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout);
+
+}  // namespace lsqpoly

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace lsqpoly {
+
 namespace {
 
 // Longest number accepted, in characters. Anything longer is reported rather
@@ -303,3 +305,5 @@ bool read_input(std::FILE* in, std::FILE* err, VectorT& x, VectorT& y, int& n,
   }
   return true;
 }
+
+}  // namespace lsqpoly

@@ -6,6 +6,8 @@
 
 #include "leastSquares.hpp"
 
+namespace lsqpoly {
+
 // The arrays hold at most kCapacity points; the power sums of the normal
 // equations (orders 0 to 2 * degree) fit in kCapacity entries up to degree
 // (kCapacity - 1) / 2 (11 points and degree 5 in the default build).
@@ -29,3 +31,5 @@ inline constexpr int kMaxDegree = (kCapacity - 1) / 2;
 // a read error one line "lsqpoly: cannot read the input: ...".
 bool read_input(std::FILE* in, std::FILE* err, VectorT& x, VectorT& y, int& n,
                 int& m);
+
+}  // namespace lsqpoly

@@ -1,8 +1,12 @@
 #include "leastSquares.hpp"
 
+#include <cassert>
 #include <cmath>
 
+namespace lsqpoly {
+
 void generate_A(const int n, const int m1, const VectorT& x, MatrixT& A) {
+  assert(n <= kCapacity && m1 <= (kCapacity + 1) / 2);
   VectorT s{};
   const int m = m1 - 1;
   // Widened so that the bound cannot overflow for any degree, however
@@ -27,6 +31,7 @@ void generate_A(const int n, const int m1, const VectorT& x, MatrixT& A) {
 
 void generate_B(const int n, const int m1, const VectorT& x, const VectorT& y,
                 VectorT& B) {
+  assert(n <= kCapacity && m1 <= kCapacity);
   double sum = 0.0;
   for (int k = 0; k < n; k++) {
     sum += y[k];
@@ -45,6 +50,7 @@ void generate_B(const int n, const int m1, const VectorT& x, const VectorT& y,
 
 void matrix_inverse(int n, MatrixT& a, double eps, MatrixT& b, double& det_a,
                     int& err) {
+  assert(n <= kCapacity);
   for (int i = 0; i < n; i++) {
     for (int j = 0; j < n; j++) {
       b[i][j] = (i == j) ? 1.0 : 0.0;
@@ -104,6 +110,7 @@ void matrix_inverse(int n, MatrixT& a, double eps, MatrixT& b, double& det_a,
 
 void matrixProduct(const int n, const int m, const MatrixT& A, const VectorT& B,
                    VectorT& C) {
+  assert(n <= kCapacity && m <= kCapacity);
   for (int i = 0; i < n; i++) {
     double s = 0.0;
     for (int k = 0; k < m; k++) {
@@ -112,3 +119,5 @@ void matrixProduct(const int n, const int m, const MatrixT& A, const VectorT& B,
     C[i] = s;
   }
 }
+
+}  // namespace lsqpoly

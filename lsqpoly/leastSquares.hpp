@@ -10,6 +10,8 @@
 #ifndef LSQPOLY_CAPACITY
 #define LSQPOLY_CAPACITY 11
 #endif
+
+namespace lsqpoly {
 inline constexpr int kCapacity = LSQPOLY_CAPACITY;
 static_assert(kCapacity >= 1 && kCapacity <= 1001,
               "the capacity must lie between 1 and 1001");
@@ -20,13 +22,13 @@ using MatrixT = double[kCapacity][kCapacity];
 // Fills the leading m1 x m1 block of A with the normal-equation matrix of the
 // n points with abscissas x[0..n-1]: A[i][j] = sum over k of x[k]^(i+j).
 // The power sums are kept in a vector of kCapacity entries, so 2 m1 - 1 may
-// be at most kCapacity.
+// be at most kCapacity; n too may be at most kCapacity.
 // n <= 0 gives an all-zero block; m1 <= 0 writes nothing.
 void generate_A(int n, int m1, const VectorT& x, MatrixT& A);
 
 // Fills B[0..m1-1] with the right-hand side of the normal equations:
 // B[i] = sum over k of x[k]^i * y[k]. B[0] (the plain sum of the ordinates)
-// is written even when m1 <= 0.
+// is written even when m1 <= 0. n and m1 may be at most kCapacity.
 void generate_B(int n, int m1, const VectorT& x, const VectorT& y, VectorT& B);
 
 // Inverts the leading n x n block of a into b by Gauss-Jordan elimination
@@ -34,11 +36,15 @@ void generate_B(int n, int m1, const VectorT& x, const VectorT& y, VectorT& B);
 // Reports through det_a the product of the pivots with one change of sign
 // per row exchange, and through err 0 on success or 1 when a pivot smaller
 // than eps in absolute value stopped the elimination; on failure det_a and b
-// hold the partial results of the steps made. a and b must be distinct.
+// hold the partial results of the steps made. a and b must be distinct; n
+// may be at most kCapacity.
 void matrix_inverse(int n, MatrixT& a, double eps, MatrixT& b, double& det_a,
                     int& err);
 
 // C[i] = sum over k < m of A[i][k] * B[k] for i < n: the n x m leading block
-// of A times the vector B. C must not be B.
+// of A times the vector B. C must not be B; n and m may be at most
+// kCapacity.
 void matrixProduct(int n, int m, const MatrixT& A, const VectorT& B,
                    VectorT& C);
+
+}  // namespace lsqpoly

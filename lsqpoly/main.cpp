@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 ||
                     std::strcmp(argv[1], "-h") == 0)) {
     static char usage[2048];
-    std::snprintf(usage, sizeof usage, kUsage, kMaxPoints, kMaxDegree);
+    std::snprintf(usage, sizeof usage, kUsage, lsqpoly::kMaxPoints,
+                  lsqpoly::kMaxDegree);
     return print_text(usage);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -70,5 +71,5 @@ int main(int argc, char** argv) {
                  "input (try 'lsqpoly --help')\n");
     return 2;
   }
-  return run_fit(stdin, stdout, stderr);
+  return lsqpoly::run_fit(stdin, stdout, stderr);
 }

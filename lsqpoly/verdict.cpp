@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cmath>
 
+namespace lsqpoly {
+
 namespace {
 
 // Pivots smaller than this in absolute value stop the inversion.
@@ -78,3 +80,5 @@ void solve_fit(const int n, const int m1, const VectorT& x, const VectorT& y,
       break;
   }
 }
+
+}  // namespace lsqpoly

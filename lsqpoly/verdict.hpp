@@ -6,6 +6,8 @@
 #include "bound.hpp"
 #include "leastSquares.hpp"
 
+namespace lsqpoly {
+
 // A fit is trusted, and printed without a warning, when its verified error
 // bound is at most this fraction of its largest coefficient: six
 // significant digits of the largest coefficient are then sure.
@@ -43,3 +45,5 @@ int distinct_abscissas(int n, const VectorT& x);
 // m1 <= (kCapacity + 1) / 2.
 void solve_fit(int n, int m1, const VectorT& x, const VectorT& y, VectorT& P,
                Solution& s);
+
+}  // namespace lsqpoly

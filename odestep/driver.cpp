@@ -9,6 +9,8 @@
 #include "methods.hpp"
 #include "table.hpp"
 
+namespace odestep {
+
 namespace {
 
 // The problem and its grid.
@@ -67,3 +69,5 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err,
   }
   return 0;
 }
+
+}  // namespace odestep

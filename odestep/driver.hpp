@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace odestep {
+
 // The corrector passes Euler3 may make at each step in the program.
 inline constexpr int kMaxRep = 100;
 
@@ -15,3 +17,5 @@ inline constexpr int kMaxRep = 100;
 // Returns 0, or 1 after writing one line "odestep: cannot write the
 // tables: ..." to err when out fails, naming the error of the write.
 int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, int max_rep);
+
+}  // namespace odestep

@@ -55,5 +55,5 @@ int main(int argc, char** argv) {
                  "odestep: takes no arguments (try 'odestep --help')\n");
     return 2;
   }
-  return run_tables(stdout, stdin, stderr, kMaxRep);
+  return odestep::run_tables(stdout, stdin, stderr, odestep::kMaxRep);
 }

@@ -1,12 +1,16 @@
 #include "methods.hpp"
 
+#include <cassert>
 #include <climits>
 #include <cmath>
+
+namespace odestep {
 
 double f(const double x, const double y) { return x + y; }
 
 void Euler1(const int n, const double x0, const double y0, const double xf,
             VectorT& x, VectorT& y) {
+  assert(n <= kCapacity - 1);
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
   y[0] = y0;
@@ -18,6 +22,7 @@ void Euler1(const int n, const double x0, const double y0, const double xf,
 
 void Euler2(const int n, const double x0, const double y0, const double xf,
             VectorT& x, VectorT& y) {
+  assert(n <= kCapacity - 1);
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
   y[0] = y0;
@@ -35,6 +40,7 @@ int pass_limit(const int max_rep) {
 void Euler3_traced(const int max_rep, const int n, const double x0,
                    const double y0, const double xf, const double eps,
                    VectorT& x, VectorT& y, std::FILE* messages, int* passes) {
+  assert(n <= kCapacity);
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
   y[0] = y0;
@@ -77,6 +83,7 @@ void Euler3(const int max_rep, const int n, const double x0, const double y0,
 
 void Runge_Kutta(const int n, const double x0, const double y0, const double xf,
                  VectorT& x, VectorT& y) {
+  assert(n <= kCapacity - 1);
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
   y[0] = y0;
@@ -89,3 +96,5 @@ void Runge_Kutta(const int n, const double x0, const double y0, const double xf,
     y[i + 1] = y[i] + (k1 + 2 * k2 + 2 * k3 + k4) / 6;
   }
 }
+
+}  // namespace odestep

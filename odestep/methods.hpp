@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+namespace odestep {
+
 inline constexpr int kCapacity = 100;
 
 using VectorT = double[kCapacity];
@@ -44,3 +46,5 @@ void Euler3_traced(int max_rep, int n, double x0, double y0, double xf,
 // Classical fourth-order Runge-Kutta. Writes entries 0 ... n (n <= 99).
 void Runge_Kutta(int n, double x0, double y0, double xf, VectorT& x,
                  VectorT& y);
+
+}  // namespace odestep

@@ -1,7 +1,10 @@
 #include "table.hpp"
 
+#include <cassert>
 #include <cerrno>
 #include <cmath>
+
+namespace odestep {
 
 void write_fixed(std::FILE* out, const double v) {
   if (std::isnan(v)) {
@@ -13,6 +16,7 @@ void write_fixed(std::FILE* out, const double v) {
 
 void write_table(std::FILE* out, std::FILE* in, const int n, const VectorT& x,
                  const VectorT& y, const char* title) {
+  assert(n <= kCapacity);
   std::fprintf(out, "\n--- %s ---\n", title);
   for (int i = 0; i < n; i++) {
     if (std::isnan(x[i]) || std::isnan(y[i])) {
@@ -35,3 +39,5 @@ void printVec(const int n, const VectorT& x, const VectorT& y,
               const char* title) {
   write_table(stdout, stdin, n, x, y, title);
 }
+
+}  // namespace odestep

@@ -5,6 +5,8 @@
 
 #include "methods.hpp"
 
+namespace odestep {
+
 // Writes v in fixed notation with six decimals ("%f"): correctly rounded,
 // a set sign bit shown even on zero, inf and -inf; a NaN is written as "nan"
 // whatever its sign bit.
@@ -20,3 +22,5 @@ void write_table(std::FILE* out, std::FILE* in, int n, const VectorT& x,
 
 // write_table on standard output and standard input.
 void printVec(int n, const VectorT& x, const VectorT& y, const char* title);
+
+}  // namespace odestep

@@ -14,6 +14,8 @@
 #include "leastSquares.hpp"
 #include "verdict.hpp"
 
+namespace lsqpoly {
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -307,3 +309,5 @@ TEST(BoundRelative, IsRelativeToWhatTheExactCoefficientCanBe) {
 }
 
 }  // namespace
+
+}  // namespace lsqpoly

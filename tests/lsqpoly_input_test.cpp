@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "capture.hpp"
 #include "input.hpp"
+
+namespace lsqpoly {
 
 #ifdef __GLIBC__
 
@@ -28,7 +30,7 @@ ssize_t failing_read(void* cookie, char* buf, std::size_t size) {
     return -1;
   }
   const std::size_t n = std::min(size, f->text.size() - f->at);
-  std::memcpy(buf, f->text.data() + f->at, n);
+  std::copy_n(f->text.data() + f->at, n, buf);
   f->at += n;
   return static_cast<ssize_t>(n);
 }
@@ -43,7 +45,7 @@ std::string report(const std::string& text, bool& ok) {
   VectorT y{};
   int n = 0;
   int m = 0;
-  const std::string err =
+  std::string err =
       captured([&](std::FILE* e) { ok = read_input(in, e, x, y, n, m); });
   std::fclose(in);
   return err;
@@ -73,3 +75,5 @@ TEST(ReadInput, ErrorAfterTheDegreeIsNotRead) {
 }  // namespace
 
 #endif
+
+}  // namespace lsqpoly

@@ -16,6 +16,8 @@
 #include "fit.hpp"
 #include "leastSquares.hpp"
 
+namespace lsqpoly {
+
 namespace {
 
 using Rows = std::vector<std::vector<double>>;
@@ -506,4 +508,32 @@ TEST(WriteTerm, HigherPowersShowPowerAndSignedCoefficient) {
   }
 }
 
+// The routines check their sizes against the capacity where assertions are
+// on (the test and sanitizer builds).
+#if !defined(NDEBUG) && !defined(_WIN32)
+TEST(SizeContracts, BeyondTheCapacityStop) {
+  constexpr int kTooMany = LSQPOLY_CAPACITY + 1;
+  constexpr int kTooManyCoefficients = (LSQPOLY_CAPACITY + 1) / 2 + 1;
+  static VectorT x;
+  static VectorT y;
+  static VectorT B;
+  static MatrixT A;
+  static MatrixT b;
+  double det = 0;
+  int err = 0;
+  EXPECT_DEATH(generate_A(kTooMany, 1, x, A), "Assertion");
+  EXPECT_DEATH(generate_A(1, kTooManyCoefficients, x, A), "Assertion");
+  EXPECT_DEATH(generate_B(kTooMany, 1, x, y, B), "Assertion");
+  EXPECT_DEATH(generate_B(1, kTooMany, x, y, B), "Assertion");
+  EXPECT_DEATH(matrix_inverse(kTooMany, A, 1e-20, b, det, err), "Assertion");
+  EXPECT_DEATH(matrixProduct(kTooMany, 1, A, x, B), "Assertion");
+  EXPECT_DEATH(matrixProduct(1, kTooMany, A, x, B), "Assertion");
+  // The largest sizes pass.
+  generate_A(LSQPOLY_CAPACITY, kTooManyCoefficients - 1, x, A);
+  matrixProduct(LSQPOLY_CAPACITY, LSQPOLY_CAPACITY, A, x, B);
+}
+#endif
+
 }  // namespace
+
+}  // namespace lsqpoly

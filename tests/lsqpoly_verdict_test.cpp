@@ -12,6 +12,8 @@
 #include "leastSquares.hpp"
 #include "verdict.hpp"
 
+namespace lsqpoly {
+
 namespace {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -356,3 +358,5 @@ TEST(SolveCoefficients, LineThroughThreePoints) {
 }
 
 }  // namespace
+
+}  // namespace lsqpoly

@@ -14,6 +14,8 @@
 #include "methods.hpp"
 #include "table.hpp"
 
+namespace odestep {
+
 namespace {
 
 constexpr double kSentinel = -12345.0;  // marks entries a method must not write
@@ -397,4 +399,24 @@ TEST(WriteFixed, SixDecimalsCorrectlyRounded) {
   }
 }
 
+// The methods and the table printer check their sizes against the 100
+// entries of the vectors where assertions are on.
+#if !defined(NDEBUG) && !defined(_WIN32)
+TEST(SizeContracts, BeyondTheCapacityStop) {
+  static VectorT x;
+  static VectorT y;
+  EXPECT_DEATH(Euler1(100, 1.0, 7.0, 8.0, x, y), "Assertion");
+  EXPECT_DEATH(Euler2(100, 1.0, 7.0, 8.0, x, y), "Assertion");
+  EXPECT_DEATH(Runge_Kutta(100, 1.0, 7.0, 8.0, x, y), "Assertion");
+  EXPECT_DEATH(Euler3(100, 101, 1.0, 7.0, 8.0, 1e-20, x, y), "Assertion");
+  EXPECT_DEATH(write_table(stderr, stdin, 101, x, y, "T"), "Assertion");
+  // The largest sizes pass.
+  Euler1(99, 1.0, 7.0, 8.0, x, y);
+  Runge_Kutta(99, 1.0, 7.0, 8.0, x, y);
+  EXPECT_EQ(x[0], 1.0);
+}
+#endif
+
 }  // namespace
+
+}  // namespace odestep

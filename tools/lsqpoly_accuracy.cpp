@@ -34,6 +34,9 @@
 #include "lsqpoly_random.hpp"
 #include "verdict.hpp"
 
+// The program's routines and types, for this tool.
+using namespace lsqpoly;  // NOLINT(google-build-using-namespace)
+
 namespace {
 
 using Rational = mpq_class;

@@ -16,6 +16,9 @@
 #include "lsqpoly_random.hpp"
 #include "verdict.hpp"
 
+// The program's routines and types, for this tool.
+using namespace lsqpoly;  // NOLINT(google-build-using-namespace)
+
 namespace {
 
 const char* outcome_name(const Outcome o) {

@@ -6,6 +6,8 @@
 
 #include "input.hpp"
 
+namespace lsqpoly {
+
 namespace {
 
 // splitmix64: the same numbers on every platform.
@@ -152,3 +154,5 @@ DataSet random_set(const Kind kind, std::uint64_t& state) {
   }
   return d;
 }
+
+}  // namespace lsqpoly

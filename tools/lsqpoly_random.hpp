@@ -7,6 +7,8 @@
 
 #include "leastSquares.hpp"
 
+namespace lsqpoly {
+
 struct DataSet {
   std::string name;
   int n = 0;
@@ -40,3 +42,5 @@ const char* kind_name(Kind k);
 // A data set of the given kind, drawn from state (advanced): at most
 // min(11, kMaxPoints) points, degree 1 to min(5, kMaxDegree).
 DataSet random_set(Kind kind, std::uint64_t& state);
+
+}  // namespace lsqpoly
