@@ -31,8 +31,9 @@ constexpr const char* kUsage =
     "When the points cannot determine the polynomial, or its normal\n"
     "equations cannot be solved in double precision, it prints\n"
     "\"Non-determination\" and the reason on standard error instead. A fit\n"
-    "whose coefficients may be inaccurate gets a warning on standard error\n"
-    "first; shifting x towards 0 (subtracting their mean) helps.\n"
+    "whose proven error bound exceeds a millionth of its largest coefficient\n"
+    "gets a warning on standard error first, with the bound; shifting x\n"
+    "towards 0 (subtracting their mean) often helps.\n"
     "\n"
     "Exit status: 0 after a fit or \"Non-determination\", 1 for input it\n"
     "cannot read or a failed write, 2 for a wrong command line.\n";

@@ -9,6 +9,7 @@
 
 #include "case_name.hpp"
 #include "process.hpp"
+#include "read_file.hpp"
 
 namespace {
 
@@ -54,28 +55,26 @@ const std::string kLsqRefusal =
 const std::string kOdeRefusal =
     "odestep: takes no arguments (try 'odestep --help')\n";
 
+// The usage texts as written, frozen; lsqpoly's names the limits of the
+// default build, 11 points and degree 5, which another capacity changes.
+std::string replaced(std::string text, const std::string& from,
+                     const std::string& to) {
+  const std::size_t at = text.find(from);
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+const std::string kLsqUsage = replaced(
+    replaced(read_file(EXPECTED_DIR "/lsqpoly-usage.txt"), "(at most 11)",
+             "(at most " + std::to_string(LSQPOLY_CAPACITY) + ")"),
+    "(at most 5)",
+    "(at most " + std::to_string((LSQPOLY_CAPACITY - 1) / 2) + ")");
+const std::string kOdeUsage = read_file(EXPECTED_DIR "/odestep-usage.txt");
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     testing::Values(
-        ArgsCase{"LsqpolyLongHelp",
-                 kLsq,
-                 {"--help"},
-                 0,
-                 "Usage: lsqpoly < data\n",
-                 "at most " + std::to_string(LSQPOLY_CAPACITY) + "),"},
-        ArgsCase{"LsqpolyShortHelp",
-                 kLsq,
-                 {"-h"},
-                 0,
-                 "Usage: lsqpoly < data\n",
-                 "the degree m (at most " +
-                     std::to_string((LSQPOLY_CAPACITY - 1) / 2) + ")"},
-        ArgsCase{"LsqpolyHelpListsVersion",
-                 kLsq,
-                 {"--help"},
-                 0,
-                 "Usage: lsqpoly < data\n",
-                 "--version"},
+        ArgsCase{"LsqpolyLongHelp", kLsq, {"--help"}, 0, kLsqUsage, ""},
+        ArgsCase{"LsqpolyShortHelp", kLsq, {"-h"}, 0, kLsqUsage, ""},
         ArgsCase{"LsqpolyVersion",
                  kLsq,
                  {"--version"},
@@ -89,27 +88,22 @@ INSTANTIATE_TEST_SUITE_P(
                  kLsqRefusal,
                  ""},
         ArgsCase{"LsqpolyUnknown", kLsq, {"-x"}, 2, kLsqRefusal, ""},
+        // Near misses of the options are refused, not taken for them.
+        ArgsCase{"LsqpolyShortHelpAndMore", kLsq, {"-hx"}, 2, kLsqRefusal, ""},
+        ArgsCase{
+            "LsqpolyLongHelpAndMore", kLsq, {"--helpx"}, 2, kLsqRefusal, ""},
+        ArgsCase{"LsqpolyVersionWithValue",
+                 kLsq,
+                 {"--version=1"},
+                 2,
+                 kLsqRefusal,
+                 ""},
+        ArgsCase{"LsqpolySingleDashHelp", kLsq, {"-help"}, 2, kLsqRefusal, ""},
         ArgsCase{"LsqpolyDataFile", kLsq, {"points.txt"}, 2, kLsqRefusal, ""},
         ArgsCase{
             "LsqpolyHelpWithMore", kLsq, {"--help", "x"}, 2, kLsqRefusal, ""},
-        ArgsCase{"OdestepLongHelp",
-                 kOde,
-                 {"--help"},
-                 0,
-                 "Usage: odestep\n",
-                 "odestep < /dev/null"},
-        ArgsCase{"OdestepShortHelp",
-                 kOde,
-                 {"-h"},
-                 0,
-                 "Usage: odestep\n",
-                 "y' = x + y"},
-        ArgsCase{"OdestepHelpListsVersion",
-                 kOde,
-                 {"-h"},
-                 0,
-                 "Usage: odestep\n",
-                 "--version"},
+        ArgsCase{"OdestepLongHelp", kOde, {"--help"}, 0, kOdeUsage, ""},
+        ArgsCase{"OdestepShortHelp", kOde, {"-h"}, 0, kOdeUsage, ""},
         ArgsCase{"OdestepVersion",
                  kOde,
                  {"--version"},
@@ -117,6 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "odestep (numdemo) " NUMDEMO_VERSION "\n",
                  ""},
         ArgsCase{"OdestepUnknown", kOde, {"--steps=100"}, 2, kOdeRefusal, ""},
+        ArgsCase{"OdestepShortHelpAndMore", kOde, {"-hx"}, 2, kOdeRefusal, ""},
+        ArgsCase{
+            "OdestepLongHelpAndMore", kOde, {"--helpx"}, 2, kOdeRefusal, ""},
+        ArgsCase{"OdestepVersionWithValue",
+                 kOde,
+                 {"--version=1"},
+                 2,
+                 kOdeRefusal,
+                 ""},
         ArgsCase{"OdestepEmptyArgument", kOde, {""}, 2, kOdeRefusal, ""}),
     CaseName());
 

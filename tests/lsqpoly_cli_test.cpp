@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "case_name.hpp"
 #include "process.hpp"
+#include "read_file.hpp"
 
 namespace {
 
@@ -21,13 +20,6 @@ const std::string kExamples = EXAMPLES_DIR;
 // capacity, and degree at most (capacity - 1) / 2; 11 and 5 by default.
 constexpr int kMaxPoints = LSQPOLY_CAPACITY;
 constexpr int kMaxDegree = (LSQPOLY_CAPACITY - 1) / 2;
-
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 struct CliCase {
   const char* name;
@@ -161,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                 kLine, "", 0},
         CliCase{"TrailingInputIsNotRead", "1\n5,3\n0\nanything", "3.000000 ",
                 "", 0},
+        // A count of 011 is eleven, not octal nine.
+        CliCase{"CountWithLeadingZero",
+                "011\n0,1\n1,3\n2,5\n3,7\n4,9\n5,11\n6,13\n7,15\n8,17\n9,19\n"
+                "10,21\n1\n",
+                kLine, "", 0},
         // Every white-space character of C separates numbers.
         CliCase{"VerticalTabAndFormFeed", "1\v5,3\f0", "3.000000 ", "", 0},
         // strtod's ERANGE for 1e999 must not make the degree out of range.
@@ -367,6 +364,40 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"ThreeNumbersInAPoint", "2\n0,1,2\n", "",
                 "lsqpoly: line 2: expected y of point 1, a number, but found "
                 "\"1,2\"\n",
+                1},
+        // Point 2 of 3: the two numbers of a message stand in their order.
+        CliCase{"MissingCommaBeforeTheLastPoint", "3\n0,1\n1 ,3\n2,5\n1\n", "",
+                "lsqpoly: line 3: expected a comma directly after x of point "
+                "2 of 3, but found white space\n",
+                1},
+        CliCase{"EndAfterCommaBeforeTheLastPoint", "3\n0,1\n1,\n", "",
+                "lsqpoly: line 3: expected y of point 2 of 3, but the input "
+                "ended\n",
+                1},
+        // Bytes that begin like a byte-order mark but are none are data.
+        CliCase{"LoneByteFF",
+                "\xff"
+                "3\n",
+                "",
+                "lsqpoly: line 1: expected the point count, a whole number, "
+                "but found \"\\xff3\"\n",
+                1},
+        CliCase{"LoneByteFE",
+                "\xfe"
+                "1\n5,3\n0\n",
+                "",
+                "lsqpoly: line 1: expected the point count, a whole number, "
+                "but found \"\\xfe1\"\n",
+                1},
+        // Whole numbers are decimal: no hexadecimal degree, and a NUL byte
+        // is no end of a number.
+        CliCase{"HexadecimalDegree", "1\n5,3\n0x1\n", "",
+                "lsqpoly: line 3: expected the degree, a whole number, but "
+                "found \"0x1\"\n",
+                1},
+        CliCase{"NulAfterTheCount", std::string("1\0\n5,3\n0\n", 9), "",
+                "lsqpoly: line 1: expected the point count, a whole number, "
+                "but found \"1\\x00\"\n",
                 1},
         // The count shows beside the point where the input ends: one too
         // many is then plain.

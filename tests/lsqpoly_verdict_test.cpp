@@ -46,14 +46,18 @@ TEST_P(Distinct, CountsAbscissasComparedWithEquality) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Distinct,
-    testing::Values(DistinctCase{"AllDifferent", 3, {0, 1, 2}, 3},
-                    DistinctCase{"Repeated", 6, {0, 1, 0, 2, 1, 0}, 3},
-                    DistinctCase{"RepeatLast", 3, {5, 6, 5}, 2},
-                    DistinctCase{"NegativeZeroIsZero", 2, {0.0, -0.0}, 1},
-                    DistinctCase{"EachNanIsOneMore", 4, {kNan, 1, kNan, 1}, 3},
-                    DistinctCase{"OnlyTheFirstN", 2, {1, 2, 3}, 2},
-                    DistinctCase{"NoPoints", 0, {}, 0},
-                    DistinctCase{"NegativeCount", -4, {}, 0}),
+    testing::Values(
+        DistinctCase{"AllDifferent", 3, {0, 1, 2}, 3},
+        DistinctCase{"Repeated", 6, {0, 1, 0, 2, 1, 0}, 3},
+        DistinctCase{"RepeatLast", 3, {5, 6, 5}, 2},
+        DistinctCase{"NegativeZeroIsZero", 2, {0.0, -0.0}, 1},
+        DistinctCase{"EachNanIsOneMore", 4, {kNan, 1, kNan, 1}, 3},
+        DistinctCase{"NearlyEqualAreTwo", 2, {0, 1e-13}, 2},
+        DistinctCase{"NeighbouringDoublesAreTwo", 2, {1.0, 1.0 + 0x1p-52}, 2},
+        DistinctCase{"InfinitiesAreOneEach", 4, {kInf, kInf, -kInf, -kInf}, 2},
+        DistinctCase{"OnlyTheFirstN", 2, {1, 2, 3}, 2},
+        DistinctCase{"NoPoints", 0, {}, 0},
+        DistinctCase{"NegativeCount", -4, {}, 0}),
     CaseName());
 
 struct SolveCase {

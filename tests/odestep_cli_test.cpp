@@ -2,17 +2,17 @@
 // and its handling of a failed write.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "process.hpp"
+#include "read_file.hpp"
 
 namespace {
 
@@ -46,13 +46,6 @@ std::string grid_point(int i) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%lld.%06lld", q / 1000000, q % 1000000);
   return buf;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 const std::string kExpected = read_file(EXPECTED_DIR "/odestep.txt");
@@ -166,6 +159,45 @@ TEST(Odestep, FailedWriteIsReported) {
         << "input " << input;
     EXPECT_EQ(r.status, 1) << "input " << input;
   }
+}
+
+// A file that fills up after one, two or three whole tables: the write that
+// fails is reported, and the file holds exactly the output up to its
+// limit, nothing lost before it.
+TEST(Odestep, WriteThatFailsAfterSomeTablesIsReported) {
+  if (std::getenv("TEST_CRLF") != nullptr) {
+    GTEST_SKIP() << "a file size limit is a POSIX resource limit";
+  }
+  std::size_t table_end = 0;
+  for (int tables = 1; tables <= 3; tables++) {
+    table_end = kExpected.find("\n--- ", table_end + 1);
+    ASSERT_NE(table_end, std::string::npos);
+    const long limit = static_cast<long>(table_end) + 10;
+    char path[] = "/tmp/odestep-limit-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    Child c(kProgram, {}, path, false, "", limit);
+    const RunResult r = c.finish();
+    EXPECT_EQ(r.err, "odestep: cannot write the tables: File too large\n")
+        << tables << " tables";
+    EXPECT_EQ(r.status, 1) << tables << " tables";
+    EXPECT_EQ(read_file(path), kExpected.substr(0, limit))
+        << tables << " tables";
+    unlink(path);
+  }
+}
+
+// A reader that goes away after the first table: the next table's write
+// fails, and that is reported.
+TEST(Odestep, PipeClosedAfterTheFirstTableIsReported) {
+  Child c(kProgram, {});
+  read_lines(c, kRows + 2);
+  c.close_output();
+  c.send("x");
+  const RunResult r = c.finish();
+  EXPECT_EQ(r.err, "odestep: cannot write the tables: Broken pipe\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 }  // namespace

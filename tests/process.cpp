@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +33,7 @@ void close_fd(int& fd) {
 
 Child::Child(const std::string& path, const std::vector<std::string>& args,
              const std::string& stdout_path, const bool merge_stderr,
-             const std::string& stdin_path) {
+             const std::string& stdin_path, const long max_file_bytes) {
   // A child that exits before reading all its input must not kill the test.
   signal(SIGPIPE, SIG_IGN);
   const char* crlf = std::getenv("TEST_CRLF");
@@ -81,6 +82,12 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
   if (pid_ == 0) {
     // A test killed by its timeout takes its program with it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (max_file_bytes >= 0) {
+      const rlimit limit{static_cast<rlim_t>(max_file_bytes),
+                         static_cast<rlim_t>(max_file_bytes)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_IGN);
+    }
     const int out_fd = out_file >= 0 ? out_file : out[1];
     if (closed_input) {
       close(0);
@@ -132,6 +139,8 @@ void Child::send(const std::string& text) const {
 }
 
 void Child::close_input() { close_fd(in_); }
+
+void Child::close_output() { close_fd(out_); }
 
 // Reads whatever both outputs have within timeout_ms; returns after the
 // first batch of data or the timeout.

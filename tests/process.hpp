@@ -26,10 +26,12 @@ class Child {
   // TEST_CRLF is set to 1, the program is taken to write text-mode line ends
   // as Windows does: CR LF in both outputs reads as LF. When stdin_path is
   // not empty, standard input is that file (opened for reading, a folder
-  // too) instead of a pipe, or closed when it is kClosedInput.
+  // too) instead of a pipe, or closed when it is kClosedInput. With
+  // max_file_bytes >= 0 the child may write no file beyond that size (its
+  // writes then fail with EFBIG; SIGXFSZ is ignored).
   Child(const std::string& path, const std::vector<std::string>& args,
         const std::string& stdout_path = "", bool merge_stderr = false,
-        const std::string& stdin_path = "");
+        const std::string& stdin_path = "", long max_file_bytes = -1);
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   Child(Child&&) = delete;
@@ -40,6 +42,9 @@ class Child {
   void send(const std::string& text) const;
   // Closes the child's standard input (end of input).
   void close_input();
+  // Closes the reading end of the child's standard output: its next write
+  // fails with EPIPE (SIGPIPE is ignored in the child, as in the test).
+  void close_output();
   // Reads standard output until it has grown by at least count bytes since
   // the last call, or timeout_ms passes; returns what arrived.
   std::string read_out(std::size_t count, int timeout_ms);
