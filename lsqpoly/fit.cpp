@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 
 #include "input.hpp"
+#include "output.hpp"
 #include "verdict.hpp"
 
 namespace lsqpoly {
@@ -160,13 +160,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout) {
   for (int i = 0; i < m1; i++) {
     write_term(out, i, P[i]);
   }
-  if (std::fflush(out) != 0 || std::ferror(out) != 0) {
-    const int e = errno;
-    std::fprintf(errout, "lsqpoly: cannot write the result: %s\n",
-                 e != 0 ? std::strerror(e) : "write error");
-    return 1;
-  }
-  return 0;
+  return output_written(out, errout, "the result") ? 0 : 1;
 }
 
 }  // namespace lsqpoly

@@ -27,10 +27,9 @@ struct Reader {
   int read_errno;  // errno of a failed read, 0 while none failed
 };
 
-// The next character of in, EOF at its end or after a read error, which
-// r.read_errno then keeps.
+// The next character of in, EOF at its end or after a read error, whose
+// errno r.read_errno then keeps.
 int next_char(Reader& r) {
-  errno = 0;
   const int c = std::getc(r.in);
   if (c == EOF && std::ferror(r.in) != 0 && r.read_errno == 0) {
     r.read_errno = errno != 0 ? errno : EIO;
@@ -152,8 +151,10 @@ struct Item {
   int count;  // the number of points
 };
 
-// "x of point 3", and with_count "x of point 3 of 4": where the input ends
-// or a comma is missing, a count one too high then shows.
+// Writes the item: "the degree", "x of point 3", or with with_count
+// "x of point 3 of 4". Messages about input that ended or a missing comma
+// name the count too, because the likely cause is a count larger than the
+// points given: "point 4 of 4" with the input ended says so at a glance.
 void write_item(std::FILE* err, const Item& item, bool with_count) {
   if (item.point > 0 && with_count) {
     std::fprintf(err, "%s of point %d of %d", item.name, item.point,

@@ -6,6 +6,7 @@
 
 #include "fit.hpp"
 #include "input.hpp"
+#include "output.hpp"
 
 namespace {
 
@@ -44,13 +45,7 @@ constexpr const char* kVersion = "lsqpoly (numdemo) " NUMDEMO_VERSION "\n";
 int print_text(const char* text) {
   errno = 0;
   std::fputs(text, stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    const int e = errno;
-    std::fprintf(stderr, "lsqpoly: cannot write to standard output: %s\n",
-                 e != 0 ? std::strerror(e) : "write error");
-    return 1;
-  }
-  return 0;
+  return lsqpoly::output_written(stdout, stderr, "to standard output") ? 0 : 1;
 }
 
 }  // namespace

@@ -46,11 +46,10 @@ void solve_fit(const int n, const int m1, const VectorT& x, const VectorT& y,
 
   generate_A(n, m1, x, A);
   generate_B(n, m1, x, y, B);
+  // Every power sum stands in the first row or the last column.
   bool finite = true;
   for (int i = 0; i < m1; i++) {
-    for (int j = 0; j < m1; j++) {
-      finite = finite && std::isfinite(A[i][j]);
-    }
+    finite = finite && std::isfinite(A[0][i]) && std::isfinite(A[i][m1 - 1]);
   }
 
   double det_A = 0.0;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <iterator>
 #include <limits>
 
 #include "methods.hpp"
+#include "output.hpp"
 #include "table.hpp"
 
 namespace odestep {
@@ -20,18 +20,6 @@ constexpr double kY0 = 7.0;
 constexpr double kXf = 8.0;
 constexpr double kEps = 1e-20;
 
-// Reports a failed write of out; true when all is well. The pause after a
-// table keeps errno as the write left it.
-bool output_ok(std::FILE* out, std::FILE* err) {
-  if (std::ferror(out) == 0) {
-    return true;
-  }
-  const int e = errno;
-  std::fprintf(err, "odestep: cannot write the tables: %s\n",
-               e != 0 ? std::strerror(e) : "write error");
-  return false;
-}
-
 }  // namespace
 
 int run_tables(std::FILE* out, std::FILE* in, std::FILE* err,
@@ -42,7 +30,8 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err,
   // failure reported, when out cannot be written.
   const auto show = [&](const char* title) {
     write_table(out, in, kSteps, x, y, title);
-    return output_ok(out, err);
+    // The pause after the table keeps errno as the writes left it.
+    return output_written(out, err, "the tables");
   };
 
   errno = 0;

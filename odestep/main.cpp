@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "driver.hpp"
+#include "output.hpp"
 
 namespace {
 
@@ -31,13 +32,7 @@ constexpr const char* kVersion = "odestep (numdemo) " NUMDEMO_VERSION "\n";
 int print_text(const char* text) {
   errno = 0;
   std::fputs(text, stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    const int e = errno;
-    std::fprintf(stderr, "odestep: cannot write to standard output: %s\n",
-                 e != 0 ? std::strerror(e) : "write error");
-    return 1;
-  }
-  return 0;
+  return odestep::output_written(stdout, stderr, "to standard output") ? 0 : 1;
 }
 
 }  // namespace

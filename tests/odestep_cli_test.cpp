@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "odestep_bands.hpp"
 #include "process.hpp"
 #include "read_file.hpp"
 
@@ -50,17 +51,9 @@ std::string grid_point(int i) {
 
 const std::string kExpected = read_file(EXPECTED_DIR "/odestep.txt");
 
-// Where each method's relative error (y - exact) / exact lies at entries 1
-// ... 59: Runge_Kutta below the solution by less than 1e-5, Euler3 above it
-// by less than 1 %, Euler2 and Euler1 below it by less than 2 % and 35 %.
 // Rounding y (at least 7) to six decimals moves it by less than 1e-7
-// relative, which the bounds allow for on the side of 0.
-struct Band {
-  double low;
-  double high;
-};
-constexpr Band kBands[] = {
-    {-0.35, 1e-7}, {-0.02, 1e-7}, {-1e-7, 0.01}, {-1e-5, 1e-7}};
+// relative, which the methods' error bands are widened by.
+constexpr double kPrinting = 1e-7;
 
 // The exact solution y = 9 e^(x-1) - x - 1 at the exact grid point
 // x = 1 + i * 7/60.
@@ -89,8 +82,9 @@ TEST(OdestepExpected, TablesLieWithinTheMethodsErrors) {
           << kTitles[t] << " row " << i;
       const double y = std::strtod(row.c_str() + blank + 1, nullptr);
       const double rel = (y - exact_at(i)) / exact_at(i);
-      EXPECT_GE(rel, kBands[t].low) << kTitles[t] << " row " << i;
-      EXPECT_LE(rel, kBands[t].high) << kTitles[t] << " row " << i;
+      const odestep::ErrorBand band = odestep::band_of(kTitles[t]);
+      EXPECT_GE(rel, band.low - kPrinting) << kTitles[t] << " row " << i;
+      EXPECT_LE(rel, band.high + kPrinting) << kTitles[t] << " row " << i;
     }
   }
 }
@@ -172,12 +166,12 @@ TEST(Odestep, WriteThatFailsAfterSomeTablesIsReported) {
   for (int tables = 1; tables <= 3; tables++) {
     table_end = kExpected.find("\n--- ", table_end + 1);
     ASSERT_NE(table_end, std::string::npos);
-    const long limit = static_cast<long>(table_end) + 10;
+    const std::size_t limit = table_end + 10;
     char path[] = "/tmp/odestep-limit-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
-    Child c(kProgram, {}, path, false, "", limit);
+    Child c(kProgram, {}, path, false, "", static_cast<long>(limit));
     const RunResult r = c.finish();
     EXPECT_EQ(r.err, "odestep: cannot write the tables: File too large\n")
         << tables << " tables";

@@ -12,6 +12,7 @@
 #include "case_name.hpp"
 #include "driver.hpp"
 #include "methods.hpp"
+#include "odestep_bands.hpp"
 #include "table.hpp"
 
 namespace odestep {
@@ -152,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(Methods, EachMethod, testing::ValuesIn(kMethods),
 struct AccuracyCase {
   const char* name;
   Method run;
-  double low;   // every relative error (y - exact) / exact of entries 1 ... 59
-  double high;  // lies in [low, high]
-  double at59_low;  // and the one of entry 59 in [at59_low, at59_high]
+  // The relative error of entry 59 lies in [at59_low, at59_high], and every
+  // one of entries 1 ... 59 in the method's band.
+  double at59_low;
   double at59_high;
 };
 
@@ -167,11 +168,12 @@ TEST_P(Accuracy, ErrorHasItsSignAndSize) {
   VectorT x;
   VectorT y;
   c.run(60, 1.0, 7.0, 8.0, x, y);
+  const ErrorBand band = band_of(c.name);
   for (int i = 1; i <= 59; i++) {
     const double e = exact(1.0, 7.0, x[i]);
     const double rel = (y[i] - e) / e;
-    EXPECT_GE(rel, c.low) << "entry " << i;
-    EXPECT_LE(rel, c.high) << "entry " << i;
+    EXPECT_GE(rel, band.low) << "entry " << i;
+    EXPECT_LE(rel, band.high) << "entry " << i;
   }
   const double e59 = exact(1.0, 7.0, x[59]);
   const double rel59 = (y[59] - e59) / e59;
@@ -179,15 +181,15 @@ TEST_P(Accuracy, ErrorHasItsSignAndSize) {
   EXPECT_LE(rel59, c.at59_high);
 }
 
-// Runge-Kutta lies below the solution by less than 1e-5; Euler3 above it by
-// about 0.8 % at entry 59; Euler2 and Euler1 below it by about 1.4 % and 31 %.
+// At entry 59: Runge-Kutta below the solution by less than 1e-5; Euler3
+// above it by about 0.8 %; Euler2 and Euler1 below it by about 1.4 % and
+// 31 %.
 INSTANTIATE_TEST_SUITE_P(
     DriverProblem, Accuracy,
-    testing::Values(
-        AccuracyCase{"Runge_Kutta", Runge_Kutta, -1e-5, 0.0, -1e-5, 0.0},
-        AccuracyCase{"Euler3", euler3_driver, 0.0, 0.01, 0.007, 0.009},
-        AccuracyCase{"Euler2", Euler2, -0.02, 0.0, -0.015, -0.013},
-        AccuracyCase{"Euler1", Euler1, -0.35, 0.0, -0.32, -0.30}),
+    testing::Values(AccuracyCase{"Runge_Kutta", Runge_Kutta, -1e-5, 0.0},
+                    AccuracyCase{"Euler3", euler3_driver, 0.007, 0.009},
+                    AccuracyCase{"Euler2", Euler2, -0.015, -0.013},
+                    AccuracyCase{"Euler1", Euler1, -0.32, -0.30}),
     CaseName());
 
 TEST(Euler1, FirstStepIsOneEulerStep) {

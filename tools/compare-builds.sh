@@ -23,7 +23,7 @@
 # from its own lsqpoly_bounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tools/wine.sh
+source tools/lib/wine.sh
 
 builds=(test release clang)
 # Built (incrementally) every time: a stale build would compare old code.
@@ -39,7 +39,7 @@ rm -rf "$out"
 inputs=(examples/*.txt examples/nist/*.txt fuzz/corpus/*)
 if ((random > 0)); then
   mkdir -p "$out/random"
-  "build/${builds[0]}/tools/lsqpoly_bounds" --write "$random" "$out/random"
+  "build/${builds[0]}/studies/lsqpoly_bounds" --write "$random" "$out/random"
   inputs+=("$out"/random/*.txt)
 fi
 declare -A input_of
@@ -85,8 +85,8 @@ echo "compare: ${#builds[@]} Linux builds, $((${#inputs[@]} + 1)) runs each ($co
 # otherwise.
 within_bounds() {
   local name=$1 f=${input_of[$1]} lin=$out/$1.linux-bounds win=$out/$1.windows-bounds
-  "build/${builds[0]}/tools/lsqpoly_bounds" <"$f" >"$lin" 2>/dev/null || return 1
-  wine build/windows/tools/lsqpoly_bounds.exe <"$f" 2>/dev/null | tr -d '\r' >"$win" || return 1
+  "build/${builds[0]}/studies/lsqpoly_bounds" <"$f" >"$lin" 2>/dev/null || return 1
+  wine build/windows/studies/lsqpoly_bounds.exe <"$f" 2>/dev/null | tr -d '\r' >"$win" || return 1
   cmp -s "$out/${builds[0]}/$name.status" "$out/windows/$name.status" || return 1
   case "$(head -n 1 "$lin") $(head -n 1 "$win")" in
     inversion-failed\ inversion-failed | inversion-failed\ unverified | \

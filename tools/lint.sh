@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.hpp')
-mapfile -t programs < <(printf '%s\n' "${sources[@]}" | grep -E '^(lsqpoly|odestep|tests|tools|bench)/.*\.cpp$')
+mapfile -t programs < <(printf '%s\n' "${sources[@]}" | grep -E '^(lsqpoly|odestep|tests|studies|bench)/.*\.cpp$')
 failed=0
 
 echo "== clang-format"
@@ -28,7 +28,7 @@ cppcheck --enable=warning,style,performance,portability --std=c++20 \
   --language=c++ --library=googletest --library=posix --inline-suppr \
   --error-exitcode=1 --quiet --suppress=missingIncludeSystem \
   --suppress='unusedStructMember:tests/*' \
-  -I lsqpoly -I odestep -I tests lsqpoly odestep tests fuzz tools bench &&
+  -I lsqpoly -I odestep -I tests -I studies lsqpoly odestep tests fuzz studies bench &&
   echo "cppcheck: clean" || failed=1
 
 exit $failed

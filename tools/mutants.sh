@@ -27,7 +27,7 @@ rm -rf "$src"
 mkdir -p "$src"
 tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$src"
 cmake -S "$src" -B "$bld" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-  -DWARNINGS_AS_ERRORS=OFF >"$work/configure.log"
+  -DBUILD_STUDIES=ON -DWARNINGS_AS_ERRORS=OFF >"$work/configure.log"
 cmake --build "$bld" -j "$jobs" >"$work/build.log" 2>&1 ||
   { tail -n 20 "$work/build.log" >&2; echo "mutants: the unchanged tree does not build" >&2; exit 1; }
 ctest --test-dir "$bld" -j "$jobs" --timeout "$timeout" >"$work/baseline.log" 2>&1 ||

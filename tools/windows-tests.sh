@@ -10,7 +10,7 @@
 # Needs g++-mingw-w64-x86-64, wine and googletest (GoogleTest's sources).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tools/wine.sh
+source tools/lib/wine.sh
 
 # The Linux build's end-to-end tests, which run the .exe files below.
 cmake --preset test >/dev/null

@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
-# Draws docs/odestep.png, docs/lsqpoly.png and docs/lsqpoly-bound.png
-# from the programs' own output and the lsqpoly accuracy study.
-#   tools/plots.sh
+# Draws odestep.png, lsqpoly.png and lsqpoly-bound.png into DIR (default
+# docs, where the README shows them) from the programs' own output and the
+# lsqpoly accuracy study.
+#   studies/plots.sh [DIR]
 # Needs gnuplot (Debian: apt-get install -y gnuplot-nox) and, for the study,
 # GMP's C++ interface (libgmp-dev).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+pictures=${1:-docs}
 
-cmake --workflow --preset release >/dev/null
+cmake --workflow --preset full >/dev/null
 work=build/plots
-mkdir -p "$work" docs
+mkdir -p "$work" "$pictures"
 
 # odestep: one data file per table.
-build/release/odestep/odestep </dev/null |
+build/full/odestep/odestep </dev/null |
   awk -v dir="$work" '
     /^--- / { name = $2; next }
     NF == 2 { print $1, $2 > (dir "/" name ".dat") }'
 
 gnuplot <<GNUPLOT
 set terminal pngcairo size 1400,560 font "DejaVu Sans,13" linewidth 1.5
-set output "docs/odestep.png"
+set output "$pictures/odestep.png"
 exact(x) = 9*exp(x-1) - x - 1
 # The grid point of row i: the printed x is rounded to six decimals, which
 # would show in the relative error of Runge_Kutta.
@@ -86,7 +88,7 @@ GNUPLOT
 # (the example's own degree) and 5. The printed polynomial
 # "c0 + x^1*c1 + ..." becomes a gnuplot expression.
 fit() {
-  sed "\$s/.*/$1/" examples/cooling.txt | build/release/lsqpoly/lsqpoly
+  sed "\$s/.*/$1/" examples/cooling.txt | build/full/lsqpoly/lsqpoly
 }
 expr() { sed -e 's/x^\([0-9]\)\*/x**\1*/g' -e 's/ *$//'; }
 f1=$(fit 1)
@@ -96,7 +98,7 @@ sed -n '2,12p' examples/cooling.txt | tr ',' ' ' >"$work/points.dat"
 
 gnuplot <<GNUPLOT
 set terminal pngcairo size 1100,760 font "DejaVu Sans,13" linewidth 1.5
-set output "docs/lsqpoly.png"
+set output "$pictures/lsqpoly.png"
 set title "lsqpoly: least-squares polynomials fitted to 11 measured points (examples/cooling.txt)"
 set xlabel "time x"
 set ylabel "temperature y"
@@ -119,9 +121,9 @@ GNUPLOT
 # sets of every kind, with the threshold of trusted error and NIST's
 # certified data sets (run in the build of capacity 101).
 sets=2000
-build/release/tools/lsqpoly_accuracy --random "$sets" >"$work/bound.dat"
+build/full/studies/lsqpoly_accuracy --random "$sets" >"$work/bound.dat"
 cmake --preset wide >/dev/null && cmake --build --preset wide --target lsqpoly_accuracy >/dev/null
-build/wide/tools/lsqpoly_accuracy --nist examples/nist |
+build/wide/studies/lsqpoly_accuracy --nist examples/nist |
   awk -F' [|] ' '$5 ~ /^[0-9]/ && $4 ~ /^[0-9]/ {
       sub(/^[|] /, "", $1); at = $4 " " $5
       if (at in names) names[at] = names[at] ", " $1; else names[at] = $1
@@ -129,11 +131,11 @@ build/wide/tools/lsqpoly_accuracy --nist examples/nist |
     END { for (at in names) print at, "\"" names[at] "\"" }' | sort >"$work/nist.dat"
 undetermined=$(grep -c 'Non-determination' "$work/bound.dat" || true)
 unbounded=$(awk '$1 == "inf"' "$work/bound.dat" | wc -l)
-threshold=$(build/release/tools/lsqpoly_accuracy examples | sed -n 's/^Warning when the error bound exceeds \([^ ]*\) .*/\1/p')
+threshold=$(build/full/studies/lsqpoly_accuracy examples | sed -n 's/^Warning when the error bound exceeds \([^ ]*\) .*/\1/p')
 
 gnuplot <<GNUPLOT
 set terminal pngcairo size 1100,700 font "DejaVu Sans,13" linewidth 1.5
-set output "docs/lsqpoly-bound.png"
+set output "$pictures/lsqpoly-bound.png"
 set title "lsqpoly: coefficient error against its verified bound\n$sets random data sets of nine kinds: $((sets - undetermined - unbounded)) fits with a bound, $unbounded without, $undetermined Non-determination"
 set xlabel "error bound / largest coefficient"
 set ylabel "exact error / largest exact coefficient"
@@ -154,4 +156,4 @@ plot x title "error = bound" with lines lw 2 dt 3 lc rgb "black", \
      "$work/nist.dat" using 1:2:3 notitle with labels left offset -1,1.2 font ",10"
 GNUPLOT
 
-echo "plots: wrote docs/odestep.png, docs/lsqpoly.png and docs/lsqpoly-bound.png"
+echo "plots: wrote $pictures/odestep.png, $pictures/lsqpoly.png and $pictures/lsqpoly-bound.png"

@@ -1,7 +1,7 @@
 # Sourced by the scripts that run the Windows build under Wine, which stands
 # in for Windows here (Debian: apt-get install wine). Sets up a Wine prefix
 # under build/, with no display and no debug output.
-#   source tools/wine.sh; wine_start build/windows/odestep/odestep.exe
+#   source tools/lib/wine.sh; wine_start build/windows/odestep/odestep.exe
 export WINEPREFIX="$PWD/build/wine" WINEDEBUG=-all
 unset DISPLAY
 
