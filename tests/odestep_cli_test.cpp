@@ -183,14 +183,18 @@ TEST(Odestep, WriteThatFailsAfterSomeTablesIsReported) {
 }
 
 // A reader that goes away after the first table: the next table's write
-// fails, and that is reported.
+// fails, and that is reported. The Windows C library reports a write to a
+// closed pipe as EINVAL, "Invalid argument".
 TEST(Odestep, PipeClosedAfterTheFirstTableIsReported) {
   Child c(kProgram, {});
   read_lines(c, kRows + 2);
   c.close_output();
   c.send("x");
   const RunResult r = c.finish();
-  EXPECT_EQ(r.err, "odestep: cannot write the tables: Broken pipe\n");
+  const bool windows = std::getenv("TEST_CRLF") != nullptr;
+  EXPECT_EQ(r.err, windows
+                       ? "odestep: cannot write the tables: Invalid argument\n"
+                       : "odestep: cannot write the tables: Broken pipe\n");
   EXPECT_EQ(r.status, 1);
 }
 
