@@ -17,11 +17,18 @@ constexpr const char* kRemedy =
     "shift x towards 0 (subtract their mean) or rescale it";
 
 // The line after "Non-determination" that says why; nothing for a fit.
-void write_reason(std::FILE* errout, const Solution& s, const int m1) {
+void write_reason(std::FILE* errout, const Solution& s, const int n,
+                  const int m1) {
   const int m = m1 - 1;
   switch (s.outcome) {
     case Outcome::kTooFewAbscissas:
-      if (s.distinct == 0) {
+      if (n < 0) {
+        std::fprintf(errout,
+                     "lsqpoly: the point count %d is negative, so there are "
+                     "no points to determine the %d coefficient%s of a "
+                     "degree-%d polynomial\n",
+                     n, m1, plural(m1), m);
+      } else if (s.distinct == 0) {
         std::fprintf(errout,
                      "lsqpoly: without points the %d coefficient%s of a "
                      "degree-%d polynomial cannot be determined\n",
@@ -124,13 +131,21 @@ void write_term(std::FILE* out, const int i, const double c) {
   }
 }
 
-int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout) {
+int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
+            const Console& console) {
   // The data set and the coefficients, in static storage.
   static VectorT x;
   static VectorT y;
   static VectorT P;
   int n = 0;
   int m = 0;
+  if (console.input_is_terminal) {
+    std::fputs(
+        "lsqpoly: type the number of points, the points as x,y and the "
+        "degree, separated by blanks or line ends ('lsqpoly --help' says "
+        "more)\n",
+        errout);
+  }
   if (!read_input(in, errout, x, y, n, m)) {
     return 1;
   }
@@ -143,7 +158,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout) {
     case Outcome::kNotFinite:
     case Outcome::kInversionFailed:
       std::fputs("Non-determination\n", errout);
-      write_reason(errout, s, m1);
+      write_reason(errout, s, n, m1);
       return 0;
     case Outcome::kFit:
     case Outcome::kInaccurate:
@@ -159,6 +174,9 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout) {
   errno = 0;
   for (int i = 0; i < m1; i++) {
     write_term(out, i, P[i]);
+  }
+  if (console.output_is_terminal) {
+    std::fputc('\n', out);
   }
   return output_written(out, errout, "the result") ? 0 : 1;
 }

@@ -13,6 +13,16 @@ namespace lsqpoly {
 // sign bit.
 void write_term(std::FILE* out, int i, double c);
 
+// What a person at a console gets beyond the bytes of a run through pipes
+// and files.
+struct Console {
+  // Standard input is a terminal: one line on errout says what to type.
+  bool input_is_terminal = false;
+  // Standard output is a terminal: a line end follows the coefficients, so
+  // that they do not run into the shell's prompt.
+  bool output_is_terminal = false;
+};
+
 // Reads a point count, the points and a degree from in, fits the
 // least-squares polynomial and writes its coefficients to out in ascending
 // order of power: the constant term as "%f ", then "+ x^i*%f " for each
@@ -23,9 +33,13 @@ void write_term(std::FILE* out, int i, double c);
 // "Non-determination" and a line end to errout instead, followed by one
 // line "lsqpoly: ..." giving the reason.
 //
+// console adds the help for a person at a console; the default adds
+// nothing.
+//
 // Returns the exit status: 0 after a fit or "Non-determination"; 1 after
 // rejected input or a failed write of the result, each reported as one line
 // "lsqpoly: ..." on errout, with nothing written to out.
-int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout);
+int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
+            const Console& console = {});
 
 }  // namespace lsqpoly

@@ -1,5 +1,6 @@
 #include "input.hpp"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -25,6 +26,8 @@ struct Reader {
   int ahead[2];        // characters after c already taken, ahead[0] first
   int ahead_count;
   int read_errno;  // errno of a failed read, 0 while none failed
+  int count;       // the point count, once it is read
+  int count_line;  // its line; 0 until it is read
 };
 
 // The next character of in, EOF at its end or after a read error, whose
@@ -151,6 +154,18 @@ struct Item {
   int count;  // the number of points
 };
 
+// The question that ends a message when the input ran out at the last point
+// or the degree looks like a point: the likely cause is a count one too
+// high or too low.
+void ask_about_count(const Reader& r, const int count) {
+  std::fprintf(r.err, "is the point count %d on line %d right?", count,
+               r.count_line);
+}
+
+bool holds(const Token& t, const char c) {
+  return std::memchr(t.text, c, static_cast<std::size_t>(t.length)) != nullptr;
+}
+
 // Writes the item: "the degree", "x of point 3", or with with_count
 // "x of point 3 of 4". Messages about input that ended or a missing comma
 // name the count too, because the likely cause is a count larger than the
@@ -177,7 +192,10 @@ bool report_read_error(const Reader& r) {
 }
 
 // Reports a token that is not what was expected: "kind" says what the item
-// should have been. After a read error, that error is reported instead.
+// should have been. After a read error, that error is reported instead. A
+// hint follows where the mistake is a common one: a decimal comma or a
+// semicolon in a point, a word for the count, a point for the degree, or
+// input that ends at the last point.
 bool report_bad(const Reader& r, const Token& t, const Item& item,
                 const char* kind) {
   if (report_read_error(r)) {
@@ -186,18 +204,40 @@ bool report_bad(const Reader& r, const Token& t, const Item& item,
   std::fprintf(r.err, "lsqpoly: line %d: expected ", t.line);
   write_item(r.err, item, t.ended);
   if (t.ended) {
-    std::fputs(", but the input ended\n", r.err);
-  } else if (t.too_long) {
+    std::fputs(", but the input ended", r.err);
+    if (item.point > 0 && item.point == item.count &&
+        std::strcmp(item.name, "x") == 0) {
+      std::fputs("; ", r.err);
+      ask_about_count(r, item.count);
+    }
+    std::fputc('\n', r.err);
+    return false;
+  }
+  if (t.too_long) {
     std::fprintf(r.err, ", but found a word of more than %d characters\n",
                  kMaxToken);
-  } else if (t.length == 0) {
+    return false;
+  }
+  if (t.length == 0) {
     // The reader stopped at once, at the character it shows.
     std::fprintf(r.err, ", %s, but found \"%c\"\n", kind, r.c);
-  } else {
-    std::fprintf(r.err, ", %s, but found ", kind);
-    quote(r.err, t);
-    std::fputc('\n', r.err);
+    return false;
   }
+  std::fprintf(r.err, ", %s, but found ", kind);
+  quote(r.err, t);
+  const auto first = static_cast<unsigned char>(t.text[0]);
+  if (item.point > 0 && (holds(t, ',') || holds(t, ';'))) {
+    std::fputs(
+        "; numbers take a decimal point, and x and y are separated by one "
+        "comma",
+        r.err);
+  } else if (item.point == 0 && r.count_line == 0 && std::isalpha(first)) {
+    std::fputs("; try 'lsqpoly --help'", r.err);
+  } else if (item.point == 0 && r.count_line > 0 && holds(t, ',')) {
+    std::fputs("; this looks like a point: ", r.err);
+    ask_about_count(r, r.count);
+  }
+  std::fputc('\n', r.err);
   return false;
 }
 
@@ -251,6 +291,7 @@ bool read_point(Reader& r, int i, int n, double& xi, double& yi) {
   }
   if (r.c != ',') {
     const bool ended = (r.c == EOF);
+    const bool line_ended = (r.c == '\n' || r.c == '\r');
     if (report_read_error(r)) {
       return false;
     }
@@ -258,8 +299,17 @@ bool read_point(Reader& r, int i, int n, double& xi, double& yi) {
     std::fprintf(r.err, "lsqpoly: line %d: expected a comma %s ", r.line,
                  ended ? "after" : "directly after");
     write_item(r.err, x_item, true);
-    std::fputs(ended ? ", but the input ended\n" : ", but found white space\n",
+    std::fputs(ended        ? ", but the input ended"
+               : line_ended ? ", but found the end of the line"
+                            : ", but found white space",
                r.err);
+    // A lone number on the last line is most often the degree, read as the
+    // x of a point that is not there.
+    if ((ended || line_ended) && i + 1 == n) {
+      std::fputs("; ", r.err);
+      ask_about_count(r, n);
+    }
+    std::fputc('\n', r.err);
     return false;
   }
   advance(r);
@@ -270,12 +320,14 @@ bool read_point(Reader& r, int i, int n, double& xi, double& yi) {
 
 bool read_input(std::FILE* in, std::FILE* err, VectorT& x, VectorT& y, int& n,
                 int& m) {
-  Reader r{in, err, EOF, 1, false, {EOF, EOF}, 0, 0};
+  Reader r{in, err, EOF, 1, false, {EOF, EOF}, 0, 0, 0, 0};
   int line = 0;
 
   if (!start(r) || !read_int(r, "the point count", n, line)) {
     return false;
   }
+  r.count = n;
+  r.count_line = line;
   if (n > kMaxPoints) {
     std::fprintf(err,
                  "lsqpoly: line %d: %d points are too many: at most %d points "
@@ -295,6 +347,13 @@ bool read_input(std::FILE* in, std::FILE* err, VectorT& x, VectorT& y, int& n,
   }
   // A degree cut short by a read error is not the degree that was sent.
   if (report_read_error(r)) {
+    return false;
+  }
+  if (m < 0) {
+    std::fprintf(err,
+                 "lsqpoly: line %d: degree %d is negative: the degree is a "
+                 "whole number from 0 to %d\n",
+                 line, m, kMaxDegree);
     return false;
   }
   if (m > kMaxDegree) {

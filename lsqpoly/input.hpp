@@ -23,7 +23,7 @@ inline constexpr int kMaxDegree = (kCapacity - 1) / 2;
 //
 // On success stores the points in x[0..n-1], y[0..n-1] and returns true.
 // On a malformed or missing number, a missing comma, a count above
-// kMaxPoints or a degree above kMaxDegree it writes one line
+// kMaxPoints or a degree below 0 or above kMaxDegree it writes one line
 // "lsqpoly: line L: ..." to err, naming what was expected and where, and
 // returns false; it then stops at once (a count that is too large is
 // reported before any point is read). Input that starts with a UTF-16

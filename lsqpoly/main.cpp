@@ -7,6 +7,7 @@
 #include "fit.hpp"
 #include "input.hpp"
 #include "output.hpp"
+#include "terminal.hpp"
 
 namespace {
 
@@ -67,5 +68,7 @@ int main(int argc, char** argv) {
                  "input (try 'lsqpoly --help')\n");
     return 2;
   }
-  return lsqpoly::run_fit(stdin, stdout, stderr);
+  const lsqpoly::Console console{numdemo::is_terminal(stdin),
+                                 numdemo::is_terminal(stdout)};
+  return lsqpoly::run_fit(stdin, stdout, stderr, console);
 }

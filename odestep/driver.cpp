@@ -22,25 +22,26 @@ constexpr double kEps = 1e-20;
 
 }  // namespace
 
-int run_tables(std::FILE* out, std::FILE* in, std::FILE* err,
-               const int max_rep) {
+int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const int max_rep,
+               const bool prompt) {
   VectorT x{};
   VectorT y{};
-  // Prints the table the last method left in x and y; false, with the
-  // failure reported, when out cannot be written.
-  const auto show = [&](const char* title) {
-    write_table(out, in, kSteps, x, y, title);
+  // Prints the table the last method left in x and y, then pauses with the
+  // prompt of the table that comes next; false, with the failure reported,
+  // when out cannot be written.
+  const auto show = [&](const char* title, const char* next) {
+    write_table(out, in, kSteps, x, y, title, err, prompt ? next : nullptr);
     // The pause after the table keeps errno as the writes left it.
     return output_written(out, err, "the tables");
   };
 
   errno = 0;
   Euler1(kSteps, kX0, kY0, kXf, x, y);
-  if (!show("Euler1")) {
+  if (!show("Euler1", "Press Enter for table 2 of 4 (Euler2) ")) {
     return 1;
   }
   Euler2(kSteps, kX0, kY0, kXf, x, y);
-  if (!show("Euler2")) {
+  if (!show("Euler2", "Press Enter for table 3 of 4 (Euler3) ")) {
     return 1;
   }
   // What a failing Euler3 does not write must not show Euler2's values.
@@ -49,11 +50,11 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err,
   std::fill(std::begin(y), std::end(y),
             std::numeric_limits<double>::quiet_NaN());
   Euler3_traced(max_rep, kSteps, kX0, kY0, kXf, kEps, x, y, out, nullptr);
-  if (!show("Euler3")) {
+  if (!show("Euler3", "Press Enter for table 4 of 4 (Runge_Kutta) ")) {
     return 1;
   }
   Runge_Kutta(kSteps, kX0, kY0, kXf, x, y);
-  if (!show("Runge_Kutta")) {
+  if (!show("Runge_Kutta", "Press Enter to end ")) {
     return 1;
   }
   return 0;

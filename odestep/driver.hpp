@@ -14,8 +14,12 @@ inline constexpr int kMaxRep = 100;
 // entries 0 ... 59 to out and reading one character from in after it.
 // Euler3's failure message goes to out before its table, whose rows from
 // the failing step on show nan for every entry Euler3 did not write.
+// With prompt, each pause first writes to err what the next key does ("Press
+// Enter for table 2 of 4 (Euler2) ", at the last "Press Enter to end "), for
+// a person at a console; out gets the same bytes either way.
 // Returns 0, or 1 after writing one line "odestep: cannot write the
 // tables: ..." to err when out fails, naming the error of the write.
-int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, int max_rep);
+int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, int max_rep,
+               bool prompt = false);
 
 }  // namespace odestep

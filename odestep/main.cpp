@@ -7,6 +7,7 @@
 
 #include "driver.hpp"
 #include "output.hpp"
+#include "terminal.hpp"
 
 namespace {
 
@@ -50,5 +51,6 @@ int main(int argc, char** argv) {
                  "odestep: takes no arguments (try 'odestep --help')\n");
     return 2;
   }
-  return odestep::run_tables(stdout, stdin, stderr, odestep::kMaxRep);
+  return odestep::run_tables(stdout, stdin, stderr, odestep::kMaxRep,
+                             numdemo::is_terminal(stdin));
 }

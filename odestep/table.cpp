@@ -15,7 +15,8 @@ void write_fixed(std::FILE* out, const double v) {
 }
 
 void write_table(std::FILE* out, std::FILE* in, const int n, const VectorT& x,
-                 const VectorT& y, const char* title) {
+                 const VectorT& y, const char* title, std::FILE* prompt_out,
+                 const char* prompt) {
   assert(n <= kCapacity);
   std::fprintf(out, "\n--- %s ---\n", title);
   for (int i = 0; i < n; i++) {
@@ -31,7 +32,13 @@ void write_table(std::FILE* out, std::FILE* in, const int n, const VectorT& x,
   std::fflush(out);
   // The pause's read must not hide why a write failed.
   const int write_errno = errno;
-  std::getc(in);
+  if (prompt != nullptr) {
+    std::fputs(prompt, prompt_out);
+    std::fflush(prompt_out);
+  }
+  if (std::getc(in) == EOF && prompt != nullptr) {
+    std::fputc('\n', prompt_out);
+  }
   errno = write_errno;
 }
 

@@ -16,9 +16,12 @@ void write_fixed(std::FILE* out, double v);
 // 0 ... n-1 (n <= 100) to out, each number as write_fixed writes it; flushes
 // out so that the table is visible, then reads one character from in and
 // discards it, leaving errno as the writes left it. End of input does not
-// stop it: the pause then returns at once.
+// stop it: the pause then returns at once. When prompt is not null, it is
+// written to prompt_out (with no line end) before the pause, and a line end
+// after it when the pause meets the end of input instead of a key.
 void write_table(std::FILE* out, std::FILE* in, int n, const VectorT& x,
-                 const VectorT& y, const char* title);
+                 const VectorT& y, const char* title,
+                 std::FILE* prompt_out = nullptr, const char* prompt = nullptr);
 
 // write_table on standard output and standard input.
 void printVec(int n, const VectorT& x, const VectorT& y, const char* title);

@@ -50,6 +50,9 @@ const std::string kLine = "1.000000 + x^1*2.000000 ";
 const std::string kUtf16 =
     "lsqpoly: the input is UTF-16 text, which lsqpoly cannot read; save it as "
     "plain text (ASCII or UTF-8)\n";
+const std::string kSeparators =
+    "; numbers take a decimal point, and x and y are separated by one "
+    "comma\n";
 const std::string kRemedy =
     "shift x towards 0 (subtract their mean) or rescale it\n";
 
@@ -191,10 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"BadlyScaledLine", "2\n0,0\n1e-7,1\n1\n",
                 "-0.000000 + x^1*10000000.000000 ", "", 0},
         CliCase{"TinyNegativePrintsNegativeZero", "1\n0,-1e-300\n0\n",
-                "-0.000000 ", "", 0},
-        // A negative degree leaves nothing to print.
-        CliCase{"NegativeDegree", "2\n0,1\n1,2\n-1\n", "", "", 0},
-        CliCase{"MostNegativeDegree", "2\n0,1\n1,2\n-2147483648\n", "", "", 0}),
+                "-0.000000 ", "", 0}),
     CaseName());
 
 // Fewer distinct abscissas than coefficients cannot determine the
@@ -223,9 +223,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "9\n0,1\n0,1.1\n0,0.9\n1,3\n1,3.2\n1,2.8\n2,5\n2,5.1\n"
                 "2,4.9\n3\n",
                 "", kThreeAbscissasForACubic, 0},
-        CliCase{"NegativeCount", "-3\n2\n", "", kNoPointsForAQuadratic, 0},
+        // A negative count reads no points; the reason names the count.
+        CliCase{"NegativeCount", "-3\n2\n", "",
+                kNonDet +
+                    "lsqpoly: the point count -3 is negative, so there are no "
+                    "points to determine the 3 coefficients of a degree-2 "
+                    "polynomial\n",
+                0},
         CliCase{"MostNegativeCount", "-2147483648\n0\n", "",
-                kNoPointsForAConstant, 0},
+                kNonDet +
+                    "lsqpoly: the point count -2147483648 is negative, so "
+                    "there are no points to determine the 1 coefficient of a "
+                    "degree-0 polynomial\n",
+                0},
         // Each NaN is an abscissa of its own; its power sums are NaN, and
         // so is the determinant.
         CliCase{"NanAbscissa", "2\n0,1\nnan,2\n1\n", "",
@@ -301,9 +311,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "lsqpoly: line 1: expected the point count, but the input "
                 "ended\n",
                 1},
+        // A word for the count: the user may be asking for help.
         CliCase{"CountNotANumber", "abc\n", "",
                 "lsqpoly: line 1: expected the point count, a whole number, "
-                "but found \"abc\"\n",
+                "but found \"abc\"; try 'lsqpoly --help'\n",
+                1},
+        CliCase{"CountNotAWord", "+x\n", "",
+                "lsqpoly: line 1: expected the point count, a whole number, "
+                "but found \"+x\"\n",
+                1},
+        // A negative degree would fit nothing: it is rejected like one above
+        // the limit, whatever the count.
+        CliCase{"NegativeDegree", "2\n0,1\n1,2\n-1\n", "",
+                "lsqpoly: line 4: degree -1 is negative: the degree is a whole "
+                "number from 0 to " +
+                    std::to_string(kMaxDegree) + "\n",
+                1},
+        CliCase{"MostNegativeDegree", "-1\n\n-2147483648\n", "",
+                "lsqpoly: line 3: degree -2147483648 is negative: the degree "
+                "is a whole number from 0 to " +
+                    std::to_string(kMaxDegree) + "\n",
                 1},
         CliCase{"Utf16LittleEndian", std::string("\xff\xfe\x33\x00\n\x00", 6),
                 "", kUtf16, 1},
@@ -345,9 +372,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "lsqpoly: line 3: expected a comma directly after x of point "
                 "2 of 2, but found white space\n",
                 1},
+        // A semicolon or a second comma in a point: a hint on separators.
         CliCase{"WrongSeparator", "1\n0;1\n0\n", "",
                 "lsqpoly: line 2: expected x of point 1, a number, but found "
-                "\"0;1\"\n",
+                "\"0;1\"" +
+                    kSeparators,
+                1},
+        CliCase{"SemicolonInY", "2\n0,1\n1,5;2\n0\n", "",
+                "lsqpoly: line 3: expected y of point 2, a number, but found "
+                "\"5;2\"" +
+                    kSeparators,
+                1},
+        CliCase{"DecimalComma", "2\n0,1\n1,5,2.3\n0\n", "",
+                "lsqpoly: line 3: expected y of point 2, a number, but found "
+                "\"5,2.3\"" +
+                    kSeparators,
                 1},
         CliCase{"MissingX", "1\n,1\n0\n", "",
                 "lsqpoly: line 2: expected x of point 1, a number, but found "
@@ -355,7 +394,30 @@ INSTANTIATE_TEST_SUITE_P(
                 1},
         CliCase{"EndAfterX", "1\n0", "",
                 "lsqpoly: line 2: expected a comma after x of point 1 of 1, "
-                "but the input ended\n",
+                "but the input ended; is the point count 1 on line 1 right?\n",
+                1},
+        // A count one too high reads the degree as the x of a last point.
+        CliCase{"CountOneTooHigh", "\n3\n0,1\n1,3\n1\n", "",
+                "lsqpoly: line 5: expected a comma directly after x of point "
+                "3 of 3, but found the end of the line; is the point count 3 "
+                "on line 2 right?\n",
+                1},
+        CliCase{"CountOneTooHighCrLf", "3\r\n0,1\r\n1,3\r\n1\r\n", "",
+                "lsqpoly: line 4: expected a comma directly after x of point "
+                "3 of 3, but found the end of the line; is the point count 3 "
+                "on line 1 right?\n",
+                1},
+        // Not at the last point, a line end is no sign of a wrong count.
+        CliCase{"LineEndAfterXBeforeTheLastPoint", "3\n0,1\n1\n,3\n2,5\n1\n",
+                "",
+                "lsqpoly: line 3: expected a comma directly after x of point "
+                "2 of 3, but found the end of the line\n",
+                1},
+        // A count one too low reads a point as the degree.
+        CliCase{"CountOneTooLow", "2\n0,1\n1,3\n2,5\n1\n", "",
+                "lsqpoly: line 4: expected the degree, a whole number, but "
+                "found \"2,5\"; this looks like a point: is the point count 2 "
+                "on line 1 right?\n",
                 1},
         CliCase{"EndAfterComma", "1\n0,\n", "",
                 "lsqpoly: line 2: expected y of point 1 of 1, but the input "
@@ -363,7 +425,8 @@ INSTANTIATE_TEST_SUITE_P(
                 1},
         CliCase{"ThreeNumbersInAPoint", "2\n0,1,2\n", "",
                 "lsqpoly: line 2: expected y of point 1, a number, but found "
-                "\"1,2\"\n",
+                "\"1,2\"" +
+                    kSeparators,
                 1},
         // Point 2 of 3: the two numbers of a message stand in their order.
         CliCase{"MissingCommaBeforeTheLastPoint", "3\n0,1\n1 ,3\n2,5\n1\n", "",
@@ -403,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
         // many is then plain.
         CliCase{"TooFewPointsGiven", "3\n0,1\n1,3\n", "",
                 "lsqpoly: line 3: expected x of point 3 of 3, but the input "
-                "ended\n",
+                "ended; is the point count 3 on line 1 right?\n",
                 1},
         CliCase{"ControlBytesAreEscaped",
                 std::string(kControlBytes, sizeof kControlBytes - 1), "",

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +35,8 @@ void close_fd(int& fd) {
 
 Child::Child(const std::string& path, const std::vector<std::string>& args,
              const std::string& stdout_path, const bool merge_stderr,
-             const std::string& stdin_path, const long max_file_bytes) {
+             const std::string& stdin_path, const long max_file_bytes,
+             const unsigned terminal) {
   // A child that exits before reading all its input must not kill the test.
   signal(SIGPIPE, SIG_IGN);
   const char* crlf = std::getenv("TEST_CRLF");
@@ -60,6 +63,28 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
       throw std::runtime_error("cannot open " + stdout_path);
     }
   }
+
+  int pty_master = -1;
+  int pty_slave = -1;
+  if (terminal != 0) {
+    if (openpty(&pty_master, &pty_slave, nullptr, nullptr, nullptr) != 0) {
+      throw std::runtime_error("openpty failed");
+    }
+    // A console's line discipline without its echo, signals or line-end
+    // translation: input arrives a line at a time, and Ctrl-D on a line of
+    // its own is the end of input.
+    termios t{};
+    tcgetattr(pty_slave, &t);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ISIG | IEXTEN);
+    t.c_lflag |= ICANON;
+    t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(pty_slave, TCSANOW, &t);
+    fcntl(pty_master, F_SETFD, FD_CLOEXEC);
+    fcntl(pty_slave, F_SETFD, FD_CLOEXEC);
+  }
+  const bool tty_in = (terminal & kTerminalInput) != 0;
+  const bool tty_out = (terminal & kTerminalOutput) != 0;
 
   std::vector<std::string> argv_s;
   argv_s.reserve(args.size() + 4);
@@ -88,9 +113,11 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
       setrlimit(RLIMIT_FSIZE, &limit);
       signal(SIGXFSZ, SIG_IGN);
     }
-    const int out_fd = out_file >= 0 ? out_file : out[1];
+    const int out_fd = tty_out ? pty_slave : out_file >= 0 ? out_file : out[1];
     if (closed_input) {
       close(0);
+    } else if (tty_in) {
+      dup2(pty_slave, 0);
     } else {
       dup2(in_file >= 0 ? in_file : in[0], 0);
     }
@@ -112,12 +139,26 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
   }
   in_ = in[1];
   err_ = err[0];
+  if (terminal != 0) {
+    close(pty_slave);
+    pty_ = pty_master;
+    if (tty_out) {
+      close_fd(out_);
+      out_ = fcntl(pty_master, F_DUPFD_CLOEXEC, 0);
+    }
+    if (tty_in) {
+      close_fd(in_);
+      in_ = fcntl(pty_master, F_DUPFD_CLOEXEC, 0);
+      tty_in_ = true;
+    }
+  }
 }
 
 Child::~Child() {
   close_fd(in_);
   close_fd(out_);
   close_fd(err_);
+  close_fd(pty_);
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
@@ -138,7 +179,13 @@ void Child::send(const std::string& text) const {
   }
 }
 
-void Child::close_input() { close_fd(in_); }
+void Child::close_input() {
+  if (tty_in_ && in_ >= 0) {
+    // Closing the terminal would hang it up and drop what is still unread.
+    send("\x04");
+  }
+  close_fd(in_);
+}
 
 void Child::close_output() { close_fd(out_); }
 
@@ -195,17 +242,29 @@ void Child::append(const bool is_out, const char* data,
   }
 }
 
-std::string Child::read_out(std::size_t count, int timeout_ms) {
+std::string Child::take(const bool is_out, const std::size_t count,
+                        const int timeout_ms) {
+  const std::string& buf = is_out ? out_buf_ : err_buf_;
+  std::size_t& taken = is_out ? out_taken_ : err_taken_;
+  const int& fd = is_out ? out_ : err_;
   // Polling in short slices keeps the total wait close to timeout_ms.
   constexpr int kSlice = 20;
   for (int waited = 0;
-       out_buf_.size() - out_taken_ < count && out_ >= 0 && waited < timeout_ms;
+       buf.size() - taken < count && fd >= 0 && waited < timeout_ms;
        waited += kSlice) {
     pump(kSlice);
   }
-  std::string got = out_buf_.substr(out_taken_);
-  out_taken_ = out_buf_.size();
+  std::string got = buf.substr(taken);
+  taken = buf.size();
   return got;
+}
+
+std::string Child::read_out(std::size_t count, int timeout_ms) {
+  return take(true, count, timeout_ms);
+}
+
+std::string Child::read_err(std::size_t count, int timeout_ms) {
+  return take(false, count, timeout_ms);
 }
 
 bool Child::out_quiet(int timeout_ms) {
@@ -231,6 +290,7 @@ RunResult Child::finish() {
   int st = 0;
   waitpid(pid_, &st, 0);
   pid_ = -1;
+  close_fd(pty_);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   return r;
 }

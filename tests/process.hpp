@@ -9,6 +9,12 @@
 // The stdin_path of a child whose standard input is closed.
 inline const char* const kClosedInput = "<closed>";
 
+// What a Child's terminal argument may put on a pseudo-terminal, as at a
+// console: its standard input, its standard output, or both (the one
+// terminal then). The terminal is raw: no echo, no line-end translation.
+inline constexpr unsigned kTerminalInput = 1;
+inline constexpr unsigned kTerminalOutput = 2;
+
 struct RunResult {
   std::string out;
   std::string err;
@@ -28,10 +34,14 @@ class Child {
   // not empty, standard input is that file (opened for reading, a folder
   // too) instead of a pipe, or closed when it is kClosedInput. With
   // max_file_bytes >= 0 the child may write no file beyond that size (its
-  // writes then fail with EFBIG; SIGXFSZ is ignored).
+  // writes then fail with EFBIG; SIGXFSZ is ignored). terminal puts
+  // standard input, output or both on a pseudo-terminal in place of pipes
+  // (send and read_out then use it). The terminal passes input on a line at
+  // a time without echo, and writes output as it comes.
   Child(const std::string& path, const std::vector<std::string>& args,
         const std::string& stdout_path = "", bool merge_stderr = false,
-        const std::string& stdin_path = "", long max_file_bytes = -1);
+        const std::string& stdin_path = "", long max_file_bytes = -1,
+        unsigned terminal = 0);
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   Child(Child&&) = delete;
@@ -40,7 +50,8 @@ class Child {
 
   // Writes text to the child's standard input.
   void send(const std::string& text) const;
-  // Closes the child's standard input (end of input).
+  // Closes the child's standard input (end of input); on a terminal, types
+  // Ctrl-D, which ends the input once a line is complete.
   void close_input();
   // Closes the reading end of the child's standard output: its next write
   // fails with EPIPE (SIGPIPE is ignored in the child, as in the test).
@@ -50,11 +61,17 @@ class Child {
   std::string read_out(std::size_t count, int timeout_ms);
   // True when standard output has nothing to read within timeout_ms.
   bool out_quiet(int timeout_ms);
+  // Reads standard error as read_out reads standard output, with a count
+  // of its own.
+  std::string read_err(std::size_t count, int timeout_ms);
   // Closes standard input, collects the rest of both outputs and waits.
   RunResult finish();
 
  private:
   void pump(int timeout_ms);
+  // What arrived on standard output (is_out) or error since the last take
+  // of it, waiting until it has grown by count bytes or timeout_ms passes.
+  std::string take(bool is_out, std::size_t count, int timeout_ms);
   void append(bool is_out, const char* data, std::size_t size);
 
   bool crlf_ = false;
@@ -64,9 +81,12 @@ class Child {
   int in_ = -1;
   int out_ = -1;
   int err_ = -1;
+  int pty_ = -1;         // the pseudo-terminal's master, kept until the end
+  bool tty_in_ = false;  // standard input is the pseudo-terminal
   std::string out_buf_;
   std::string err_buf_;
   std::size_t out_taken_ = 0;
+  std::size_t err_taken_ = 0;
 };
 
 // How long a test waits for output that should come, in milliseconds: the

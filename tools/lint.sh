@@ -28,7 +28,7 @@ cppcheck --enable=warning,style,performance,portability --std=c++20 \
   --language=c++ --library=googletest --library=posix --inline-suppr \
   --error-exitcode=1 --quiet --suppress=missingIncludeSystem \
   --suppress='unusedStructMember:tests/*' \
-  -I lsqpoly -I odestep -I tests -I studies lsqpoly odestep tests fuzz studies bench &&
+  -I lsqpoly -I odestep -I common -I tests -I studies lsqpoly odestep common tests fuzz studies bench &&
   echo "cppcheck: clean" || failed=1
 
 exit $failed

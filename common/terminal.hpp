@@ -1,0 +1,41 @@
+// Whether a stream is a terminal (a console on Windows), for the help that
+// only a person at a console gets: what goes to a pipe or a file never
+// depends on it.
+#pragma once
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace numdemo {
+
+// True when f is open on a terminal or console; false for a pipe, a file,
+// a device such as /dev/null or NUL, or a closed stream. On Windows _isatty
+// alone would take NUL for a console, as it does every character device;
+// only a console has a console mode.
+inline bool is_terminal(std::FILE* f) {
+#ifdef _WIN32
+  const int fd = _fileno(f);
+  if (fd < 0 || _isatty(fd) == 0) {
+    return false;
+  }
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) !=
+         0;
+#else
+  return isatty(fileno(f)) != 0;
+#endif
+}
+
+}  // namespace numdemo
