@@ -231,7 +231,7 @@ bool report_bad(const Reader& r, const Token& t, const Item& item,
         "; numbers take a decimal point, and x and y are separated by one "
         "comma",
         r.err);
-  } else if (item.point == 0 && r.count_line == 0 && std::isalpha(first)) {
+  } else if (item.point == 0 && r.count_line == 0 && std::isalpha(first) != 0) {
     std::fputs("; try 'lsqpoly --help'", r.err);
   } else if (item.point == 0 && r.count_line > 0 && holds(t, ',')) {
     std::fputs("; this looks like a point: ", r.err);

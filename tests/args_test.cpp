@@ -66,8 +66,7 @@ std::string replaced(std::string text, const std::string& from,
 const std::string kLsqUsage = replaced(
     replaced(read_file(EXPECTED_DIR "/lsqpoly-usage.txt"), "(at most 11)",
              "(at most " + std::to_string(LSQPOLY_CAPACITY) + ")"),
-    "(at most 5)",
-    "(at most " + std::to_string((LSQPOLY_CAPACITY - 1) / 2) + ")");
+    "(0 to 5)", "(0 to " + std::to_string((LSQPOLY_CAPACITY - 1) / 2) + ")");
 const std::string kOdeUsage = read_file(EXPECTED_DIR "/odestep-usage.txt");
 
 INSTANTIATE_TEST_SUITE_P(

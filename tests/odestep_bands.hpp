@@ -3,7 +3,7 @@
 // relative error (y - exact) / exact of entries 1 ... 59 lies in
 // [low, high]. Runge_Kutta lies below the solution by less than 1e-5,
 // Euler3 above it by less than 1 %, Euler2 and Euler1 below it by less than
-// 2 % and 35 %; the measured figures are in the README.
+// 2 % and 35 %; the measured figures are in docs/accuracy.md.
 #pragma once
 
 #include <cstring>
