@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws odestep.png, lsqpoly.png and lsqpoly-bound.png into DIR (default
-# docs, where the README shows them) from the programs' own output and the
+# docs, where the README and docs/accuracy.md show them) from the programs' own output and the
 # lsqpoly accuracy study.
 #   studies/plots.sh [DIR]
 # Needs gnuplot (Debian: apt-get install -y gnuplot-nox) and, for the study,
@@ -29,16 +29,16 @@ gx(i) = 1 + i*7.0/60
 rel(i, y) = abs(y - exact(gx(i))) / exact(gx(i))
 # Entry 0 is exact; "every ::1" skips it and numbers the rest from 0, so
 # row i is point \$0 + 1.
-set multiplot title "y' = x + y, y(1) = 7: four methods, 60 steps of h = 7/60" font ",15"
+set multiplot title "y' = x + y, y(1) = 7: four methods, 60 steps of h = 7/60\nthe rows x = 1 ... 7.883333, the first 60 of the 61 grid points of [1, 8]" font ",15"
 
 set origin 0, 0
-set size 0.5, 0.93
+set size 0.5, 0.9
 set title "Solutions"
 set xlabel "x"
 set ylabel "y"
 set key top left box opaque
 set grid
-set xrange [1:8]
+set xrange [1:7.883333]
 set yrange [0:9500]
 plot exact(x) title "exact  9e^{x-1} - x - 1" with lines lw 3 lc rgb "black", \
      "$work/Euler1.dat" title "Euler1 (explicit Euler)" with linespoints pt 7 ps 0.5 lc rgb "#d62728", \
@@ -68,11 +68,11 @@ set xtics autofreq font ",13"
 set ytics autofreq font ",13"
 
 set origin 0.5, 0
-set size 0.5, 0.93
+set size 0.5, 0.9
 set title "Relative error |y - exact| / exact" font ",13"
 set xlabel "x"
 set ylabel "relative error"
-set xrange [1:8]
+set xrange [1:7.883333]
 set logscale y
 set format y "10^{%L}"
 set yrange [1e-8:1]
@@ -91,6 +91,24 @@ fit() {
   sed "\$s/.*/$1/" examples/cooling.txt | build/full/lsqpoly/lsqpoly
 }
 expr() { sed -e 's/x^\([0-9]\)\*/x**\1*/g' -e 's/ *$//'; }
+# The legend's form of a printed polynomial: four significant digits, the
+# sign as an operator, powers as superscripts ("52.63 - 2.862 x + 0.1286 x²").
+legend() {
+  awk '{
+    split("¹ ² ³ ⁴ ⁵", sup, " ")
+    out = ""; power = 0
+    for (i = 1; i <= NF; i++) {
+      t = $i
+      if (t == "+") continue
+      if (t ~ /^x\^/) { power = substr(t, 3, index(t, "*") - 3) + 0; t = substr(t, index(t, "*") + 1) }
+      c = t + 0
+      term = sprintf("%.4g", c < 0 ? -c : c) (power == 0 ? "" : power == 1 ? " x" : " x" sup[power])
+      if (out == "") out = (c < 0 ? "-" : "") term
+      else out = out (c < 0 ? " - " : " + ") term
+    }
+    print out
+  }'
+}
 f1=$(fit 1)
 f2=$(fit 2)
 f5=$(fit 5)
@@ -100,21 +118,24 @@ gnuplot <<GNUPLOT
 set terminal pngcairo size 1100,760 font "DejaVu Sans,13" linewidth 1.5
 set output "$pictures/lsqpoly.png"
 set title "lsqpoly: least-squares polynomials fitted to 11 measured points (examples/cooling.txt)"
-set xlabel "time x"
-set ylabel "temperature y"
+set xlabel "time x (minutes)"
+set ylabel "temperature y (°C)"
 set key outside bottom center vertical Left reverse box font ",11"
 set bmargin 8
 set grid
 set xrange [-0.5:10.5]
 set yrange [10:90]
-set samples 400
-p1(x) = $(expr <<<"$f1")
-p2(x) = $(expr <<<"$f2")
-p5(x) = $(expr <<<"$f5")
+set samples 441
+# Each fit is drawn over the measured times only: outside them the degree-5
+# polynomial runs off the plot, and no fit says anything there.
+inside(x) = x >= 0 && x <= 10
+p1(x) = inside(x) ? $(expr <<<"$f1") : 1/0
+p2(x) = inside(x) ? $(expr <<<"$f2") : 1/0
+p5(x) = inside(x) ? $(expr <<<"$f5") : 1/0
 plot "$work/points.dat" title "measured points" with points pt 7 ps 1.6 lc rgb "black", \
-     p1(x) title "degree 1: $f1" noenhanced with lines lw 2.5 lc rgb "#7f7f7f", \
-     p2(x) title "degree 2: $f2" noenhanced with lines lw 2.5 lc rgb "#1f77b4", \
-     p5(x) title "degree 5: $f5" noenhanced with lines lw 2.5 dt 2 lc rgb "#d62728"
+     p1(x) title "degree 1: y = $(legend <<<"$f1")" noenhanced with lines lw 2.5 lc rgb "#7f7f7f", \
+     p2(x) title "degree 2: y = $(legend <<<"$f2")" noenhanced with lines lw 2.5 lc rgb "#1f77b4", \
+     p5(x) title "degree 5: y = $(legend <<<"$f5")" noenhanced with lines lw 2.5 dt 2 lc rgb "#d62728"
 GNUPLOT
 
 # lsqpoly's coefficient error against its verified bound over random data
