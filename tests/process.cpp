@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
@@ -140,7 +141,11 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
   in_ = in[1];
   err_ = err[0];
   if (terminal != 0) {
-    close(pty_slave);
+    // The parent keeps the terminal's other end open: a terminal whose last
+    // user closes it is hung up, and Linux may then drop output the master
+    // has not read yet. The end of output is the child's exit instead.
+    pty_slave_ = pty_slave;
+    tty_out_ = tty_out;
     pty_ = pty_master;
     if (tty_out) {
       close_fd(out_);
@@ -159,6 +164,7 @@ Child::~Child() {
   close_fd(out_);
   close_fd(err_);
   close_fd(pty_);
+  close_fd(pty_slave_);
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
@@ -242,6 +248,22 @@ void Child::append(const bool is_out, const char* data,
   }
 }
 
+void Child::drain_terminal() {
+  for (;;) {
+    pollfd p{out_, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) {
+      break;
+    }
+    char buf[4096];
+    const ssize_t r = read(out_, buf, sizeof buf);
+    if (r <= 0) {
+      break;
+    }
+    append(true, buf, static_cast<std::size_t>(r));
+  }
+  close_fd(out_);
+}
+
 std::string Child::take(const bool is_out, const std::size_t count,
                         const int timeout_ms) {
   const std::string& buf = is_out ? out_buf_ : err_buf_;
@@ -249,9 +271,10 @@ std::string Child::take(const bool is_out, const std::size_t count,
   const int& fd = is_out ? out_ : err_;
   // Polling in short slices keeps the total wait close to timeout_ms.
   constexpr int kSlice = 20;
-  for (int waited = 0;
-       buf.size() - taken < count && fd >= 0 && waited < timeout_ms;
-       waited += kSlice) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (buf.size() - taken < count && fd >= 0 &&
+         std::chrono::steady_clock::now() < deadline) {
     pump(kSlice);
   }
   std::string got = buf.substr(taken);
@@ -274,10 +297,19 @@ bool Child::out_quiet(int timeout_ms) {
 RunResult Child::finish() {
   close_input();
   // A child that is still writing after four times the patience is taken
-  // to hang; it is killed, which shows as a signal in the status.
-  const int rounds = 4 * patience_ms() / 100;
-  for (int round = 0; (out_ >= 0 || err_ >= 0) && round < rounds; round++) {
+  // to hang; it is killed, which shows as a signal in the status. The
+  // patience is a time: a child at a terminal writes a line at a time.
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(4 * patience_ms());
+  int st = 0;
+  bool reaped = false;
+  while ((out_ >= 0 || err_ >= 0) &&
+         std::chrono::steady_clock::now() < deadline) {
     pump(100);
+    if (tty_out_ && out_ >= 0 && waitpid(pid_, &st, WNOHANG) == pid_) {
+      reaped = true;
+      drain_terminal();
+    }
   }
   if (out_ >= 0 || err_ >= 0) {
     kill(pid_, SIGKILL);
@@ -287,10 +319,12 @@ RunResult Child::finish() {
   RunResult r;
   r.out = out_buf_ + (out_cr_ ? "\r" : "");
   r.err = err_buf_ + (err_cr_ ? "\r" : "");
-  int st = 0;
-  waitpid(pid_, &st, 0);
+  if (!reaped) {
+    waitpid(pid_, &st, 0);
+  }
   pid_ = -1;
   close_fd(pty_);
+  close_fd(pty_slave_);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   return r;
 }

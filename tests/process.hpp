@@ -69,6 +69,8 @@ class Child {
 
  private:
   void pump(int timeout_ms);
+  // Reads what the exited child left on its terminal output, and closes it.
+  void drain_terminal();
   // What arrived on standard output (is_out) or error since the last take
   // of it, waiting until it has grown by count bytes or timeout_ms passes.
   std::string take(bool is_out, std::size_t count, int timeout_ms);
@@ -81,8 +83,10 @@ class Child {
   int in_ = -1;
   int out_ = -1;
   int err_ = -1;
-  int pty_ = -1;         // the pseudo-terminal's master, kept until the end
-  bool tty_in_ = false;  // standard input is the pseudo-terminal
+  int pty_ = -1;          // the pseudo-terminal's master, kept until the end
+  int pty_slave_ = -1;    // and its other end, which the child uses
+  bool tty_in_ = false;   // standard input is the pseudo-terminal
+  bool tty_out_ = false;  // standard output is
   std::string out_buf_;
   std::string err_buf_;
   std::size_t out_taken_ = 0;
