@@ -9,8 +9,10 @@
 // on standard output (status 1). A fit's warning must be the one its
 // verdict calls for, and the verdict's error bound must be consistent: non-
 // negative, its largest entry the largest, trusted exactly when its
-// relative value is at most a millionth. Anything else aborts, and so does
-// any sanitizer report.
+// relative value is at most a millionth. A third of the inputs run with the
+// explanation, which must come before all that on standard output in lines
+// of at most 80 characters, ending where the coefficients begin. Anything
+// else aborts, and so does any sanitizer report.
 
 #include <cmath>
 #include <cstdint>
@@ -169,6 +171,36 @@ bool bound_consistent(const Solution& s, int m1) {
          (s.outcome == Outcome::kFit) == (b.relative <= 1e-6);
 }
 
+// Where the coefficient line starts in an explained output: after the last
+// line end; 0 when there is none.
+std::size_t after_last_line(const char* text, std::size_t size) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < size; i++) {
+    start = text[i] == '\n' ? i + 1 : start;
+  }
+  return start;
+}
+
+// An explanation: lines of at most 80 characters, ending with the line
+// that introduces the coefficients of a fit, or anything for one that
+// was not determined.
+bool well_formed_explanation(const char* text, std::size_t size, bool fit) {
+  constexpr const char* kLast =
+      "The coefficients, as the program prints them:\n";
+  std::size_t line = 0;
+  for (std::size_t i = 0; i < size; i++) {
+    if (text[i] == '\n') {
+      if (i - line > 80) {
+        return false;
+      }
+      line = i + 1;
+    }
+  }
+  const std::size_t last = std::strlen(kLast);
+  return size > 0 && (!fit || (size >= last && std::memcmp(text + size - last,
+                                                           kLast, last) == 0));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -189,10 +221,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::abort();
   }
 
-  const int status = run_fit(in, out, err);
+  const bool explain = size % 3 == 0;
+  const int status = run_fit(in, out, err, Console{}, explain);
   std::fclose(in);
   std::fclose(out);
   std::fclose(err);
+  // The explanation, and the coefficient line after it.
+  const std::size_t line = explain ? after_last_line(out_text, out_size) : 0;
+  const char* explanation = out_text;
+  char* const all_out = out_text;
+  out_text += line;
+  out_size -= line;
 
   const bool fit = status == 0 &&
                    (err_size == 0 || one_warning_line(err_text, err_size)) &&
@@ -205,7 +244,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const bool rejected =
       status == 1 && out_size == 0 && one_lsqpoly_line(err_text, err_size);
   bool consistent = true;
-  if (fit) {
+  if (explain && status == 0) {
+    consistent = well_formed_explanation(explanation, line, fit);
+  }
+  if (fit && consistent) {
     Solution s{};
     consistent = verdict_of(bytes, size, s) &&
                  warning_matches(s, err_text, err_size) &&
@@ -219,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::abort();
   }
   // open_memstream's buffers are released with free.
-  std::free(out_text);  // NOLINT(cppcoreguidelines-no-malloc)
+  std::free(all_out);   // NOLINT(cppcoreguidelines-no-malloc)
   std::free(err_text);  // NOLINT(cppcoreguidelines-no-malloc)
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "explain.hpp"
 #include "input.hpp"
 #include "output.hpp"
 #include "verdict.hpp"
@@ -132,7 +133,7 @@ void write_term(std::FILE* out, const int i, const double c) {
 }
 
 int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
-            const Console& console) {
+            const Console& console, const bool explain) {
   // The data set and the coefficients, in static storage.
   static VectorT x;
   static VectorT y;
@@ -153,10 +154,19 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
 
   static Solution s;
   solve_fit(n, m1, x, y, P, s);
+  // A C library may fail at the first write rather than at the flush (the
+  // Windows one does), so errno is cleared before any.
+  errno = 0;
+  if (explain) {
+    write_explanation(out, n, m1, x, y, P, s);
+  }
   switch (s.outcome) {
     case Outcome::kTooFewAbscissas:
     case Outcome::kNotFinite:
     case Outcome::kInversionFailed:
+      if (explain && !output_written(out, errout, "the result")) {
+        return 1;
+      }
       std::fputs("Non-determination\n", errout);
       write_reason(errout, s, n, m1);
       return 0;
@@ -169,9 +179,6 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   // The warning goes first, so that at a console it stands above the
   // coefficients rather than after them on their line.
   write_warning(errout, s);
-  // A C library may fail at the first write rather than at the flush (the
-  // Windows one does), so errno is cleared before any.
-  errno = 0;
   for (int i = 0; i < m1; i++) {
     write_term(out, i, P[i]);
   }

@@ -34,12 +34,14 @@ struct Console {
 // line "lsqpoly: ..." giving the reason.
 //
 // console adds the help for a person at a console; the default adds
-// nothing.
+// nothing. With explain, the explanation of the fit (write_explanation)
+// goes to out first, for a fit and for "Non-determination" alike; the
+// coefficients, the messages and the status stay as they are.
 //
 // Returns the exit status: 0 after a fit or "Non-determination"; 1 after
 // rejected input or a failed write of the result, each reported as one line
 // "lsqpoly: ..." on errout, with nothing written to out.
 int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
-            const Console& console = {});
+            const Console& console = {}, bool explain = false);
 
 }  // namespace lsqpoly

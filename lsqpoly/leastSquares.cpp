@@ -48,8 +48,26 @@ void generate_B(const int n, const int m1, const VectorT& x, const VectorT& y,
   }
 }
 
+namespace {
+
+// Tells the observer of an inversion, if there is one, where it stands.
+void notify(const InverseObserver observer, void* context,
+            const InverseStep& step, const MatrixT& a, const MatrixT& b) {
+  if (observer != nullptr) {
+    observer(context, step, a, b);
+  }
+}
+
+}  // namespace
+
 void matrix_inverse(int n, MatrixT& a, double eps, MatrixT& b, double& det_a,
                     int& err) {
+  matrix_inverse_traced(n, a, eps, b, det_a, err, nullptr, nullptr);
+}
+
+void matrix_inverse_traced(int n, MatrixT& a, double eps, MatrixT& b,
+                           double& det_a, int& err,
+                           const InverseObserver observer, void* context) {
   assert(n <= kCapacity);
   for (int i = 0; i < n; i++) {
     for (int j = 0; j < n; j++) {
@@ -86,8 +104,14 @@ void matrix_inverse(int n, MatrixT& a, double eps, MatrixT& b, double& det_a,
 
     if (std::fabs(a[k][k]) < eps) {
       err = 1;
+      notify(observer, context,
+             {InverseStage::kPivotChosen, k, maxpos, a[k][k], det_a, true}, a,
+             b);
     } else {
       det_a = det_a * a[k][k];
+      notify(observer, context,
+             {InverseStage::kPivotChosen, k, maxpos, a[k][k], det_a, false}, a,
+             b);
 
       double aux = a[k][k];
       for (int j = 0; j < n; j++) {
@@ -104,6 +128,8 @@ void matrix_inverse(int n, MatrixT& a, double eps, MatrixT& b, double& det_a,
           }
         }
       }
+      notify(observer, context,
+             {InverseStage::kStepDone, k, maxpos, 1.0, det_a, false}, a, b);
     }
   }
 }

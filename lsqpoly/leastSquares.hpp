@@ -41,6 +41,37 @@ void generate_B(int n, int m1, const VectorT& x, const VectorT& y, VectorT& B);
 void matrix_inverse(int n, MatrixT& a, double eps, MatrixT& b, double& det_a,
                     int& err);
 
+// Where matrix_inverse_traced is in a step of the elimination when it calls
+// its observer.
+enum class InverseStage {
+  // The pivot row is chosen and exchanged into row k; for a pivot that
+  // passes the tolerance the determinant includes it. a still holds the
+  // multipliers a[i][k] with which the other rows will be reduced.
+  kPivotChosen,
+  // Row k is divided by the pivot and every other row reduced.
+  kStepDone,
+};
+
+// One step of the elimination, as its observer sees it.
+struct InverseStep {
+  InverseStage stage;
+  int k;          // the column, from 0
+  int pivot_row;  // the row the pivot stood in before the exchange
+  double pivot;   // a[k][k] after the exchange (1 at kStepDone, divided)
+  double det;     // the determinant so far
+  bool failed;    // the pivot is below eps: the elimination stops here
+};
+
+// Called with the step and the matrices as they stand.
+using InverseObserver = void (*)(void* context, const InverseStep& step,
+                                 const MatrixT& a, const MatrixT& b);
+
+// matrix_inverse, calling observer (when not null) at both stages of every
+// step it makes; the arithmetic is the same.
+void matrix_inverse_traced(int n, MatrixT& a, double eps, MatrixT& b,
+                           double& det_a, int& err, InverseObserver observer,
+                           void* context);
+
 // C[i] = sum over k < m of A[i][k] * B[k] for i < n: the n x m leading block
 // of A times the vector B. C must not be B; n and m may be at most
 // kCapacity.

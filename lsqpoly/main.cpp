@@ -13,7 +13,7 @@ namespace {
 
 // The usage text, with the largest point count and degree to fill in.
 constexpr const char* kUsage =
-    "Usage: lsqpoly < data\n"
+    "Usage: lsqpoly [--explain] < data\n"
     "       lsqpoly --help | --version\n"
     "\n"
     "Fits a polynomial of a chosen degree to points in the least-squares\n"
@@ -38,6 +38,10 @@ constexpr const char* kUsage =
     "whose proven error bound exceeds a millionth of its largest coefficient\n"
     "gets a warning on standard error first, with the bound; shifting x\n"
     "towards 0 (subtracting their mean) often helps.\n"
+    "\n"
+    "With --explain it first shows its work on standard output: the data,\n"
+    "the normal equations, each step of the Gauss-Jordan inversion, the\n"
+    "inverse, the error bound of each coefficient and the residuals.\n"
     "\n"
     "Exit status: 0 after a fit or \"Non-determination\", 1 for input it\n"
     "cannot read or a failed write, 2 for a wrong command line.\n";
@@ -64,7 +68,8 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     return print_text(kVersion);
   }
-  if (argc > 1) {
+  const bool explain = argc == 2 && std::strcmp(argv[1], "--explain") == 0;
+  if (argc > 1 && !explain) {
     std::fprintf(stderr,
                  "lsqpoly: takes no arguments; the data come on standard "
                  "input (try 'lsqpoly --help')\n");
@@ -72,5 +77,5 @@ int main(int argc, char** argv) {
   }
   const lsqpoly::Console console{numdemo::is_terminal(stdin),
                                  numdemo::is_terminal(stdout)};
-  return lsqpoly::run_fit(stdin, stdout, stderr, console);
+  return lsqpoly::run_fit(stdin, stdout, stderr, console, explain);
 }

@@ -5,13 +5,6 @@
 
 namespace lsqpoly {
 
-namespace {
-
-// Pivots smaller than this in absolute value stop the inversion.
-constexpr double kPivotTolerance = 1e-20;
-
-}  // namespace
-
 int distinct_abscissas(const int n, const VectorT& x) {
   int count = 0;
   for (int k = 0; k < n; k++) {

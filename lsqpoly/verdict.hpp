@@ -13,6 +13,9 @@ namespace lsqpoly {
 // significant digits of the largest coefficient are then sure.
 inline constexpr double kTrustedRelativeError = 1e-6;
 
+// Pivots smaller than this in absolute value stop the inversion.
+inline constexpr double kPivotTolerance = 1e-20;
+
 // How solving the normal equations ended.
 enum class Outcome {
   kFit,              // coefficients in P, within the trusted error

@@ -16,10 +16,12 @@ inline constexpr int kMaxRep = 100;
 // the failing step on show nan for every entry Euler3 did not write.
 // With prompt, each pause first writes to err what the next key does ("Press
 // Enter for table 2 of 4 (Euler2) ", at the last "Press Enter to end "), for
-// a person at a console; out gets the same bytes either way.
+// a person at a console; out gets the same bytes either way. With explain,
+// each method's formula and first step (write_method) come before its
+// table, and the tables have the columns of write_explained_table.
 // Returns 0, or 1 after writing one line "odestep: cannot write the
 // tables: ..." to err when out fails, naming the error of the write.
 int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, int max_rep,
-               bool prompt = false);
+               bool prompt = false, bool explain = false);
 
 }  // namespace odestep

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: odestep\n"
+    "Usage: odestep [--explain]\n"
     "       odestep --help | --version\n"
     "\n"
     "Solves y' = x + y, y(1) = 7 on [1, 8] in 60 steps of 7/60 by four\n"
@@ -26,6 +26,10 @@ constexpr const char* kUsage =
     "lets as many tables through. To run without pauses, or to page:\n"
     "  odestep < /dev/null          (Windows cmd: odestep < NUL)\n"
     "  odestep < /dev/null | less   (odestep | less would share the keys)\n"
+    "\n"
+    "With --explain, each method's formula and its first step worked out\n"
+    "come before its table, and the tables show the exact solution and the\n"
+    "error (and for Euler3 the corrector passes of each step).\n"
     "\n"
     "Exit status: 0, or 1 when the tables cannot be written, 2 for a wrong\n"
     "command line.\n";
@@ -49,11 +53,12 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     return print_text(kVersion);
   }
-  if (argc > 1) {
+  const bool explain = argc == 2 && std::strcmp(argv[1], "--explain") == 0;
+  if (argc > 1 && !explain) {
     std::fprintf(stderr,
                  "odestep: takes no arguments (try 'odestep --help')\n");
     return 2;
   }
   return odestep::run_tables(stdout, stdin, stderr, odestep::kMaxRep,
-                             numdemo::is_terminal(stdin));
+                             numdemo::is_terminal(stdin), explain);
 }

@@ -30,6 +30,10 @@ void write_table(std::FILE* out, std::FILE* in, const int n, const VectorT& x,
     }
   }
   std::fflush(out);
+  pause(in, prompt_out, prompt);
+}
+
+void pause(std::FILE* in, std::FILE* prompt_out, const char* prompt) {
   // The pause's read must not hide why a write failed.
   const int write_errno = errno;
   if (prompt != nullptr) {

@@ -23,6 +23,12 @@ void write_table(std::FILE* out, std::FILE* in, int n, const VectorT& x,
                  const VectorT& y, const char* title,
                  std::FILE* prompt_out = nullptr, const char* prompt = nullptr);
 
+// The pause after a table: reads one character from in and discards it,
+// leaving errno as it was. When prompt is not null, it is written to
+// prompt_out (with no line end) first, and a line end after it when the
+// read meets the end of input.
+void pause(std::FILE* in, std::FILE* prompt_out, const char* prompt);
+
 // write_table on standard output and standard input.
 void printVec(int n, const VectorT& x, const VectorT& y, const char* title);
 

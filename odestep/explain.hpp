@@ -1,0 +1,45 @@
+// The explanation of each method, for a learner following it: the formula,
+// the first step worked out in numbers, and a table beside the exact
+// solution.
+#pragma once
+
+#include <cstdio>
+
+#include "methods.hpp"
+
+namespace odestep {
+
+enum class Method { kEuler1, kEuler2, kEuler3, kRungeKutta };
+
+// The problem as the explanation states it: y' = f(x, y) = x + y,
+// y(x0) = y0, n steps towards xf, and Euler3's tolerance and pass limit.
+struct Problem {
+  int n;
+  double x0;
+  double y0;
+  double xf;
+  double eps;
+  int max_rep;
+};
+
+// The exact solution of y' = x + y, y(1) = 7: 9 e^(x-1) - x - 1.
+double exact_solution(double x);
+
+// Writes a line end, the method's name, its formula in words and symbols,
+// and its first step from (x0, y0) worked out with the numbers of the
+// problem, each computed as the method computes it (six decimals, and
+// Euler3's corrector passes with fifteen and the difference its
+// convergence test compares).
+void write_method(std::FILE* out, Method method, const Problem& p);
+
+// write_table with two more columns, the exact solution at x and the error
+// y - exact ("%+.3e"), after a line naming the columns; with passes not
+// null, a last column with the corrector passes of each step ("-" where
+// passes[i] is 0: entry 0, and the steps never made). The pause after it
+// is write_table's.
+void write_explained_table(std::FILE* out, std::FILE* in, int n,
+                           const VectorT& x, const VectorT& y,
+                           const int* passes, const char* title,
+                           std::FILE* prompt_out, const char* prompt);
+
+}  // namespace odestep

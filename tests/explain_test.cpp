@@ -1,0 +1,421 @@
+// --explain of both programs: the worked example checked against a hand
+// calculation, the cases that change the course of an explanation, and the
+// rule that the option adds to standard output and changes nothing else.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "case_name.hpp"
+#include "process.hpp"
+#include "read_file.hpp"
+
+namespace {
+
+const std::string kLsqpoly = program_path("LSQPOLY_BIN", LSQPOLY_BIN);
+const std::string kOdestep = program_path("ODESTEP_BIN", ODESTEP_BIN);
+const std::string kExamples = EXAMPLES_DIR;
+const std::string kTables = read_file(EXPECTED_DIR "/odestep.txt");
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t nl = text.find('\n'); nl != std::string::npos;
+       nl = text.find('\n', start)) {
+    lines.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  if (start < text.size()) {
+    lines.push_back(text.substr(start));
+  }
+  return lines;
+}
+
+std::string between(const std::string& text, const std::string& from,
+                    const std::string& to) {
+  const std::size_t a = text.find(from);
+  const std::size_t b = text.find(to, a == std::string::npos ? 0 : a);
+  if (a == std::string::npos || b == std::string::npos) {
+    return "";
+  }
+  return text.substr(a, b - a);
+}
+
+// The points (0, 1), (1, 3), (2, 5) at degree 1, worked out by hand.
+// A = ((3, 3), (3, 5)), B = (9, 13). Step 1: the column holds 3 and 3, the
+// upper row wins: pivot 3, no exchange, det 3; row 1 / 3 = (1, 1 | 1/3, 0),
+// row 2 - 3 row 1 = (0, 2 | -1, 1). Step 2: pivot 2, det 6; row 2 / 2 =
+// (0, 1 | -1/2, 1/2), row 1 - 1 row 2 = (1, 0 | 5/6, -1/2). So
+// A^-1 = ((5/6, -1/2), (-1/2, 1/2)) and P = (5/6 9 - 13/2, -9/2 + 13/2) =
+// (1, 2), with residuals 0. In double, 1/3 + 1/2 rounds to
+// 0.8333333333333333 (below 5/6), 9 times that to 7.499999999999999, and
+// P0 = 7.499999999999999 - 6.5 = 0.9999999999999991: the residuals are
+// 1 - P0 = 8.88e-16 at each point (p(1) and p(2) round the same way), and
+// their squares sum to 3 (8.881784197001252e-16)^2 = 2.36658e-30.
+const std::string kWorkedBeforeTrust =
+    "The data: 3 points (x, y) as read, and degree 1\n"
+    "  1: 0, 1\n"
+    "  2: 1, 3\n"
+    "  3: 2, 5\n"
+    "The x values: 3 distinct; the 2 coefficients of a degree-1 polynomial\n"
+    "need at least 2.\n"
+    "The normal equations A P = B, with A(i,j) = s(i+j-2) and\n"
+    "B(i) = sum of x^(i-1)*y over the points:\n"
+    "  the power sums s(p) = sum of x^p:\n"
+    "    s(0) = 3\n"
+    "    s(1) = 3\n"
+    "    s(2) = 5\n"
+    "  the right-hand side:\n"
+    "    B(1) = 9\n"
+    "    B(2) = 13\n"
+    "  [A | B], 6 significant digits:\n"
+    "     3   3 |   9\n"
+    "     3   5 |  13\n"
+    "Gauss-Jordan elimination with partial pivoting on [a | b] = [A | I]:\n"
+    "step k makes column k of a that of the identity; b becomes A^-1.\n"
+    "    3  3 |  1  0\n"
+    "    3  5 |  0  1\n"
+    "Step 1, column 1:\n"
+    "  the largest |a(i,1)| for rows i >= 1 is 3, in row 1\n"
+    "  no exchange\n"
+    "  pivot 3, determinant so far 3\n"
+    "  row 1 divided by the pivot\n"
+    "  row 2 minus 3 times row 1\n"
+    "  [a | b] after step 1:\n"
+    "           1         1 |  0.333333         0\n"
+    "           0         2 |        -1         1\n"
+    "Step 2, column 2:\n"
+    "  the largest |a(i,2)| for rows i >= 2 is 2, in row 2\n"
+    "  no exchange\n"
+    "  pivot 2, determinant so far 6\n"
+    "  row 2 divided by the pivot\n"
+    "  row 1 minus 1 times row 2\n"
+    "  [a | b] after step 2:\n"
+    "           1         0 |  0.833333      -0.5\n"
+    "           0         1 |      -0.5       0.5\n"
+    "The inverse A^-1, the right half b:\n"
+    "    0.833333      -0.5\n"
+    "        -0.5       0.5\n"
+    "det A = 6: the product of the pivots, its sign changed\n"
+    "at each exchange of rows\n"
+    "The coefficients P = A^-1 B, by power of x, and how far each can be\n"
+    "off the exact least-squares solution:\n"
+    "  power  coefficient         error bound  printed\n";
+
+const std::string kWorkedAfterTrust =
+    "The fit at each point:\n"
+    "  x  y  p(x)  y - p(x)\n"
+    "  0  1  1     8.88e-16\n"
+    "  1  3  3     8.88e-16\n"
+    "  2  5  5     8.88e-16\n"
+    "  sum of squared residuals: 2.36658e-30\n"
+    "The coefficients, as the program prints them:\n"
+    "1.000000 + x^1*2.000000 ";
+
+TEST(LsqpolyExplain, WorkedExampleMatchesTheHandCalculation) {
+  const RunResult r =
+      run_program(kLsqpoly, {"--explain"}, "3\n0,1\n1,3\n2,5\n1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(r.out.substr(0, kWorkedBeforeTrust.size()), kWorkedBeforeTrust);
+  const std::size_t after = r.out.find("The fit at each point:\n");
+  ASSERT_NE(after, std::string::npos);
+  EXPECT_EQ(r.out.substr(after), kWorkedAfterTrust);
+
+  // The rows of the coefficients: full precision, a bound that covers the
+  // exact error (|P0 - 1| = 8.88e-16, P1 exact), and the printed digits.
+  const std::vector<std::string> trust = lines_of(r.out.substr(
+      kWorkedBeforeTrust.size(), after - kWorkedBeforeTrust.size()));
+  ASSERT_GE(trust.size(), 2U);
+  const struct {
+    const char* power;
+    const char* full;
+    double error;
+    const char* printed;
+  } rows[] = {{"x^0", "0.9999999999999991", 8.881784197001252e-16, "1.000000"},
+              {"x^1", "2", 0.0, "2.000000"}};
+  for (std::size_t i = 0; i < 2; i++) {
+    char power[8] = {};
+    char full[32] = {};
+    double bound = -1.0;
+    char printed[32] = {};
+    ASSERT_EQ(std::sscanf(trust[i].c_str(), " %7s %31s %lf %31s", power, full,
+                          &bound, printed),
+              4)
+        << trust[i];
+    EXPECT_STREQ(power, rows[i].power);
+    EXPECT_STREQ(full, rows[i].full);
+    EXPECT_GE(bound, rows[i].error) << rows[i].power;
+    // The bound, rounded up to two digits, is within a factor of 2 of the
+    // error of P0 and far below the printed precision for both.
+    EXPECT_LE(bound, 2e-15) << rows[i].power;
+    EXPECT_STREQ(printed, rows[i].printed);
+  }
+  EXPECT_NE(r.out.find("within 1e-06:\n  the line below comes without a "
+                       "warning.\n"),
+            std::string::npos);
+}
+
+struct ExplainCase {
+  const char* name;
+  std::string input;
+  // Lines the explanation must hold, and lines it must not.
+  std::vector<std::string> holds;
+  std::vector<std::string> lacks;
+};
+
+void PrintTo(const ExplainCase& c, std::ostream* os) { *os << c.name; }
+
+std::string eleven_points(int first, int degree, bool cubic) {
+  std::string text = "11\n";
+  for (long long x = first; x < first + 11; x++) {
+    const long long y = 1 + x + x * x + (cubic ? x * x * x : 0);
+    text += std::to_string(x) + "," + std::to_string(y) + "\n";
+  }
+  return text + std::to_string(degree) + "\n";
+}
+
+class LsqpolyExplain : public testing::TestWithParam<ExplainCase> {};
+
+// The explanation goes before the coefficient line, which stays the same,
+// as do standard error and the status.
+TEST_P(LsqpolyExplain, AddsOnlyTheExplanation) {
+  const ExplainCase& c = GetParam();
+  const RunResult plain = run_program(kLsqpoly, {}, c.input);
+  const RunResult r = run_program(kLsqpoly, {"--explain"}, c.input);
+  EXPECT_EQ(r.err, plain.err);
+  EXPECT_EQ(r.status, plain.status);
+  ASSERT_GE(r.out.size(), plain.out.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - plain.out.size()), plain.out);
+  const std::vector<std::string> lines = lines_of(r.out);
+  for (const std::string& line : c.holds) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+        << "missing: " << line;
+  }
+  for (const std::string& phrase : c.lacks) {
+    EXPECT_EQ(r.out.find(phrase), std::string::npos) << "present: " << phrase;
+  }
+  // Every line of the explanation fits 80 columns; only the coefficient
+  // line itself may be longer.
+  for (std::size_t i = 0; i + 1 < lines.size(); i++) {
+    EXPECT_LE(lines[i].size(), 80U) << lines[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LsqpolyExplain,
+    testing::Values(
+        // A = ((2, 5), (5, 13)): the larger entry of column 1 is in row 2.
+        ExplainCase{"RowExchange",
+                    "2\n2,1\n3,2\n1\n",
+                    {"  the largest |a(i,1)| for rows i >= 1 is 5, in row 2",
+                     "  rows 1 and 2 exchanged, which changes the sign of the "
+                     "determinant",
+                     "  pivot 5, determinant so far -5"},
+                    {}},
+        // A = ((2, 1e-11), (1e-11, 1e-22)): the second pivot is
+        // 1e-22 - 1e-11 * 1e-11 / 2 = 5e-23, below the tolerance; nothing
+        // after it is shown.
+        ExplainCase{"FailingPivot",
+                    "2\n0,0\n1e-11,1\n1\n",
+                    {"  pivot 4.9999999999999997e-23 is below the tolerance "
+                     "1e-20:",
+                     "  in double precision."},
+                    {"The inverse", "The coefficients", "The fit"}},
+        // Rounding loses the cubic of eleven years: the inversion runs
+        // through, but to a negative determinant.
+        ExplainCase{"DeterminantNotPositive",
+                    eleven_points(1000, 3, true),
+                    {"rounding has spoilt the inversion and the fit is "
+                     "rejected."},
+                    {"The coefficients", "The fit"}},
+        // Two distinct x values for a parabola: the one that repeats is
+        // named, the other not.
+        ExplainCase{"RankDeficient",
+                    "3\n1,1\n1,2\n2,3\n2\n",
+                    {"  x = 1 stands at 2 points", "the fit is undetermined."},
+                    {"x = 2 stands", "The normal equations", "Step 1"}},
+        ExplainCase{"NoPoints", "0\n1\n", {"the fit is undetermined."}, {}},
+        ExplainCase{"NegativeCount",
+                    "-2\n0\n",
+                    {"The data: no points (the count -2 is negative), and "
+                     "degree 0"},
+                    {"Step 1"}},
+        // Eleven points at degree 5: [a | b] has 12 columns and is written
+        // in blocks.
+        ExplainCase{"LargestDegree",
+                    read_file(kExamples + "/measurements-deg5.txt"),
+                    {"  columns 1 to 5 of 12:", "  columns 11 to 12 of 12:"},
+                    {}},
+        // A warning on standard error; the explanation says why.
+        ExplainCase{"Inaccurate",
+                    eleven_points(1000, 2, false),
+                    {"  the line below comes with a warning on standard "
+                     "error."},
+                    {}},
+        ExplainCase{"Unverified",
+                    "2\n0,1e308\n1,1e308\n0\n",
+                    {"  The line below comes with a warning on standard "
+                     "error."},
+                    {}},
+        ExplainCase{"Rejected", "2\n0,1\n", {}, {"The data"}}),
+    CaseName());
+
+// Every matrix block has its rows of one length, so its columns align.
+TEST(LsqpolyExplainLayout, MatrixRowsAlign) {
+  const RunResult r = run_program(
+      kLsqpoly, {"--explain"}, read_file(kExamples + "/measurements-deg5.txt"));
+  const std::vector<std::string> lines = lines_of(r.out);
+  std::size_t blocks = 0;
+  for (std::size_t i = 0; i < lines.size(); i++) {
+    const bool heading = lines[i].rfind("  columns ", 0) == 0 ||
+                         lines[i].rfind("  column ", 0) == 0;
+    if (!heading) {
+      continue;
+    }
+    blocks++;
+    // The rows of a block follow its heading: six rows at degree 5.
+    ASSERT_LT(i + 6, lines.size());
+    for (std::size_t row = i + 2; row <= i + 6; row++) {
+      EXPECT_EQ(lines[row].size(), lines[i + 1].size()) << lines[row];
+    }
+  }
+  // [A | B] in 2 blocks, [a | b] before and after 6 steps in 3 each, the
+  // inverse in 2.
+  EXPECT_EQ(blocks, 2U + 7U * 3U + 2U);
+}
+
+TEST(LsqpolyExplainOutput, FailedWriteIsReported) {
+  for (const char* input : {"3\n0,1\n1,3\n2,5\n1\n", "3\n1,1\n1,2\n1,3\n1\n"}) {
+    const RunResult r =
+        run_program(kLsqpoly, {"--explain"}, input, "/dev/full");
+    EXPECT_EQ(r.err,
+              "lsqpoly: cannot write the result: No space left on device\n")
+        << input;
+    EXPECT_EQ(r.status, 1) << input;
+  }
+}
+
+// odestep: the first step of each method, worked out by hand with
+// h = 7/60 = 0.1166666...: f(1, 7) = 8.
+// Euler1: y1 = 7 + 8h = 7.933333.
+// Euler2: p = 7.933333, f(x1, p) = 1.116667 + 7.933333 = 9.05,
+//   y1 = 7 + h/2 (9.05 + 8) = 7 + 17.05 * 7/120 = 7.994583.
+// Euler3: pass k gives 7 + (h/2)(x1 + y[k-1] + 8); pass 1 is Euler2's
+//   7.99458333..., pass 2 is 7 + (7/120) 17.11125 = 7.99815625, each
+//   difference 7/120 of the one before (6.125e-2, 3.573e-3), the fixed
+//   point (7 + (7/120) 9.1166667) / (1 - 7/120) = 7.998378.
+// Runge_Kutta: k1 = 8h = 0.933333; k2 = h (1.058333 + 7.466667) = 8.525h
+//   = 0.994583; k3 = h (1.058333 + 7.497292) = 0.998156;
+//   k4 = h (1.116667 + 7.998156) = 1.063396; y1 = 7 + (0.933333 + 1.989167 +
+//   1.996313 + 1.063396)/6 = 7.997035.
+TEST(OdestepExplain, FirstStepsMatchTheHandCalculation) {
+  const RunResult e = [] {
+    Child c(kOdestep, {"--explain"});
+    return c.finish();
+  }();
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.err, "");
+  const std::vector<std::string> lines = lines_of(e.out);
+  for (const char* line : {
+           "  f(1.000000, 7.000000) = 8.000000",
+           "  y1 = 7.000000 + 0.116667 * 8.000000 = 7.933333",
+           "  p = 7.000000 + 0.116667 * 8.000000 = 7.933333",
+           "  f(1.116667, 7.933333) = 9.050000",
+           "  y1 = 7.000000 + 0.116667/2 * (9.050000 + 8.000000) = 7.994583",
+           "  pass  1: y[1] = 7.994583333333333, |y[1] - y[0]| = 6.125e-02",
+           "  pass  2: y[2] = 7.998156250000000, |y[2] - y[1]| = 3.573e-03",
+           "  k1 = 0.116667 * f(1.000000, 7.000000) = 0.933333",
+           "  k2 = 0.116667 * f(1.058333, 7.466667) = 0.994583",
+           "  k3 = 0.116667 * f(1.058333, 7.497292) = 0.998156",
+           "  k4 = 0.116667 * f(1.116667, 7.998156) = 1.063396",
+           "  y1 = 7.000000 + (0.933333 + 2*0.994583 + 2*0.998156 + "
+           "1.063396)/6 = 7.997035",
+       }) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+        << "missing: " << line;
+  }
+  // Euler3's passes end with a difference of 0, and its first row gives
+  // the number of passes the explanation counted.
+  const std::string passes =
+      between(e.out, "  y[0] = ", "the difference is below eps after ");
+  const std::size_t last = passes.rfind("  pass ");
+  ASSERT_NE(last, std::string::npos);
+  int count = 0;
+  ASSERT_EQ(std::sscanf(passes.c_str() + last, "  pass %d:", &count), 1);
+  EXPECT_NE(passes.find("= 0.000e+00\n", last), std::string::npos);
+  EXPECT_NE(e.out.find("after " + std::to_string(count) + " passes"),
+            std::string::npos);
+  EXPECT_NE(e.out.find("\n1.000000 7.000000 7.000000 +0.000e+00 -\n"),
+            std::string::npos);
+  EXPECT_NE(e.out.find("\n1.116667 7.998378 "), std::string::npos);
+  EXPECT_NE(e.out.find(" " + std::to_string(count) + "\n1.233333 "),
+            std::string::npos);
+}
+
+// The explained tables hold the plain tables' rows in their first two
+// columns, beside the exact solution and the error.
+TEST(OdestepExplain, TablesKeepTheirRowsBesideExactAndError) {
+  Child c(kOdestep, {"--explain"});
+  const RunResult e = c.finish();
+  const std::vector<std::string> plain = lines_of(kTables);
+  const std::vector<std::string> lines = lines_of(e.out);
+  std::size_t at = 0;
+  std::size_t rows = 0;
+  for (const std::string& row : plain) {
+    if (row.empty() || row[0] == '-') {
+      continue;  // the blank line and the title of each table
+    }
+    while (at < lines.size() && lines[at].rfind(row + " ", 0) != 0) {
+      at++;
+    }
+    ASSERT_LT(at, lines.size()) << "row not found in order: " << row;
+    rows++;
+  }
+  EXPECT_EQ(rows, 240U);
+  // The exact solution at x = 1 is y0 itself; at the last row it is
+  // 9 e^(6.883333) - 7.883333 - 1 = 8773.981381.
+  EXPECT_NE(e.out.find("\n1.000000 7.000000 7.000000 +0.000e+00\n"),
+            std::string::npos);
+  EXPECT_NE(e.out.find("\n7.883333 6040.792391 8773.981381 -2.733e+03\n"),
+            std::string::npos);
+  EXPECT_NE(e.out.find("\n7.883333 8773.896683 8773.981381 -8.470e-02\n"),
+            std::string::npos);
+}
+
+// The pauses work as without the option: each table waits for a key.
+TEST(OdestepExplain, PausesAsWithoutTheOption) {
+  Child c(kOdestep, {"--explain"});
+  // The last rows of Euler1 and Euler2.
+  for (const char* last :
+       {"\n7.883333 6040.792391 ", "\n7.883333 8649.175040 "}) {
+    std::string out;
+    while (out.find(last) == std::string::npos) {
+      const std::string more = c.read_out(1, patience_ms());
+      ASSERT_FALSE(more.empty()) << "the table did not come: " << last;
+      out += more;
+    }
+    EXPECT_TRUE(c.out_quiet(300)) << "went on before the key: " << last;
+    c.send("\n");
+  }
+  const RunResult r = c.finish();
+  for (const char* title : {"--- Euler1 ---", "--- Euler2 ---",
+                            "--- Euler3 ---", "--- Runge_Kutta ---"}) {
+    EXPECT_NE(r.out.find(title), std::string::npos) << title;
+  }
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(OdestepExplainOutput, FailedWriteIsReported) {
+  Child c(kOdestep, {"--explain"}, "/dev/full");
+  const RunResult r = c.finish();
+  EXPECT_EQ(r.err,
+            "odestep: cannot write the tables: No space left on device\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace
