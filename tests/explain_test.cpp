@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,21 +140,22 @@ TEST(LsqpolyExplain, WorkedExampleMatchesTheHandCalculation) {
   } rows[] = {{"x^0", "0.9999999999999991", 8.881784197001252e-16, "1.000000"},
               {"x^1", "2", 0.0, "2.000000"}};
   for (std::size_t i = 0; i < 2; i++) {
-    char power[8] = {};
-    char full[32] = {};
-    double bound = -1.0;
-    char printed[32] = {};
-    ASSERT_EQ(std::sscanf(trust[i].c_str(), " %7s %31s %lf %31s", power, full,
-                          &bound, printed),
-              4)
-        << trust[i];
-    EXPECT_STREQ(power, rows[i].power);
-    EXPECT_STREQ(full, rows[i].full);
+    std::istringstream fields(trust[i]);
+    std::string power;
+    std::string full;
+    std::string bound_text;
+    std::string printed;
+    ASSERT_TRUE(fields >> power >> full >> bound_text >> printed) << trust[i];
+    char* end = nullptr;
+    const double bound = std::strtod(bound_text.c_str(), &end);
+    ASSERT_EQ(*end, '\0') << trust[i];
+    EXPECT_EQ(power, rows[i].power);
+    EXPECT_EQ(full, rows[i].full);
     EXPECT_GE(bound, rows[i].error) << rows[i].power;
     // The bound, rounded up to two digits, is within a factor of 2 of the
     // error of P0 and far below the printed precision for both.
     EXPECT_LE(bound, 2e-15) << rows[i].power;
-    EXPECT_STREQ(printed, rows[i].printed);
+    EXPECT_EQ(printed, rows[i].printed);
   }
   EXPECT_NE(r.out.find("within 1e-06:\n  the line below comes without a "
                        "warning.\n"),
@@ -313,6 +315,10 @@ TEST(LsqpolyExplainOutput, FailedWriteIsReported) {
 //   = 0.994583; k3 = h (1.058333 + 7.497292) = 0.998156;
 //   k4 = h (1.116667 + 7.998156) = 1.063396; y1 = 7 + (0.933333 + 1.989167 +
 //   1.996313 + 1.063396)/6 = 7.997035.
+const char* const kRungeKuttaStep =
+    "  y1 = 7.000000 + (0.933333 + 2*0.994583 + 2*0.998156 + 1.063396)/6 = "
+    "7.997035";
+
 TEST(OdestepExplain, FirstStepsMatchTheHandCalculation) {
   const RunResult e = [] {
     Child c(kOdestep, {"--explain"});
@@ -333,8 +339,7 @@ TEST(OdestepExplain, FirstStepsMatchTheHandCalculation) {
            "  k2 = 0.116667 * f(1.058333, 7.466667) = 0.994583",
            "  k3 = 0.116667 * f(1.058333, 7.497292) = 0.998156",
            "  k4 = 0.116667 * f(1.116667, 7.998156) = 1.063396",
-           "  y1 = 7.000000 + (0.933333 + 2*0.994583 + 2*0.998156 + "
-           "1.063396)/6 = 7.997035",
+           kRungeKuttaStep,
        }) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
         << "missing: " << line;
@@ -345,8 +350,9 @@ TEST(OdestepExplain, FirstStepsMatchTheHandCalculation) {
       between(e.out, "  y[0] = ", "the difference is below eps after ");
   const std::size_t last = passes.rfind("  pass ");
   ASSERT_NE(last, std::string::npos);
-  int count = 0;
-  ASSERT_EQ(std::sscanf(passes.c_str() + last, "  pass %d:", &count), 1);
+  char* end = nullptr;
+  const long count = std::strtol(passes.c_str() + last + 7, &end, 10);
+  ASSERT_EQ(*end, ':');
   EXPECT_NE(passes.find("= 0.000e+00\n", last), std::string::npos);
   EXPECT_NE(e.out.find("after " + std::to_string(count) + " passes"),
             std::string::npos);
