@@ -67,7 +67,9 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const int max_rep,
   std::fill(std::begin(y), std::end(y),
             std::numeric_limits<double>::quiet_NaN());
   introduce(Method::kEuler3);
-  Euler3_traced(max_rep, kSteps, kX0, kY0, kXf, kEps, x, y, out, passes);
+  Euler3Trace trace{out, problem};
+  Euler3_traced(max_rep, kSteps, kX0, kY0, kXf, kEps, x, y, out, passes,
+                explain ? explain_first_step : nullptr, &trace);
   if (!show("Euler3", "Press Enter for table 4 of 4 (Runge_Kutta) ", passes)) {
     return 1;
   }

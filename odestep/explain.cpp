@@ -50,9 +50,6 @@ void write_euler2(std::FILE* out, const Problem& p, const double h) {
 }
 
 void write_euler3(std::FILE* out, const Problem& p, const double h) {
-  const double x1 = p.x0 + h;
-  const double f0 = f(p.x0, p.y0);
-  double predicted = p.y0 + h * f0;
   std::fprintf(out,
                "Euler3, Heun's corrector iterated: an Euler step predicts, "
                "and the corrector\nis applied again to its own result until "
@@ -64,28 +61,7 @@ void write_euler3(std::FILE* out, const Problem& p, const double h) {
                "  until      |y[k] - y[k-1]| < eps\n",
                p.eps, p.max_rep);
   write_first_step_heading(out, p, h);
-  std::fprintf(out, "  f(%f, %f) = %f\n", p.x0, p.y0, f0);
-  std::fprintf(out, "  y[0] = %f + %f * %f = %.15f\n", p.y0, h, f0, predicted);
-  const int limit = pass_limit(p.max_rep);
-  double dif = 0.0;
-  int pass = 0;
-  double corrected = predicted;
-  do {
-    pass = pass + 1;
-    corrected = p.y0 + (h / 2) * (f(x1, predicted) + f0);
-    dif = std::fabs(corrected - predicted);
-    std::fprintf(out, "  pass %2d: y[%d] = %.15f, |y[%d] - y[%d]| = %.3e\n",
-                 pass, pass, corrected, pass, pass - 1, dif);
-    predicted = corrected;
-  } while (!(dif < p.eps) && pass <= limit);
-  if (pass > limit) {
-    std::fprintf(out, "  no convergence within %d passes\n", p.max_rep);
-  } else {
-    std::fprintf(
-        out, "  the difference is below eps after %d passes%s: y1 = %f\n", pass,
-        dif == 0.0 ? ", the last one giving back\n  the same double" : "",
-        corrected);
-  }
+  std::fprintf(out, "  f(%f, %f) = %f\n", p.x0, p.y0, f(p.x0, p.y0));
 }
 
 void write_runge_kutta(std::FILE* out, const Problem& p, const double h) {
@@ -135,6 +111,30 @@ void write_method(std::FILE* out, const Method method, const Problem& p) {
     case Method::kRungeKutta:
       write_runge_kutta(out, p, h);
       break;
+  }
+}
+
+void explain_first_step(void* context, const CorrectorPass& pass) {
+  const Euler3Trace& t = *static_cast<const Euler3Trace*>(context);
+  if (pass.i != 1) {
+    return;
+  }
+  const Problem& p = t.problem;
+  if (pass.pass == 1) {
+    const double h = (p.xf - p.x0) / static_cast<double>(p.n);
+    std::fprintf(t.out, "  y[0] = %f + %f * %f = %.15f\n", p.y0, h,
+                 f(p.x0, p.y0), pass.previous);
+  }
+  std::fprintf(t.out, "  pass %2d: y[%d] = %.15f, |y[%d] - y[%d]| = %.3e\n",
+               pass.pass, pass.pass, pass.corrected, pass.pass, pass.pass - 1,
+               pass.difference);
+  if (pass.difference < p.eps) {
+    std::fprintf(
+        t.out, "  the difference is below eps after %d passes%s: y1 = %f\n",
+        pass.pass,
+        pass.difference == 0.0 ? ", the last one giving back\n  the same double"
+                               : "",
+        pass.corrected);
   }
 }
 

@@ -27,10 +27,23 @@ double exact_solution(double x);
 
 // Writes a line end, the method's name, its formula in words and symbols,
 // and its first step from (x0, y0) worked out with the numbers of the
-// problem, each computed as the method computes it (six decimals, and
-// Euler3's corrector passes with fifteen and the difference its
-// convergence test compares).
+// problem, each computed as the method computes it, with six decimals.
+// Euler3's first step ends with its slope at (x0, y0): its passes come from
+// explain_first_step while Euler3 runs.
 void write_method(std::FILE* out, Method method, const Problem& p);
+
+// Where explain_first_step writes, and the problem it explains.
+struct Euler3Trace {
+  std::FILE* out;
+  Problem problem;
+};
+
+// The observer of Euler3_traced (context: a Euler3Trace) that writes the
+// passes of the first step: the predictor y[0] with fifteen decimals, each
+// pass with the difference its convergence test compares, and, when the
+// difference falls below eps, the value the step keeps. Other steps are
+// not written.
+void explain_first_step(void* context, const CorrectorPass& pass);
 
 // write_table with two more columns, the exact solution at x and the error
 // y - exact ("%+.3e"), after a line naming the columns; with passes not

@@ -39,7 +39,8 @@ int pass_limit(const int max_rep) {
 
 void Euler3_traced(const int max_rep, const int n, const double x0,
                    const double y0, const double xf, const double eps,
-                   VectorT& x, VectorT& y, std::FILE* messages, int* passes) {
+                   VectorT& x, VectorT& y, std::FILE* messages, int* passes,
+                   const PassObserver observer, void* context) {
   assert(n <= kCapacity);
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
@@ -58,6 +59,9 @@ void Euler3_traced(const int max_rep, const int n, const double x0,
       nb_rep = nb_rep + 1;
       ycorr = y[i - 1] + (h / 2) * (f(x[i], ypred) + fi);
       dif = std::fabs(ycorr - ypred);
+      if (observer != nullptr) {
+        observer(context, {i, nb_rep, ypred, ycorr, dif});
+      }
       ypred = ycorr;
       // A NaN difference never passes the test.
     } while (!(dif < eps) && nb_rep <= limit);

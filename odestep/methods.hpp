@@ -36,12 +36,28 @@ void Euler3(int max_rep, int n, double x0, double y0, double xf, double eps,
 // that the pass count can exceed it without overflowing an int.
 int pass_limit(int max_rep);
 
+// One corrector pass of Euler3, as its observer sees it: pass number
+// `pass` (from 1) of step i turned `previous` (the predictor, at pass 1)
+// into `corrected`, and the convergence test compares `difference`.
+struct CorrectorPass {
+  int i;
+  int pass;
+  double previous;
+  double corrected;
+  double difference;
+};
+
+// Called after every corrector pass.
+using PassObserver = void (*)(void* context, const CorrectorPass& pass);
+
 // Euler3 with its failure message going to messages and, when passes is not
 // null, the number of corrector passes of step i stored in passes[i] for
-// every step made (the failing one included).
+// every step made (the failing one included). observer, when not null, is
+// told of every pass; the arithmetic is the same.
 void Euler3_traced(int max_rep, int n, double x0, double y0, double xf,
                    double eps, VectorT& x, VectorT& y, std::FILE* messages,
-                   int* passes);
+                   int* passes, PassObserver observer = nullptr,
+                   void* context = nullptr);
 
 // Classical fourth-order Runge-Kutta. Writes entries 0 ... n (n <= 99).
 void Runge_Kutta(int n, double x0, double y0, double xf, VectorT& x,

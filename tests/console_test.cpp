@@ -19,8 +19,16 @@ const std::string kOdestep = program_path("ODESTEP_BIN", ODESTEP_BIN);
 const std::string kTables = read_file(EXPECTED_DIR "/odestep.txt");
 
 // A pseudo-terminal is a POSIX device: a Windows build under Wine does not
-// see it as a console.
-bool under_wine() { return std::getenv("TEST_CRLF") != nullptr; }
+// see it as a console, so the tests are skipped there.
+template <typename Base>
+class OnATerminal : public Base {
+ protected:
+  void SetUp() override {
+    if (std::getenv("TEST_CRLF") != nullptr) {
+      GTEST_SKIP() << "a pseudo-terminal is no console to Windows";
+    }
+  }
+};
 
 const std::string kHint =
     "lsqpoly: type the number of points, the points as x,y and the degree, "
@@ -39,12 +47,10 @@ struct ConsoleCase {
 
 void PrintTo(const ConsoleCase& c, std::ostream* os) { *os << c.name; }
 
-class LsqpolyConsole : public testing::TestWithParam<ConsoleCase> {};
+class LsqpolyConsole : public OnATerminal<testing::TestWithParam<ConsoleCase>> {
+};
 
 TEST_P(LsqpolyConsole, AddsOnlyTheHelpOfAConsole) {
-  if (under_wine()) {
-    GTEST_SKIP() << "a pseudo-terminal is no console to Windows";
-  }
   const ConsoleCase& c = GetParam();
   Child child(kLsqpoly, {}, "", false, "", -1, c.terminal);
   child.send(c.input);
@@ -81,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleCase{"NoConsole", 0, kFit, kLine, "", 0}),
     CaseName());
 
+using OdestepConsole = OnATerminal<testing::Test>;
+
 const char* const kPrompts[] = {
     "Press Enter for table 2 of 4 (Euler2) ",
     "Press Enter for table 3 of 4 (Euler3) ",
@@ -100,10 +108,7 @@ std::size_t table_end(int t) {
 
 // At a console each pause says on standard error what the next key does,
 // and waits: the next table comes only after the key.
-TEST(OdestepConsole, PromptsAtEachPauseAndWaits) {
-  if (under_wine()) {
-    GTEST_SKIP() << "a pseudo-terminal is no console to Windows";
-  }
+TEST_F(OdestepConsole, PromptsAtEachPauseAndWaits) {
   Child c(kOdestep, {}, "", false, "", -1, kTerminalInput);
   std::string out;
   std::string err;
@@ -127,10 +132,7 @@ TEST(OdestepConsole, PromptsAtEachPauseAndWaits) {
 
 // Ctrl-D at the first prompt: every pause meets the end of input, and each
 // prompt still ends its line.
-TEST(OdestepConsole, PromptLineEndsAtTheEndOfInput) {
-  if (under_wine()) {
-    GTEST_SKIP() << "a pseudo-terminal is no console to Windows";
-  }
+TEST_F(OdestepConsole, PromptLineEndsAtTheEndOfInput) {
   Child c(kOdestep, {}, "", false, "", -1, kTerminalInput);
   const std::string first =
       c.read_err(std::string(kPrompts[0]).size(), patience_ms());
@@ -143,10 +145,7 @@ TEST(OdestepConsole, PromptLineEndsAtTheEndOfInput) {
 }
 
 // Tables on a terminal, keys from a pipe: no prompt, and the same bytes.
-TEST(OdestepConsole, TablesOnATerminalAreTheSameBytes) {
-  if (under_wine()) {
-    GTEST_SKIP() << "a pseudo-terminal is no console to Windows";
-  }
+TEST_F(OdestepConsole, TablesOnATerminalAreTheSameBytes) {
   Child c(kOdestep, {}, "", false, "", -1, kTerminalOutput);
   c.send("\n\n\n\n");
   const RunResult r = c.finish();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "case_name.hpp"
+#include "lines.hpp"
 #include "process.hpp"
 #include "read_file.hpp"
 
@@ -21,20 +22,6 @@ const std::string kLsqpoly = program_path("LSQPOLY_BIN", LSQPOLY_BIN);
 const std::string kOdestep = program_path("ODESTEP_BIN", ODESTEP_BIN);
 const std::string kExamples = EXAMPLES_DIR;
 const std::string kTables = read_file(EXPECTED_DIR "/odestep.txt");
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t nl = text.find('\n'); nl != std::string::npos;
-       nl = text.find('\n', start)) {
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-  if (start < text.size()) {
-    lines.push_back(text.substr(start));
-  }
-  return lines;
-}
 
 std::string between(const std::string& text, const std::string& from,
                     const std::string& to) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lines.hpp"
 #include "odestep_bands.hpp"
 #include "process.hpp"
 #include "read_file.hpp"
@@ -20,20 +21,6 @@ namespace {
 const std::string kProgram = program_path("ODESTEP_BIN", ODESTEP_BIN);
 constexpr int kRows = 60;
 const char* const kTitles[] = {"Euler1", "Euler2", "Euler3", "Runge_Kutta"};
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t nl = text.find('\n'); nl != std::string::npos;
-       nl = text.find('\n', start)) {
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-  if (start < text.size()) {
-    lines.push_back(text.substr(start));  // an unfinished last line
-  }
-  return lines;
-}
 
 // 1 + i * 7/60 = (60 + 7i) / 60 with six decimals, from integers: the exact
 // value is never a half in the seventh decimal, so rounding up from above
