@@ -331,6 +331,13 @@ TEST(OdestepExplain, FirstStepsMatchTheHandCalculation) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
         << "missing: " << line;
   }
+  // Euler3's predictor, 7 + 8h = 7.9333... (the double nearest it is
+  // 7.93333333333333357), stands between its slope and its first pass.
+  EXPECT_NE(
+      e.out.find("The first step:\n  f(1.000000, 7.000000) = 8.000000\n"
+                 "  y[0] = 7.000000 + 0.116667 * 8.000000 = 7.933333333333334\n"
+                 "  pass  1: "),
+      std::string::npos);
   // Euler3's passes end with a difference of 0, and its first row gives
   // the number of passes the explanation counted.
   const std::string passes =
