@@ -52,8 +52,15 @@ run() {
   for f in "${inputs[@]}"; do
     name="$(basename "$(dirname "$f")")-$(basename "$f")"
     input_of[$name]=$f
-    status=0
-    "$@" "$lsqpoly" <"$f" >"$out/$b/$name.out" 2>"$out/$b/$name.err" || status=$?
+    # lsqpoly never fails without a message; a silent failure under Wine is
+    # Wine's own (seen once in a thousand starts on a loaded machine), and
+    # the run is tried again, at most twice.
+    for try in 1 2 3; do
+      status=0
+      "$@" "$lsqpoly" <"$f" >"$out/$b/$name.out" 2>"$out/$b/$name.err" || status=$?
+      [ "$status" -ne 0 ] && [ ! -s "$out/$b/$name.err" ] && [ "$1" = wine ] || break
+      echo "compare: $b: $name failed silently under Wine (try $try); trying again" >&2
+    done
     echo "$status" >"$out/$b/$name.status"
   done
 }
