@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -35,6 +36,20 @@ inline bool is_terminal(std::FILE* f) {
          0;
 #else
   return isatty(fileno(f)) != 0;
+#endif
+}
+
+// Reads f byte for byte, as every POSIX system does. Windows reads in text
+// mode by default, where CR LF turns into LF and a Ctrl-Z byte ends the
+// input; a console keeps text mode, in which Ctrl-Z and Enter is how a
+// person ends the input there.
+inline void read_bytes_unless_console(std::FILE* f) {
+#ifdef _WIN32
+  if (!is_terminal(f)) {
+    _setmode(_fileno(f), _O_BINARY);
+  }
+#else
+  static_cast<void>(f);
 #endif
 }
 

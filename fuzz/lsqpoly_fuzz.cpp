@@ -110,11 +110,13 @@ bool one_warning_line(const char* text, std::size_t size) {
          std::memchr(text, '\n', size) == text + size - 1;
 }
 
-// The verdict of the data set in data, solved again: true when the input
-// reads, with the outcome and bound in s.
-bool verdict_of(std::uint8_t* data, std::size_t size, Solution& s) {
-  static VectorT x;
-  static VectorT y;
+// The run's storage, static for its size; each run rewrites what it uses.
+FitStorage storage;
+
+// The verdict of the data set in data, read in the layout of format and
+// solved again: true when the input reads, with the outcome and bound in s.
+bool verdict_of(std::uint8_t* data, std::size_t size, const InputFormat& format,
+                Solution& s) {
   std::FILE* in =
       size > 0 ? fmemopen(data, size, "r") : std::fopen("/dev/null", "r");
   std::FILE* quiet = std::fopen("/dev/null", "w");
@@ -123,12 +125,13 @@ bool verdict_of(std::uint8_t* data, std::size_t size, Solution& s) {
   }
   int n = 0;
   int m = 0;
-  const bool read = read_input(in, quiet, x, y, n, m);
+  const bool read =
+      read_input(in, quiet, format, kMaxPoints, storage.x, storage.y, n, m);
   std::fclose(in);
   std::fclose(quiet);
   if (read) {
-    static VectorT P;
-    solve_fit(n, m + 1, x, y, P, s);
+    solve_fit(n, m + 1, storage.x, storage.y, storage.scratch, storage.work,
+              storage.P, s);
   }
   return read;
 }
@@ -221,8 +224,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::abort();
   }
 
-  const bool explain = size % 3 == 0;
-  const int status = run_fit(in, out, err, Console{}, explain);
+  // A third of the inputs with the explanation, and half of them as points
+  // only, one a line, with a degree taken from the size.
+  FitOptions options;
+  options.explain = size % 3 == 0;
+  if (size % 2 == 1) {
+    options.input.degree = static_cast<int>(size / 2 % (kMaxDegree + 1));
+  }
+  const bool explain = options.explain;
+  const int status = run_fit(in, out, err, options, storage);
   std::fclose(in);
   std::fclose(out);
   std::fclose(err);
@@ -249,7 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   if (fit && consistent) {
     Solution s{};
-    consistent = verdict_of(bytes, size, s) &&
+    consistent = verdict_of(bytes, size, options.input, s) &&
                  warning_matches(s, err_text, err_size) &&
                  bound_consistent(s, count_terms(out_text, out_size));
   }

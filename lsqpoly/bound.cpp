@@ -46,17 +46,6 @@ double inverse_root_scale(const double d) {
   return std::bit_cast<double>(static_cast<std::uint64_t>(half + kBias) << 52U);
 }
 
-// The double-double power sums of the data and what bounds their error.
-struct PowerSums {
-  DoubleDouble value[kCapacity];  // sum of x^p, p = 0 ... 2m
-  double error[kCapacity];        // |value - exact| <= error
-  DoubleDouble rhs[kCapacity];    // sum of x^i y, i = 0 ... m
-  double rhs_error[kCapacity];
-  double rhs_size[kCapacity];  // sum of |x^i y|, enlarged
-  double tiny[kCapacity];      // error near underflow in value[p]
-  double rhs_tiny[kCapacity];  // and in rhs[i]
-};
-
 // Error of a compensated sum of `terms` terms whose magnitudes add up to
 // size, each carrying a relative error of at most 4 (products + 1) u^2 from
 // the products that made it, plus the error `tiny_error` of terms made
@@ -95,12 +84,13 @@ void underflow_errors(const double xk, const double yk, const int m1,
   }
 }
 
-void power_sums(const int n, const int m1, const VectorT& x, const VectorT& y,
-                PowerSums& s) {
-  static CompensatedSum sums[kCapacity];
-  static CompensatedSum rhs[kCapacity];
-  static double size[kCapacity];
-  static double rhs_size[kCapacity];
+void power_sums(const int n, const int m1, const double* x, const double* y,
+                BoundWork& work) {
+  PowerSums& s = work.sums;
+  CompensatedSum* sums = work.sum;
+  CompensatedSum* rhs = work.rhs;
+  double* size = work.size;
+  double* rhs_size = work.rhs_size;
   const int top = 2 * (m1 - 1);
   for (int p = 0; p <= top; p++) {
     sums[p] = CompensatedSum{};
@@ -187,21 +177,22 @@ DoubleDouble dot(const int m1, const DoubleDouble& c, const double c_error,
 
 }  // namespace
 
-void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
-                 const MatrixT& A_inv, const VectorT& P, ErrorBound& b) {
-  assert(m1 >= 1 && m1 <= (kCapacity + 1) / 2 && n <= kCapacity);
-  static PowerSums s;
-  static SplitDouble a_split[kCapacity];
-  static SplitDouble p_split[kCapacity];
-  static double h[kCapacity];      // sum_j |A^hi_k+j| s_j
-  static double l[kCapacity];      // sum_j (|A^lo_k+j| + error) s_j
-  static double scale[kCapacity];  // s_i
-  static DoubleDouble r[kCapacity];
-  static double r_error[kCapacity];
-  static double w[kCapacity];  // sum_j (|R_ij| + its error) s_j
-  static double g[kCapacity];  // bound of |X r*|_i
-  static double weight_rhs[kCapacity];
-  static double weight_matrix[kCapacity];
+void error_bound(const int n, const int m1, const double* x, const double* y,
+                 const MatrixT& A_inv, const VectorT& P, BoundWork& work,
+                 ErrorBound& b) {
+  assert(m1 >= 1 && m1 <= kOrder);
+  const PowerSums& s = work.sums;
+  SplitDouble* a_split = work.a_split;
+  SplitDouble* p_split = work.p_split;
+  double* h = work.h;
+  double* l = work.l;
+  double* scale = work.scale;
+  DoubleDouble* r = work.r;
+  double* r_error = work.r_error;
+  double* w = work.w;
+  double* g = work.g;
+  double* weight_rhs = work.weight_rhs;
+  double* weight_matrix = work.weight_matrix;
 
   b.status = BoundStatus::kNotFinite;
   b.largest = HUGE_VAL;
@@ -210,7 +201,7 @@ void error_bound(const int n, const int m1, const VectorT& x, const VectorT& y,
   b.data_ratio = 0.0;
   b.large_data = false;
 
-  power_sums(n, m1, x, y, s);
+  power_sums(n, m1, x, y, work);
   for (int p = 0; p <= 2 * (m1 - 1); p++) {
     a_split[p] = split(s.value[p].hi);
   }

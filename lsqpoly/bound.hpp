@@ -27,6 +27,7 @@
 //    itself.
 #pragma once
 
+#include "doubleDouble.hpp"
 #include "leastSquares.hpp"
 
 namespace lsqpoly {
@@ -60,10 +61,42 @@ struct ErrorBound {
   bool large_data;
 };
 
+// The double-double power sums of the data and what bounds their error.
+struct PowerSums {
+  DoubleDouble value[kSums]{};  // sum of x^p, p = 0 ... 2m
+  double error[kSums]{};        // |value - exact| <= error
+  DoubleDouble rhs[kOrder]{};   // sum of x^i y, i = 0 ... m
+  double rhs_error[kOrder]{};
+  double rhs_size[kOrder]{};  // sum of |x^i y|, enlarged
+  double tiny[kSums]{};       // error near underflow in value[p]
+  double rhs_tiny[kOrder]{};  // and in rhs[i]
+};
+
+// The bound's working storage, the caller's.
+struct BoundWork {
+  PowerSums sums{};
+  CompensatedSum sum[kSums]{};
+  CompensatedSum rhs[kOrder]{};
+  double size[kSums]{};
+  double rhs_size[kOrder]{};
+  SplitDouble a_split[kSums]{};
+  SplitDouble p_split[kOrder]{};
+  double h[kOrder]{};      // sum_j |A^hi_k+j| s_j
+  double l[kOrder]{};      // sum_j (|A^lo_k+j| + error) s_j
+  double scale[kOrder]{};  // s_i
+  DoubleDouble r[kOrder]{};
+  double r_error[kOrder]{};
+  double w[kOrder]{};  // sum_j (|R_ij| + its error) s_j
+  double g[kOrder]{};  // bound of |X r*|_i
+  double weight_rhs[kOrder]{};
+  double weight_matrix[kOrder]{};
+};
+
 // Bounds the error of P[0..m1-1], the coefficients computed for the n points
 // x[0..n-1], y[0..n-1] with the computed inverse A_inv of their normal
-// matrix. Needs 1 <= m1, 2 m1 - 1 <= kCapacity and n <= kCapacity.
-void error_bound(int n, int m1, const VectorT& x, const VectorT& y,
-                 const MatrixT& A_inv, const VectorT& P, ErrorBound& b);
+// matrix, in the caller's work. Needs 1 <= m1 <= kOrder.
+void error_bound(int n, int m1, const double* x, const double* y,
+                 const MatrixT& A_inv, const VectorT& P, BoundWork& work,
+                 ErrorBound& b);
 
 }  // namespace lsqpoly

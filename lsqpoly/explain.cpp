@@ -1,6 +1,7 @@
 #include "explain.hpp"
 
 #include <cassert>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,11 @@ Num shortest(const double v) {
 
 Num brief(const double v, const int digits) {
   Num n{};
-  std::snprintf(n.text, sizeof n.text, "%.*g", digits, v);
+  if (std::isnan(v)) {
+    std::snprintf(n.text, sizeof n.text, "nan");
+  } else {
+    std::snprintf(n.text, sizeof n.text, "%.*g", digits, v);
+  }
   return n;
 }
 
@@ -75,48 +80,59 @@ void write_matrix(std::FILE* out, const int rows, const int cols,
   }
 }
 
-// The data as read, and whether their x values can determine the fit;
-// false, after saying why, when they cannot.
-bool write_data(std::FILE* out, const int n, const int m1, const VectorT& x,
-                const VectorT& y, const Solution& s) {
-  const int m = m1 - 1;
-  if (n < 0) {
+// The data as read and the count of their distinct x values; for data
+// that cannot determine the fit, the x values that repeat and why.
+void write_data(const Explanation& e, const Solution& s) {
+  std::FILE* out = e.out;
+  const int m = e.m1 - 1;
+  if (e.n < 0) {
     std::fprintf(out,
                  "The data: no points (the count %d is negative), and "
                  "degree %d\n",
-                 n, m);
+                 e.n, m);
   } else {
-    std::fprintf(out, "The data: %d point%s (x, y) as read, and degree %d\n", n,
-                 n == 1 ? "" : "s", m);
+    std::fprintf(out, "The data: %d point%s (x, y) as read, and degree %d\n",
+                 e.n, e.n == 1 ? "" : "s", m);
   }
-  for (int k = 0; k < n; k++) {
-    std::fprintf(out, "  %d: %s, %s\n", k + 1, shortest(x[k]).text,
-                 shortest(y[k]).text);
+  for (int k = 0; k < e.n; k++) {
+    std::fprintf(out, "  %d: %s, %s\n", k + 1, shortest(e.x[k]).text,
+                 shortest(e.y[k]).text);
   }
   std::fprintf(out,
                "The x values: %d distinct; the %d coefficient%s of a "
                "degree-%d polynomial\nneed at least %d.\n",
-               s.distinct, m1, m1 == 1 ? "" : "s", m, m1);
-  if (s.outcome != Outcome::kTooFewAbscissas) {
-    return true;
+               s.distinct, e.m1, e.m1 == 1 ? "" : "s", m, e.m1);
+  if (s.distinct >= e.m1) {
+    return;
   }
-  for (int k = 0; k < n; k++) {
-    bool seen = false;
-    int count = 0;
-    for (int j = 0; j < n; j++) {
-      seen = seen || (j < k && x[j] == x[k]);
-      count += (x[j] == x[k]) ? 1 : 0;
+  // Fewer distinct values than coefficients: at most kOrder - 1 of them,
+  // in the order they first appear.
+  double value[kOrder];
+  int count[kOrder];
+  int values = 0;
+  for (int k = 0; k < e.n; k++) {
+    int v = 0;
+    while (v < values && !(value[v] == e.x[k])) {
+      v++;
     }
-    if (!seen && count > 1) {
-      std::fprintf(out, "  x = %s stands at %d points\n", shortest(x[k]).text,
-                   count);
+    if (v < values) {
+      count[v]++;
+    } else if (values < kOrder) {
+      value[values] = e.x[k];
+      count[values] = 1;
+      values++;
+    }
+  }
+  for (int v = 0; v < values; v++) {
+    if (count[v] > 1) {
+      std::fprintf(out, "  x = %s stands at %d points\n",
+                   shortest(value[v]).text, count[v]);
     }
   }
   std::fputs(
       "Too few distinct x values: the normal matrix would be singular, and\n"
       "the fit is undetermined.\n",
       out);
-  return false;
 }
 
 // The power sums, the right-hand side and [A | B].
@@ -152,9 +168,9 @@ void write_halves(const Trace& t, const MatrixT& a, const MatrixT& b) {
                [&](int i, int j) { return j < t.n ? a[i][j] : b[i][j - t.n]; });
 }
 
-void observe_step(void* context, const InverseStep& step, const MatrixT& a,
+// One step of the inversion, at each of its two stages.
+void observe_step(const Trace& t, const InverseStep& step, const MatrixT& a,
                   const MatrixT& b) {
-  const Trace& t = *static_cast<const Trace*>(context);
   const int k = step.k;
   switch (step.stage) {
     case InverseStage::kPivotChosen:
@@ -200,33 +216,23 @@ void observe_step(void* context, const InverseStep& step, const MatrixT& a,
   }
 }
 
-// Every step of the inversion; true when it succeeded with a positive
-// determinant, leaving the inverse in A_inv.
-bool write_inversion(std::FILE* out, const int m1, const MatrixT& A,
-                     MatrixT& A_inv) {
-  static MatrixT a;
-  for (int i = 0; i < m1; i++) {
-    for (int j = 0; j < m1; j++) {
-      a[i][j] = A[i][j];
-      A_inv[i][j] = i == j ? 1.0 : 0.0;
-    }
-  }
-  Trace t{out, m1};
+// The start of the inversion: [a | b] = [A | I].
+void write_inversion_start(const Trace& t, const MatrixT& A) {
   std::fputs(
       "Gauss-Jordan elimination with partial pivoting on [a | b] = [A | I]:\n"
       "step k makes column k of a that of the identity; b becomes A^-1.\n",
-      out);
-  write_halves(t, a, A_inv);
-  double det = 0.0;
-  int err = 0;
-  matrix_inverse_traced(m1, a, kPivotTolerance, A_inv, det, err, observe_step,
-                        &t);
-  if (err != 0) {
-    return false;
-  }
-  std::fputs("The inverse A^-1, the right half b:\n", out);
-  write_matrix(out, m1, m1, 0, [&](int i, int j) { return A_inv[i][j]; });
-  std::fprintf(out,
+      t.out);
+  write_matrix(t.out, t.n, 2 * t.n, t.n, [&](int i, int j) {
+    return j < t.n ? A[i][j] : (j - t.n == i ? 1.0 : 0.0);
+  });
+}
+
+// The end of a successful inversion: the inverse and the determinant, and
+// why a determinant that is not positive rejects the fit.
+void write_inverse(const Trace& t, const MatrixT& A_inv, const double det) {
+  std::fputs("The inverse A^-1, the right half b:\n", t.out);
+  write_matrix(t.out, t.n, t.n, 0, [&](int i, int j) { return A_inv[i][j]; });
+  std::fprintf(t.out,
                "det A = %s: the product of the pivots, its sign changed\n"
                "at each exchange of rows\n",
                shortest(det).text);
@@ -234,10 +240,51 @@ bool write_inversion(std::FILE* out, const int m1, const MatrixT& A,
     std::fputs(
         "The determinant of a normal matrix is positive; this one is not, so\n"
         "rounding has spoilt the inversion and the fit is rejected.\n",
-        out);
-    return false;
+        t.out);
   }
-  return true;
+}
+
+// Keeps the errno of the first failed write to out.
+void note_failure(Explanation& e) {
+  if (e.write_errno == 0 && std::ferror(e.out) != 0) {
+    e.write_errno = errno != 0 ? errno : EIO;
+  }
+}
+
+void observe_stage(void* context, const FitStage stage, const FitWork& work,
+                   const Solution& s) {
+  Explanation& e = *static_cast<Explanation*>(context);
+  const Trace t{e.out, e.m1};
+  switch (stage) {
+    case FitStage::kCounted:
+      write_data(e, s);
+      break;
+    case FitStage::kBuilt:
+      write_normal_equations(e.out, e.m1, work.A, work.B);
+      if (s.outcome == Outcome::kNotFinite) {
+        std::fputs(
+            "The power sums hold inf or nan: an x value is inf or nan, or a\n"
+            "power of x is too large for a double. There is nothing to "
+            "invert.\n",
+            e.out);
+      } else {
+        write_inversion_start(t, work.A);
+      }
+      break;
+    case FitStage::kInverted:
+      if (s.err == 0) {
+        write_inverse(t, work.A_inv, s.det);
+      }
+      break;
+  }
+  note_failure(e);
+}
+
+void observe_inversion(void* context, const InverseStep& step, const MatrixT& a,
+                       const MatrixT& b) {
+  Explanation& e = *static_cast<Explanation*>(context);
+  observe_step(Trace{e.out, e.m1}, step, a, b);
+  note_failure(e);
 }
 
 // A row of text cells, left-aligned in columns of the given widths.
@@ -340,49 +387,69 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
   }
 }
 
-// The polynomial at each point, its residuals and their sum of squares.
-void write_residuals(std::FILE* out, const int n, const int m1,
-                     const VectorT& x, const VectorT& y, const VectorT& P) {
-  std::fputs("The fit at each point:\n", out);
-  constexpr int kColumns = 4;
-  static Num cells[kCapacity + 1][kColumns];
-  cells[0][0] = {"x"};
-  cells[0][1] = {"y"};
-  cells[0][2] = {"p(x)"};
-  cells[0][3] = {"y - p(x)"};
-  double squares = 0.0;
-  for (int k = 0; k < n; k++) {
-    // Horner's rule, from the highest power down.
-    double p = P[m1 - 1];
-    for (int i = m1 - 2; i >= 0; i--) {
-      p = p * x[k] + P[i];
-    }
-    const double r = y[k] - p;
-    squares = squares + r * r;
-    cells[k + 1][0] = brief(x[k], 10);
-    cells[k + 1][1] = brief(y[k], 10);
-    cells[k + 1][2] = brief(p, 10);
-    cells[k + 1][3] = brief(r, 3);
+// The polynomial at x by Horner's rule, from the highest power down.
+double evaluate(const int m1, const VectorT& P, const double x) {
+  double p = P[m1 - 1];
+  for (int i = m1 - 2; i >= 0; i--) {
+    p = p * x + P[i];
   }
+  return p;
+}
+
+// The cells of the row of point k: x, y, p(x) and y - p(x); the header for
+// k < 0.
+void residual_row(const Explanation& e, const VectorT& P, const int k,
+                  Num* cells) {
+  if (k < 0) {
+    cells[0] = {"x"};
+    cells[1] = {"y"};
+    cells[2] = {"p(x)"};
+    cells[3] = {"y - p(x)"};
+    return;
+  }
+  const double p = evaluate(e.m1, P, e.x[k]);
+  cells[0] = brief(e.x[k], 10);
+  cells[1] = brief(e.y[k], 10);
+  cells[2] = brief(p, 10);
+  cells[3] = brief(e.y[k] - p, 3);
+}
+
+// The polynomial at each point, its residuals and their sum of squares: a
+// first pass finds the widths of the columns, a second writes the rows.
+void write_residuals(const Explanation& e, const VectorT& P) {
+  std::fputs("The fit at each point:\n", e.out);
+  constexpr int kColumns = 4;
+  Num cells[kColumns];
   int widths[kColumns] = {};
-  for (int k = 0; k <= n; k++) {
+  double squares = 0.0;
+  for (int k = -1; k < e.n; k++) {
+    residual_row(e, P, k, cells);
     for (int c = 0; c < kColumns; c++) {
-      const int w = width_of(cells[k][c]);
+      const int w = width_of(cells[c]);
       widths[c] = w > widths[c] ? w : widths[c];
     }
+    if (k >= 0) {
+      const double r = e.y[k] - evaluate(e.m1, P, e.x[k]);
+      squares = squares + r * r;
+    }
   }
-  for (int k = 0; k <= n; k++) {
-    write_row(out, cells[k], widths, kColumns);
+  for (int k = -1; k < e.n; k++) {
+    residual_row(e, P, k, cells);
+    write_row(e.out, cells, widths, kColumns);
   }
-  std::fprintf(out, "  sum of squared residuals: %s\n",
+  std::fprintf(e.out, "  sum of squared residuals: %s\n",
                brief(squares, kMatrixDigits).text);
-  std::fputs("The coefficients, as the program prints them:\n", out);
+  std::fputs("The coefficients, as the program prints them:\n", e.out);
 }
 
 }  // namespace
 
 void write_shortest(char* buf, const int size, const double v) {
   const auto n = static_cast<std::size_t>(size);
+  if (std::isnan(v)) {
+    std::snprintf(buf, n, "nan");
+    return;
+  }
   int digits = 1;
   std::snprintf(buf, n, "%.*g", digits, v);
   while (digits < 17 && !(std::strtod(buf, nullptr) == v)) {
@@ -398,24 +465,15 @@ void write_shortest(char* buf, const int size, const double v) {
   }
 }
 
-void write_explanation(std::FILE* out, const int n, const int m1,
-                       const VectorT& x, const VectorT& y, const VectorT& P,
-                       const Solution& s) {
-  assert(n <= kCapacity && m1 >= 1 && m1 <= (kCapacity + 1) / 2);
-  static MatrixT A;
-  static MatrixT A_inv;
-  static VectorT B;
-  if (!write_data(out, n, m1, x, y, s)) {
-    return;
-  }
-  generate_A(n, m1, x, A);
-  generate_B(n, m1, x, y, B);
-  write_normal_equations(out, m1, A, B);
-  if (!write_inversion(out, m1, A, A_inv)) {
-    return;
-  }
-  write_trust(out, m1, P, s);
-  write_residuals(out, n, m1, x, y, P);
+FitObserver explanation_observer(Explanation& e) {
+  return {&e, observe_stage, observe_inversion};
+}
+
+void write_conclusion(Explanation& e, const VectorT& P, const Solution& s) {
+  assert(e.m1 >= 1 && e.m1 <= kOrder);
+  write_trust(e.out, e.m1, P, s);
+  write_residuals(e, P);
+  note_failure(e);
 }
 
 }  // namespace lsqpoly

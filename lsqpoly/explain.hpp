@@ -13,19 +13,37 @@ namespace lsqpoly {
 
 // The shortest decimal form that reads back as v ("%.*g" with the fewest
 // digits, at most 17), into buf of size bytes: 0.1 stays "0.1", 5/6 shows
-// as "0.8333333333333334". A set sign bit shows on zero; NaN is "nan".
+// as "0.8333333333333334". A set sign bit shows on zero; a NaN is "nan"
+// whatever its sign bit.
 void write_shortest(char* buf, int size, double v);
 
-// Writes the explanation of the fit of the n points x[0..n-1], y[0..n-1]
-// (n <= kCapacity) with m1 coefficients (1 <= m1 <= (kCapacity + 1) / 2)
-// to out, ending with a line end: s and P are what solve_fit reported for
-// the same data. The normal equations are built and inverted again with the
-// same routines, so every number shown is one the fit computed. It stops
-// after the step that decides the outcome: the count of distinct x values
-// for undetermined data, the failing pivot, or a determinant that is not
-// positive. Every line holds at most 80 characters; a matrix wider than that
-// is written in blocks of columns.
-void write_explanation(std::FILE* out, int n, int m1, const VectorT& x,
-                       const VectorT& y, const VectorT& P, const Solution& s);
+// What the explanation of one fit writes about: the n points x[0..n-1],
+// y[0..n-1] fitted with m1 coefficients (1 <= m1 <= kOrder), to out.
+struct Explanation {
+  std::FILE* out;
+  int n;
+  int m1;
+  const double* x;
+  const double* y;
+  // The errno of the first write to out that failed, 0 while none has:
+  // arithmetic after it may set errno again.
+  int write_errno;
+};
+
+// The observer of solve_fit (context: an Explanation) that writes each
+// stage as the solve reaches it: the data and the count of distinct x
+// values, the normal equations, every step of the inversion, the inverse
+// and its determinant. It stops after the step that decides the outcome:
+// the count of distinct x values for undetermined data, power sums that
+// are not finite, the failing pivot, or a determinant that is not
+// positive. Every line holds at most 80 characters; a matrix wider than
+// that is written in blocks of columns.
+FitObserver explanation_observer(Explanation& e);
+
+// Ends the explanation of a fit that solve_fit printed coefficients for
+// (s and P are what it reported): each coefficient in full precision with
+// its error bound and the verdict, then the polynomial and its residual at
+// every point, and a line that introduces the coefficient line.
+void write_conclusion(Explanation& e, const VectorT& P, const Solution& s);
 
 }  // namespace lsqpoly

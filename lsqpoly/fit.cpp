@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "explain.hpp"
-#include "input.hpp"
+#include "format.hpp"
 #include "output.hpp"
-#include "verdict.hpp"
 
 namespace lsqpoly {
 
@@ -117,56 +116,66 @@ void write_warning(std::FILE* errout, const Solution& s) {
   }
 }
 
+// Whether everything written to out reached it; the failure, if not,
+// reported with the errno of the explanation's first failed write when it
+// has one.
+bool written(const Explanation& e, std::FILE* errout) {
+  if (e.write_errno != 0) {
+    errno = e.write_errno;
+  }
+  return numdemo::output_written(e.out, errout, "lsqpoly", "the result");
+}
+
 }  // namespace
 
 void write_term(std::FILE* out, const int i, const double c) {
-  if (std::isnan(c)) {
-    if (i > 0) {
-      std::fprintf(out, "+ x^%d*", i);
-    }
-    std::fputs("nan ", out);
-  } else if (i == 0) {
-    std::fprintf(out, "%f ", c);
-  } else {
-    std::fprintf(out, "+ x^%d*%f ", i, c);
+  if (i > 0) {
+    std::fprintf(out, "+ x^%d*", i);
   }
+  numdemo::write_fixed(out, c);
+  std::fputc(' ', out);
 }
 
 int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
-            const Console& console, const bool explain) {
-  // The data set and the coefficients, in static storage.
-  static VectorT x;
-  static VectorT y;
-  static VectorT P;
+            const FitOptions& options, FitStorage& storage,
+            const Console& console) {
+  double* x = storage.x;
+  double* y = storage.y;
+  VectorT& P = storage.P;
+  Solution& s = storage.s;
   int n = 0;
   int m = 0;
   if (console.input_is_terminal) {
-    std::fputs(
-        "lsqpoly: type the number of points, the points as x,y and the "
-        "degree, separated by blanks or line ends ('lsqpoly --help' says "
-        "more)\n",
-        errout);
+    std::fputs(options.input.degree < 0
+                   ? "lsqpoly: type the number of points, the points as x,y "
+                     "and the degree, separated by blanks or line ends "
+                     "('lsqpoly --help' says more)\n"
+                   : "lsqpoly: type the points, one x,y or x y a line, and "
+                     "end them with Ctrl-D (Ctrl-Z and Enter on Windows)\n",
+               errout);
   }
-  if (!read_input(in, errout, x, y, n, m)) {
+  if (!read_input(in, errout, options.input, kMaxPoints, x, y, n, m)) {
     return 1;
   }
   const int m1 = m + 1;
 
-  static Solution s;
-  solve_fit(n, m1, x, y, P, s);
   // A C library may fail at the first write rather than at the flush (the
-  // Windows one does), so errno is cleared before any.
+  // Windows one does), so errno is cleared before any; the explanation
+  // keeps the errno of its first failed write, which later arithmetic
+  // might overwrite.
   errno = 0;
-  if (explain) {
-    write_explanation(out, n, m1, x, y, P, s);
-  }
+  Explanation e{out, n, m1, x, y, 0};
+  const FitObserver observer = explanation_observer(e);
+  solve_fit(n, m1, x, y, storage.scratch, storage.work, P, s,
+            options.explain ? &observer : nullptr);
   switch (s.outcome) {
     case Outcome::kTooFewAbscissas:
     case Outcome::kNotFinite:
     case Outcome::kInversionFailed:
-      if (explain && !output_written(out, errout, "the result")) {
+      if (options.explain && !written(e, errout)) {
         return 1;
       }
+      std::fflush(out);
       std::fputs("Non-determination\n", errout);
       write_reason(errout, s, n, m1);
       return 0;
@@ -175,9 +184,13 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
     case Outcome::kUnverified:
       break;
   }
+  if (options.explain) {
+    write_conclusion(e, P, s);
+  }
 
   // The warning goes first, so that at a console it stands above the
   // coefficients rather than after them on their line.
+  std::fflush(out);
   write_warning(errout, s);
   for (int i = 0; i < m1; i++) {
     write_term(out, i, P[i]);
@@ -185,7 +198,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   if (console.output_is_terminal) {
     std::fputc('\n', out);
   }
-  return output_written(out, errout, "the result") ? 0 : 1;
+  return written(e, errout) ? 0 : 1;
 }
 
 }  // namespace lsqpoly

@@ -4,6 +4,10 @@
 
 #include <cstdio>
 
+#include "input.hpp"
+#include "leastSquares.hpp"
+#include "verdict.hpp"
+
 namespace lsqpoly {
 
 // Writes the term of power i with coefficient c and a blank after it:
@@ -23,7 +27,26 @@ struct Console {
   bool output_is_terminal = false;
 };
 
-// Reads a point count, the points and a degree from in, fits the
+// How a run reads its data and what it writes beyond the coefficients.
+struct FitOptions {
+  InputFormat input;
+  // The explanation of the fit goes to out before the coefficients.
+  bool explain = false;
+};
+
+// The storage of a run, the caller's: the points, the solve's work and its
+// results. At the default limit the points take 24 MB, so it belongs in
+// static storage.
+struct FitStorage {
+  double x[kMaxPoints]{};
+  double y[kMaxPoints]{};
+  double scratch[kMaxPoints]{};
+  VectorT P{};
+  FitWork work{};
+  Solution s{};
+};
+
+// Reads a data set from in in the layout of options.input, fits the
 // least-squares polynomial and writes its coefficients to out in ascending
 // order of power: the constant term as "%f ", then "+ x^i*%f " for each
 // further power, with no line end. A fit whose verified error bound exceeds
@@ -31,17 +54,19 @@ struct Console {
 // line "lsqpoly: warning: ..." on errout. When the data cannot determine
 // the polynomial, or its normal equations cannot be solved, it writes
 // "Non-determination" and a line end to errout instead, followed by one
-// line "lsqpoly: ..." giving the reason.
+// line "lsqpoly: ..." giving the reason. out is flushed before every write
+// to errout, so that at a console each line stands whole.
 //
 // console adds the help for a person at a console; the default adds
-// nothing. With explain, the explanation of the fit (write_explanation)
-// goes to out first, for a fit and for "Non-determination" alike; the
-// coefficients, the messages and the status stay as they are.
+// nothing. With options.explain, the explanation of the fit goes to out
+// first, for a fit and for "Non-determination" alike; the coefficients,
+// the messages and the status stay as they are.
 //
 // Returns the exit status: 0 after a fit or "Non-determination"; 1 after
 // rejected input or a failed write of the result, each reported as one line
 // "lsqpoly: ..." on errout, with nothing written to out.
 int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
-            const Console& console = {}, bool explain = false);
+            const FitOptions& options, FitStorage& storage,
+            const Console& console = {});
 
 }  // namespace lsqpoly

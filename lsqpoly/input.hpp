@@ -1,35 +1,46 @@
-// Reading the data set of a fit: a point count, that many points "x,y" and a
-// degree, as decimal text.
+// Reading the data set of a fit, as decimal text in one of two layouts:
+// a point count, that many points "x,y" and a degree; or only the points,
+// one a line, as spreadsheets, loggers and other tools write them.
 #pragma once
 
 #include <cstdio>
 
-#include "leastSquares.hpp"
-
 namespace lsqpoly {
 
-// The arrays hold at most kCapacity points; the power sums of the normal
-// equations (orders 0 to 2 * degree) fit in kCapacity entries up to degree
-// (kCapacity - 1) / 2 (11 points and degree 5 in the default build).
-inline constexpr int kMaxPoints = kCapacity;
-inline constexpr int kMaxDegree = (kCapacity - 1) / 2;
+// Where the data come from and how they are laid out.
+struct InputFormat {
+  // The file's name, which messages give as "FILE:LINE: ..."; null for
+  // standard input ("line LINE: ...").
+  const char* file = nullptr;
+  // Below 0: the count, the points and the degree. 0 or more: only the
+  // points, fitted with this degree.
+  int degree = -1;
+};
 
-// Reads from in, in this order: the count n (a whole number), n points, each
-// a number, a comma directly after it and a second number, and the degree m
-// (a whole number). White space, line ends included, may stand before every
-// number. A UTF-8 byte-order mark at the very start is skipped. A negative
-// count reads no points. Stops reading right after the degree, so it never
-// waits for more input than it needs.
+// Reads from in, in the layout of format, at most capacity points into
+// x[0..n-1], y[0..n-1], and the degree m.
 //
-// On success stores the points in x[0..n-1], y[0..n-1] and returns true.
-// On a malformed or missing number, a missing comma, a count above
-// kMaxPoints or a degree below 0 or above kMaxDegree it writes one line
-// "lsqpoly: line L: ..." to err, naming what was expected and where, and
-// returns false; it then stops at once (a count that is too large is
-// reported before any point is read). Input that starts with a UTF-16
-// byte-order mark gets one line "lsqpoly: ..." asking for plain text, and
-// a read error one line "lsqpoly: cannot read the input: ...".
-bool read_input(std::FILE* in, std::FILE* err, VectorT& x, VectorT& y, int& n,
-                int& m);
+// The count, the points and the degree: white space, line ends included,
+// may stand before every number; a point is a number, a comma directly
+// after it and a second number. A negative count reads no points. Stops
+// reading right after the degree, so it never waits for more input than it
+// needs. Numbers are read as strtod reads them.
+//
+// Only the points: one a line, x and y separated by a comma (blanks may
+// stand around it) or by blanks or tabs; blank lines and lines whose first
+// character other than a blank is '#' are skipped, and so is a first line
+// that holds no number (a header such as "time,temp"). n is the number of
+// points read, up to the end of the input.
+//
+// A UTF-8 byte-order mark at the very start is skipped. On success returns
+// true. On a malformed or missing number, a missing comma, a count or a
+// point beyond capacity, or a degree below 0 or above kMaxDegree it writes
+// one line "lsqpoly: line L: ..." (or "lsqpoly: FILE:L: ...") to err,
+// naming what was expected and where, and returns false; it then stops at
+// once. Input that starts with a UTF-16 byte-order mark gets one line
+// asking for plain text, and a read error one line "lsqpoly: cannot read
+// ...: REASON".
+bool read_input(std::FILE* in, std::FILE* err, const InputFormat& format,
+                int capacity, double* x, double* y, int& n, int& m);
 
 }  // namespace lsqpoly

@@ -5,9 +5,10 @@
 
 namespace lsqpoly {
 
-void generate_A(const int n, const int m1, const VectorT& x, MatrixT& A) {
-  assert(n <= kCapacity && m1 <= (kCapacity + 1) / 2);
-  VectorT s{};
+void generate_A(const int n, const int m1, const double* x, MatrixT& A) {
+  assert(m1 <= kOrder);
+  // The power sums s(p), p = 0 ... 2m.
+  double s[kSums] = {};
   const int m = m1 - 1;
   // Widened so that the bound cannot overflow for any degree, however
   // negative; a negative bound makes no sums.
@@ -29,9 +30,9 @@ void generate_A(const int n, const int m1, const VectorT& x, MatrixT& A) {
   }
 }
 
-void generate_B(const int n, const int m1, const VectorT& x, const VectorT& y,
+void generate_B(const int n, const int m1, const double* x, const double* y,
                 VectorT& B) {
-  assert(n <= kCapacity && m1 <= kCapacity);
+  assert(m1 <= kOrder);
   double sum = 0.0;
   for (int k = 0; k < n; k++) {
     sum += y[k];
@@ -61,14 +62,8 @@ void notify(const InverseObserver observer, void* context,
 }  // namespace
 
 void matrix_inverse(int n, MatrixT& a, double eps, MatrixT& b, double& det_a,
-                    int& err) {
-  matrix_inverse_traced(n, a, eps, b, det_a, err, nullptr, nullptr);
-}
-
-void matrix_inverse_traced(int n, MatrixT& a, double eps, MatrixT& b,
-                           double& det_a, int& err,
-                           const InverseObserver observer, void* context) {
-  assert(n <= kCapacity);
+                    int& err, const InverseObserver observer, void* context) {
+  assert(n <= kOrder);
   for (int i = 0; i < n; i++) {
     for (int j = 0; j < n; j++) {
       b[i][j] = (i == j) ? 1.0 : 0.0;
@@ -136,7 +131,7 @@ void matrix_inverse_traced(int n, MatrixT& a, double eps, MatrixT& b,
 
 void matrixProduct(const int n, const int m, const MatrixT& A, const VectorT& B,
                    VectorT& C) {
-  assert(n <= kCapacity && m <= kCapacity);
+  assert(n <= kOrder && m <= kOrder);
   for (int i = 0; i < n; i++) {
     double s = 0.0;
     for (int k = 0; k < m; k++) {

@@ -1,81 +1,208 @@
-// lsqpoly: least-squares polynomial fit of points read from standard input.
+// lsqpoly: least-squares polynomial fit of points read from a file or
+// standard input.
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "args.hpp"
 #include "fit.hpp"
-#include "input.hpp"
 #include "output.hpp"
 #include "terminal.hpp"
 
 namespace {
 
-// The usage text, with the largest point count and degree to fill in.
-constexpr const char* kUsage =
-    "Usage: lsqpoly [--explain] < data\n"
-    "       lsqpoly --help | --version\n"
+constexpr numdemo::Usage kUsage{
+    "lsqpoly", "Usage: lsqpoly [--explain] [-d M | --degree M] [FILE]"};
+
+// The usage text; the limits of the build are filled in.
+constexpr const char* kHelp =
+    "Usage: lsqpoly [--explain] [-d M | --degree M] [FILE]\n"
+    "Fits a polynomial to points in the least-squares sense and prints its\n"
+    "coefficients, constant term first. It reads FILE, or standard input\n"
+    "when FILE is absent or -.\n"
     "\n"
-    "Fits a polynomial of a chosen degree to points in the least-squares\n"
-    "sense and prints its coefficients, constant term first.\n"
-    "\n"
-    "Standard input holds, separated by white space or line ends:\n"
-    "  the number of points n (at most %d),\n"
-    "  n points x,y (a comma directly after x, a decimal point in numbers),\n"
-    "  the degree m (0 to %d).\n"
-    "Example: the points (0,1), (1,3), (2,5) and degree 1\n"
+    "  lsqpoly data.txt            the number of points, the points x,y and\n"
+    "                              the degree, separated by blanks or lines\n"
+    "  lsqpoly --degree 2 data.csv only the points, one x,y or x y a line\n"
     "  printf '3\\n0,1\\n1,3\\n2,5\\n1\\n' | lsqpoly\n"
-    "prints\n"
-    "  1.000000 + x^1*2.000000 \n"
-    "with no line end, so that a pipe or file gets just these bytes; at a\n"
-    "terminal the line ends, and typing starts with a line on what to type.\n"
-    "In Windows PowerShell, where < does not redirect:\n"
-    "  Get-Content data.txt | lsqpoly\n"
+    "                              prints 1.000000 + x^1*2.000000 \n"
     "\n"
-    "When the points cannot determine the polynomial, or its normal\n"
-    "equations cannot be solved in double precision, it prints\n"
-    "\"Non-determination\" and the reason on standard error instead. A fit\n"
-    "whose proven error bound exceeds a millionth of its largest coefficient\n"
-    "gets a warning on standard error first, with the bound; shifting x\n"
-    "towards 0 (subtracting their mean) often helps.\n"
+    "  -d, --degree M  fit degree M to points written one a line, x and y\n"
+    "                  separated by a comma or blanks; blank lines, lines\n"
+    "                  starting with # and a header line are skipped\n"
+    "      --explain   show the work first: the normal equations, each step\n"
+    "                  of the Gauss-Jordan inversion, the error bound and\n"
+    "                  the residuals\n"
+    "  -h, --help      print this text\n"
+    "      --version   print the version\n"
     "\n"
-    "With --explain it first shows its work on standard output: the data,\n"
-    "the normal equations, each step of the Gauss-Jordan inversion, the\n"
-    "inverse, the error bound of each coefficient and the residuals.\n"
+    "This build takes at most %d points and degree %d.\n"
     "\n"
-    "Exit status: 0 after a fit or \"Non-determination\", 1 for input it\n"
-    "cannot read or a failed write, 2 for a wrong command line.\n";
+    "Numbers take a decimal point. The coefficients come with six decimals\n"
+    "and a blank after each term, and no line end, so that a pipe or file\n"
+    "gets just these bytes; at a terminal the line ends. When the points\n"
+    "cannot determine the polynomial, or its normal equations cannot be\n"
+    "solved in double precision, it prints \"Non-determination\" and the\n"
+    "reason on standard error instead. A fit whose proven error bound\n"
+    "exceeds a millionth of its largest coefficient gets a warning on\n"
+    "standard error first; shifting x towards 0 (subtracting their mean)\n"
+    "often helps. In Windows PowerShell, where < does not redirect, give\n"
+    "the file as an argument.\n"
+    "\n"
+    "Exit status: 0 after a fit or \"Non-determination\", 1 for a file or\n"
+    "input it cannot read or a failed write, 2 for a wrong command line.\n";
 
 constexpr const char* kVersion = "lsqpoly (numdemo) " NUMDEMO_VERSION "\n";
 
-// Writes text to standard output: 0, or 1 with the failure reported.
-int print_text(const char* text) {
+enum Option { kDegree, kExplain, kHelp_, kVersion_ };
+
+constexpr numdemo::OptionSpec kOptions[] = {
+    {"--degree", 'd', true},
+    {"--explain", 0, false},
+    {"--help", 'h', false},
+    {"--version", 0, false},
+};
+
+// Writes the help (with the limits of the build filled in) or the version
+// to standard output: 0, or 1 with the failure reported.
+int print_text(const bool help) {
   errno = 0;
-  std::fputs(text, stdout);
-  return lsqpoly::output_written(stdout, stderr, "to standard output") ? 0 : 1;
+  if (help) {
+    std::printf(kHelp, lsqpoly::kMaxPoints, lsqpoly::kMaxDegree);
+  } else {
+    std::fputs(kVersion, stdout);
+  }
+  return numdemo::output_written(stdout, stderr, "lsqpoly",
+                                 "to standard output")
+             ? 0
+             : 1;
+}
+
+// Reads the degree of --degree: a whole number from 0 to kMaxDegree.
+bool read_degree(const char* text, int& degree) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || errno == ERANGE || v < INT_MIN ||
+      v > INT_MAX) {
+    char message[320];
+    std::snprintf(message, sizeof message,
+                  "--degree takes a whole number, not %s",
+                  numdemo::quoted(text).text);
+    numdemo::usage_error(stderr, kUsage, message);
+    return false;
+  }
+  if (v < 0 || v > lsqpoly::kMaxDegree) {
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "degree %ld is out of range: the degree is a whole number "
+                  "from 0 to %d",
+                  v, lsqpoly::kMaxDegree);
+    numdemo::usage_error(stderr, kUsage, message);
+    return false;
+  }
+  degree = static_cast<int>(v);
+  return true;
+}
+
+// Opens the data file, or takes standard input for null and "-"; null
+// after reporting a file that cannot be read. A folder opens on some
+// systems, but its first read fails, which is tried here.
+std::FILE* open_input(const char* path) {
+  if (path == nullptr || std::strcmp(path, "-") == 0) {
+    numdemo::read_bytes_unless_console(stdin);
+    return stdin;
+  }
+  errno = 0;
+  std::FILE* f = std::fopen(path, "rb");
+  int c = EOF;
+  if (f != nullptr) {
+    c = std::getc(f);
+  }
+  if (f == nullptr || (c == EOF && std::ferror(f) != 0)) {
+    const int e = errno != 0 ? errno : EIO;
+    std::fputs("lsqpoly: cannot open ", stderr);
+    numdemo::write_quoted(stderr, path);
+    std::fprintf(stderr, ": %s\n", std::strerror(e));
+    if (f != nullptr) {
+      std::fclose(f);
+    }
+    return nullptr;
+  }
+  std::ungetc(c, f);
+  return f;
+}
+
+int run(int argc, char** argv) {
+  numdemo::Argument args[16];
+  const int count = numdemo::parse_args(argc, argv, kOptions,
+                                        sizeof kOptions / sizeof kOptions[0],
+                                        args, 16, kUsage, stderr);
+  if (count < 0) {
+    return 2;
+  }
+  lsqpoly::FitOptions options;
+  const char* file = nullptr;
+  bool help = false;
+  bool version = false;
+  for (int i = 0; i < count; i++) {
+    switch (args[i].option) {
+      case kDegree:
+        if (!read_degree(args[i].value, options.input.degree)) {
+          return 2;
+        }
+        break;
+      case kExplain:
+        options.explain = true;
+        break;
+      case kHelp_:
+        help = true;
+        break;
+      case kVersion_:
+        version = true;
+        break;
+      default:
+        if (file != nullptr) {
+          char message[600];
+          std::snprintf(
+              message, sizeof message, "more than one file: %s and %s",
+              numdemo::quoted(file).text, numdemo::quoted(args[i].value).text);
+          numdemo::usage_error(stderr, kUsage, message);
+          return 2;
+        }
+        file = args[i].value;
+        break;
+    }
+  }
+  if (help || version) {
+    return print_text(help);
+  }
+
+  std::FILE* in = open_input(file);
+  if (in == nullptr) {
+    return 1;
+  }
+  const bool from_stdin = in == stdin;
+  if (!from_stdin) {
+    options.input.file = file;
+  }
+  const lsqpoly::Console console{from_stdin && numdemo::is_terminal(stdin),
+                                 numdemo::is_terminal(stdout)};
+  // The run's storage, static for its size.
+  static lsqpoly::FitStorage storage;
+  const int status =
+      lsqpoly::run_fit(in, stdout, stderr, options, storage, console);
+  if (!from_stdin) {
+    std::fclose(in);
+  }
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 ||
-                    std::strcmp(argv[1], "-h") == 0)) {
-    static char usage[2048];
-    std::snprintf(usage, sizeof usage, kUsage, lsqpoly::kMaxPoints,
-                  lsqpoly::kMaxDegree);
-    return print_text(usage);
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    return print_text(kVersion);
-  }
-  const bool explain = argc == 2 && std::strcmp(argv[1], "--explain") == 0;
-  if (argc > 1 && !explain) {
-    std::fprintf(stderr,
-                 "lsqpoly: takes no arguments; the data come on standard "
-                 "input (try 'lsqpoly --help')\n");
-    return 2;
-  }
-  const lsqpoly::Console console{numdemo::is_terminal(stdin),
-                                 numdemo::is_terminal(stdout)};
-  return lsqpoly::run_fit(stdin, stdout, stderr, console, explain);
+  return numdemo::exit_status(stderr, run(argc, argv));
 }

@@ -1,65 +1,106 @@
 #include "verdict.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
 namespace lsqpoly {
 
-int distinct_abscissas(const int n, const VectorT& x) {
-  int count = 0;
-  for (int k = 0; k < n; k++) {
-    bool seen = false;
-    for (int j = 0; j < k && !seen; j++) {
-      seen = (x[j] == x[k]);
-    }
-    if (!seen) {
-      count++;
-    }
+namespace {
+
+void notify(const FitObserver* observer, const FitStage stage,
+            const FitWork& work, const Solution& s) {
+  if (observer != nullptr && observer->stage != nullptr) {
+    observer->stage(observer->context, stage, work, s);
+  }
+}
+
+// Counts the runs of equal values in v[0..n-1], sorted without NaN.
+int runs(const int n, const double* v) {
+  int count = n > 0 ? 1 : 0;
+  for (int k = 1; k < n; k++) {
+    count += v[k] != v[k - 1] ? 1 : 0;
   }
   return count;
 }
 
-void solve_fit(const int n, const int m1, const VectorT& x, const VectorT& y,
-               VectorT& P, Solution& s) {
-  assert(n <= kCapacity && m1 <= (kCapacity + 1) / 2);
-  // The normal equations, in static storage and rewritten in the part each
-  // fit uses.
-  static MatrixT A;
-  static MatrixT A_inv;
-  static VectorT B;
+}  // namespace
 
+int distinct_abscissas(const int n, const double* x, double* scratch) {
+  // Data from a logger or a spreadsheet are often sorted already: then one
+  // pass counts them. A NaN fails every comparison, so it takes the sort.
+  bool sorted = true;
+  for (int k = 1; k < n && sorted; k++) {
+    sorted = x[k - 1] <= x[k];
+  }
+  if (sorted && (n < 1 || !std::isnan(x[0]))) {
+    return runs(n, x);
+  }
+  int nans = 0;
+  int kept = 0;
+  for (int k = 0; k < n; k++) {
+    if (std::isnan(x[k])) {
+      nans++;
+    } else {
+      scratch[kept++] = x[k];
+    }
+  }
+  std::sort(scratch, scratch + kept);
+  return runs(kept, scratch) + nans;
+}
+
+void solve_fit(const int n, const int m1, const double* x, const double* y,
+               double* scratch, FitWork& work, VectorT& P, Solution& s,
+               const FitObserver* observer) {
+  assert(m1 <= kOrder);
   s.outcome = Outcome::kFit;
-  s.distinct = distinct_abscissas(n, x);
+  s.distinct = distinct_abscissas(n, x, scratch);
+  s.det = 1.0;
+  s.err = 0;
   s.bound.status = BoundStatus::kNotFinite;
+  notify(observer, FitStage::kCounted, work, s);
   // Never for m1 <= 0: the empty system is solved trivially.
   if (s.distinct < m1) {
     s.outcome = Outcome::kTooFewAbscissas;
     return;
   }
 
-  generate_A(n, m1, x, A);
-  generate_B(n, m1, x, y, B);
-  // Every power sum stands in the first row or the last column.
-  bool finite = true;
+  generate_A(n, m1, x, work.A);
+  generate_B(n, m1, x, y, work.B);
+  // Every power sum stands in the first row or the last column. Sums that
+  // overflowed, or an x that is inf or nan, leave nothing to invert: an
+  // infinite pivot would pass the tolerance and make the determinant inf.
   for (int i = 0; i < m1; i++) {
-    finite = finite && std::isfinite(A[0][i]) && std::isfinite(A[i][m1 - 1]);
+    if (!std::isfinite(work.A[0][i]) || !std::isfinite(work.A[i][m1 - 1])) {
+      s.outcome = Outcome::kNotFinite;
+    }
   }
-
-  double det_A = 0.0;
-  int err = 0;
-  matrix_inverse(m1, A, kPivotTolerance, A_inv, det_A, err);
-
-  // A NaN determinant fails the comparison and rejects the fit too.
-  if (err != 0 || !(det_A > 0.0)) {
-    s.outcome = finite ? Outcome::kInversionFailed : Outcome::kNotFinite;
+  notify(observer, FitStage::kBuilt, work, s);
+  if (s.outcome == Outcome::kNotFinite) {
     return;
   }
 
-  matrixProduct(m1, m1, A_inv, B, P);
+  for (int i = 0; i < m1; i++) {
+    for (int j = 0; j < m1; j++) {
+      work.a[i][j] = work.A[i][j];
+    }
+  }
+  matrix_inverse(m1, work.a, kPivotTolerance, work.A_inv, s.det, s.err,
+                 observer != nullptr ? observer->step : nullptr,
+                 observer != nullptr ? observer->context : nullptr);
+  notify(observer, FitStage::kInverted, work, s);
+
+  // A NaN determinant fails the comparison and rejects the fit too.
+  if (s.err != 0 || !(s.det > 0.0)) {
+    s.outcome = Outcome::kInversionFailed;
+    return;
+  }
+
+  matrixProduct(m1, m1, work.A_inv, work.B, P);
   if (m1 <= 0) {
     return;
   }
-  error_bound(n, m1, x, y, A_inv, P, s.bound);
+  error_bound(n, m1, x, y, work.A_inv, P, work.bound, s.bound);
   switch (s.bound.status) {
     case BoundStatus::kBounded:
       if (!(s.bound.relative <= kTrustedRelativeError)) {

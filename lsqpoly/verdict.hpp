@@ -1,6 +1,6 @@
-// The judgement of a fit: whether the data determine the polynomial, whether
-// the normal equations could be solved, and how far the coefficients can be
-// trusted.
+// The solve of a fit and its judgement: whether the data determine the
+// polynomial, whether the normal equations could be solved, and how far the
+// coefficients can be trusted.
 #pragma once
 
 #include "bound.hpp"
@@ -22,31 +22,64 @@ enum class Outcome {
   kInaccurate,       // coefficients in P, with a bound above it
   kUnverified,       // coefficients in P, but no bound could be established
   kTooFewAbscissas,  // fewer distinct x than coefficients: undetermined
-  kNotFinite,        // the power sums hold inf or nan; the inversion failed
+  kNotFinite,        // the power sums hold inf or nan: nothing is inverted
   kInversionFailed,  // determined, but lost to rounding in the inversion
 };
 
 struct Solution {
   Outcome outcome;
   int distinct;  // distinct abscissas among x[0..n-1]
+  // What the inversion reported, once it has run: the determinant and the
+  // failure flag.
+  double det;
+  int err;
   // The error bound of the coefficients, after a successful inversion with
   // m1 >= 1 (its status is kNotFinite otherwise).
   ErrorBound bound;
 };
 
+// The solve's working storage, the caller's. A and B keep the normal
+// equations as built; the inversion reduces a copy.
+struct FitWork {
+  MatrixT A{};
+  VectorT B{};
+  MatrixT a{};
+  MatrixT A_inv{};
+  BoundWork bound{};
+};
+
+// What solve_fit tells its observer, in the order it happens.
+enum class FitStage {
+  kCounted,   // s.distinct holds the distinct abscissas
+  kBuilt,     // work.A and work.B hold the normal equations
+  kInverted,  // the inversion ended: work.A_inv, s.det and s.err
+};
+
+// An observer of the solve, for showing its work: stage is called at each
+// stage the solve reaches, step at every step of the inversion.
+struct FitObserver {
+  void* context;
+  void (*stage)(void* context, FitStage stage, const FitWork& work,
+                const Solution& s);
+  InverseObserver step;
+};
+
 // The number of distinct values among x[0..n-1], compared with ==: 0 and -0
-// are one value and every NaN is one more. 0 for n <= 0.
-int distinct_abscissas(int n, const VectorT& x);
+// are one value and every NaN is one more. 0 for n <= 0. scratch holds n
+// doubles of the caller's (a sorted copy of x, unless x is sorted already).
+int distinct_abscissas(int n, const double* x, double* scratch);
 
 // Fits the polynomial with m1 coefficients to the points x[0..n-1],
 // y[0..n-1]: fewer distinct abscissas than coefficients (for m1 >= 1) are
-// undetermined without solving anything; otherwise the normal equations are
-// built and inverted with the pivot tolerance 1e-20 and, when the inversion
-// succeeds with a positive determinant, P[0..m1-1] receives the
-// coefficients and their error is bounded. m1 <= 0 is the empty fit, always
-// trusted. Reports how it ended in s. Needs n <= kCapacity and
-// m1 <= (kCapacity + 1) / 2.
-void solve_fit(int n, int m1, const VectorT& x, const VectorT& y, VectorT& P,
-               Solution& s);
+// undetermined without solving anything; power sums that are not finite are
+// reported without inverting; otherwise the normal equations are inverted
+// with the pivot tolerance 1e-20 and, when the inversion succeeds with a
+// positive determinant, P[0..m1-1] receives the coefficients and their
+// error is bounded. m1 <= 0 is the empty fit, always trusted. Reports how it
+// ended in s, working in scratch (n doubles) and work; observer, when not
+// null, is told of each stage. Needs m1 <= kOrder.
+void solve_fit(int n, int m1, const double* x, const double* y, double* scratch,
+               FitWork& work, VectorT& P, Solution& s,
+               const FitObserver* observer = nullptr);
 
 }  // namespace lsqpoly

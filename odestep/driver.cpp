@@ -25,10 +25,10 @@ constexpr double kEps = 1e-20;
 
 int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const int max_rep,
                const bool prompt, const bool explain) {
-  VectorT x{};
-  VectorT y{};
+  double x[kSteps + 1] = {};
+  double y[kSteps + 1] = {};
   // Euler3's corrector passes at each step, for the explained table.
-  int passes[kCapacity] = {};
+  int passes[kSteps + 1] = {};
   const Problem problem{kSteps, kX0, kY0, kXf, kEps, max_rep};
   // Explains the method that comes next, when asked to.
   const auto introduce = [&](const Method method) {
@@ -47,7 +47,7 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const int max_rep,
       write_table(out, in, kSteps, x, y, title, err, shown);
     }
     // The pause after the table keeps errno as the writes left it.
-    return output_written(out, err, "the tables");
+    return numdemo::output_written(out, err, "odestep", "the tables");
   };
 
   errno = 0;
@@ -68,8 +68,9 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const int max_rep,
             std::numeric_limits<double>::quiet_NaN());
   introduce(Method::kEuler3);
   Euler3Trace trace{out, problem};
-  Euler3_traced(max_rep, kSteps, kX0, kY0, kXf, kEps, x, y, out, passes,
-                explain ? explain_first_step : nullptr, &trace);
+  const Euler3Report report{out, passes, explain ? explain_first_step : nullptr,
+                            &trace};
+  Euler3(max_rep, kSteps, kX0, kY0, kXf, kEps, x, y, &report);
   if (!show("Euler3", "Press Enter for table 4 of 4 (Runge_Kutta) ", passes)) {
     return 1;
   }

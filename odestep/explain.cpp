@@ -1,8 +1,8 @@
 #include "explain.hpp"
 
-#include <cassert>
 #include <cmath>
 
+#include "format.hpp"
 #include "table.hpp"
 
 namespace odestep {
@@ -139,10 +139,9 @@ void explain_first_step(void* context, const CorrectorPass& pass) {
 }
 
 void write_explained_table(std::FILE* out, std::FILE* in, const int n,
-                           const VectorT& x, const VectorT& y,
-                           const int* passes, const char* title,
-                           std::FILE* prompt_out, const char* prompt) {
-  assert(n <= kCapacity);
+                           const double* x, const double* y, const int* passes,
+                           const char* title, std::FILE* prompt_out,
+                           const char* prompt) {
   std::fprintf(out, "\n--- %s ---\n", title);
   std::fprintf(out,
                "x y exact error%s  (exact = 9 e^(x-1) - x - 1, error = y - "
@@ -150,11 +149,11 @@ void write_explained_table(std::FILE* out, std::FILE* in, const int n,
                passes != nullptr ? " passes" : "");
   for (int i = 0; i < n; i++) {
     const double exact = exact_solution(x[i]);
-    write_fixed(out, x[i]);
+    numdemo::write_fixed(out, x[i]);
     std::fputc(' ', out);
-    write_fixed(out, y[i]);
+    numdemo::write_fixed(out, y[i]);
     std::fputc(' ', out);
-    write_fixed(out, exact);
+    numdemo::write_fixed(out, exact);
     const double error = y[i] - exact;
     if (std::isnan(error)) {
       std::fputs(" nan", out);

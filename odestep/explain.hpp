@@ -38,7 +38,7 @@ struct Euler3Trace {
   Problem problem;
 };
 
-// The observer of Euler3_traced (context: a Euler3Trace) that writes the
+// The observer of Euler3 (context: a Euler3Trace) that writes the
 // passes of the first step: the predictor y[0] with fifteen decimals, each
 // pass with the difference its convergence test compares, and, when the
 // difference falls below eps, the value the step keeps. Other steps are
@@ -51,8 +51,8 @@ void explain_first_step(void* context, const CorrectorPass& pass);
 // passes[i] is 0: entry 0, and the steps never made). The pause after it
 // is write_table's.
 void write_explained_table(std::FILE* out, std::FILE* in, int n,
-                           const VectorT& x, const VectorT& y,
-                           const int* passes, const char* title,
-                           std::FILE* prompt_out, const char* prompt);
+                           const double* x, const double* y, const int* passes,
+                           const char* title, std::FILE* prompt_out,
+                           const char* prompt);
 
 }  // namespace odestep

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "args.hpp"
 #include "driver.hpp"
 #include "output.hpp"
 #include "terminal.hpp"
@@ -36,29 +37,68 @@ constexpr const char* kUsage =
 
 constexpr const char* kVersion = "odestep (numdemo) " NUMDEMO_VERSION "\n";
 
+constexpr numdemo::Usage kUsageLine{"odestep", "Usage: odestep [--explain]"};
+
+enum Option { kExplain, kHelp, kVersion_ };
+
+constexpr numdemo::OptionSpec kOptions[] = {
+    {"--explain", 0, false},
+    {"--help", 'h', false},
+    {"--version", 0, false},
+};
+
 // Writes text to standard output: 0, or 1 with the failure reported.
 int print_text(const char* text) {
   errno = 0;
   std::fputs(text, stdout);
-  return odestep::output_written(stdout, stderr, "to standard output") ? 0 : 1;
+  return numdemo::output_written(stdout, stderr, "odestep",
+                                 "to standard output")
+             ? 0
+             : 1;
+}
+
+int run(int argc, char** argv) {
+  numdemo::Argument args[16];
+  const int count = numdemo::parse_args(argc, argv, kOptions,
+                                        sizeof kOptions / sizeof kOptions[0],
+                                        args, 16, kUsageLine, stderr);
+  if (count < 0) {
+    return 2;
+  }
+  bool explain = false;
+  bool help = false;
+  bool version = false;
+  for (int i = 0; i < count; i++) {
+    switch (args[i].option) {
+      case kExplain:
+        explain = true;
+        break;
+      case kHelp:
+        help = true;
+        break;
+      case kVersion_:
+        version = true;
+        break;
+      default:
+        char message[300];
+        std::snprintf(message, sizeof message, "unexpected argument %s",
+                      numdemo::quoted(args[i].value).text);
+        numdemo::usage_error(stderr, kUsageLine, message);
+        return 2;
+    }
+  }
+  if (help) {
+    return print_text(kUsage);
+  }
+  if (version) {
+    return print_text(kVersion);
+  }
+  return odestep::run_tables(stdout, stdin, stderr, odestep::kMaxRep,
+                             numdemo::is_terminal(stdin), explain);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 ||
-                    std::strcmp(argv[1], "-h") == 0)) {
-    return print_text(kUsage);
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    return print_text(kVersion);
-  }
-  const bool explain = argc == 2 && std::strcmp(argv[1], "--explain") == 0;
-  if (argc > 1 && !explain) {
-    std::fprintf(stderr,
-                 "odestep: takes no arguments (try 'odestep --help')\n");
-    return 2;
-  }
-  return odestep::run_tables(stdout, stdin, stderr, odestep::kMaxRep,
-                             numdemo::is_terminal(stdin), explain);
+  return numdemo::exit_status(stderr, run(argc, argv));
 }

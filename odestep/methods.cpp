@@ -9,8 +9,8 @@ namespace odestep {
 double f(const double x, const double y) { return x + y; }
 
 void Euler1(const int n, const double x0, const double y0, const double xf,
-            VectorT& x, VectorT& y) {
-  assert(n <= kCapacity - 1);
+            double* x, double* y) {
+  assert(n <= kMaxSteps);
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
   y[0] = y0;
@@ -21,8 +21,8 @@ void Euler1(const int n, const double x0, const double y0, const double xf,
 }
 
 void Euler2(const int n, const double x0, const double y0, const double xf,
-            VectorT& x, VectorT& y) {
-  assert(n <= kCapacity - 1);
+            double* x, double* y) {
+  assert(n <= kMaxSteps);
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
   y[0] = y0;
@@ -37,11 +37,14 @@ int pass_limit(const int max_rep) {
   return max_rep < INT_MAX ? max_rep : INT_MAX - 1;
 }
 
-void Euler3_traced(const int max_rep, const int n, const double x0,
-                   const double y0, const double xf, const double eps,
-                   VectorT& x, VectorT& y, std::FILE* messages, int* passes,
-                   const PassObserver observer, void* context) {
-  assert(n <= kCapacity);
+void Euler3(const int max_rep, const int n, const double x0, const double y0,
+            const double xf, const double eps, double* x, double* y,
+            const Euler3Report* report) {
+  assert(n <= kMaxSteps + 1);
+  std::FILE* messages = report != nullptr ? report->messages : stdout;
+  int* passes = report != nullptr ? report->passes : nullptr;
+  const PassObserver observer = report != nullptr ? report->observer : nullptr;
+  void* context = report != nullptr ? report->context : nullptr;
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
   y[0] = y0;
@@ -80,14 +83,9 @@ void Euler3_traced(const int max_rep, const int n, const double x0,
   }
 }
 
-void Euler3(const int max_rep, const int n, const double x0, const double y0,
-            const double xf, const double eps, VectorT& x, VectorT& y) {
-  Euler3_traced(max_rep, n, x0, y0, xf, eps, x, y, stdout, nullptr);
-}
-
 void Runge_Kutta(const int n, const double x0, const double y0, const double xf,
-                 VectorT& x, VectorT& y) {
-  assert(n <= kCapacity - 1);
+                 double* x, double* y) {
+  assert(n <= kMaxSteps);
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
   y[0] = y0;

@@ -2,39 +2,30 @@
 // an equidistant grid from x0 towards xf.
 //
 // Every method uses the step h = (xf - x0) / n, writes x[0] = x0, y[0] = y0
-// and accumulates each grid point as the previous one plus h. Entries beyond
-// those a method writes are left as they were.
+// and accumulates each grid point as the previous one plus h. The vectors
+// are the caller's; entries beyond those a method writes are left as they
+// were.
 #pragma once
 
 #include <cstdio>
 
+#include "ieee.hpp"
+
 namespace odestep {
 
-inline constexpr int kCapacity = 100;
-
-using VectorT = double[kCapacity];
+// The most steps a run may take: the vectors of a run hold kMaxSteps + 1
+// entries.
+inline constexpr int kMaxSteps = 1000000;
 
 // The right-hand side of the problem: x + y.
 double f(double x, double y);
 
-// Explicit Euler. Writes entries 0 ... n (n <= 99; n <= 0 writes entry 0).
-void Euler1(int n, double x0, double y0, double xf, VectorT& x, VectorT& y);
+// Explicit Euler. Writes entries 0 ... n of x and y (n <= 0 writes entry
+// 0); n <= kMaxSteps.
+void Euler1(int n, double x0, double y0, double xf, double* x, double* y);
 
-// Heun's method (improved Euler). Writes entries 0 ... n (n <= 99).
-void Euler2(int n, double x0, double y0, double xf, VectorT& x, VectorT& y);
-
-// Explicit Euler predictor with an iterated trapezoidal corrector. Writes
-// entries 0 ... n-1 only (n <= 100). At each step the corrector is repeated
-// until two successive values differ by less than eps; when that has not
-// happened within max_rep passes, it writes "No convergence within the given
-// number of iterations" to standard output and stops: x[i] of the failing
-// step is written, y[i] is not.
-void Euler3(int max_rep, int n, double x0, double y0, double xf, double eps,
-            VectorT& x, VectorT& y);
-
-// The pass limit Euler3 works with: max_rep, but at most INT_MAX - 1, so
-// that the pass count can exceed it without overflowing an int.
-int pass_limit(int max_rep);
+// Heun's method (improved Euler). Writes entries 0 ... n; n <= kMaxSteps.
+void Euler2(int n, double x0, double y0, double xf, double* x, double* y);
 
 // One corrector pass of Euler3, as its observer sees it: pass number
 // `pass` (from 1) of step i turned `previous` (the predictor, at pass 1)
@@ -50,17 +41,34 @@ struct CorrectorPass {
 // Called after every corrector pass.
 using PassObserver = void (*)(void* context, const CorrectorPass& pass);
 
-// Euler3 with its failure message going to messages and, when passes is not
-// null, the number of corrector passes of step i stored in passes[i] for
-// every step made (the failing one included). observer, when not null, is
-// told of every pass; the arithmetic is the same.
-void Euler3_traced(int max_rep, int n, double x0, double y0, double xf,
-                   double eps, VectorT& x, VectorT& y, std::FILE* messages,
-                   int* passes, PassObserver observer = nullptr,
-                   void* context = nullptr);
+// What Euler3 reports beyond x and y, for the callers that want more than
+// its message on standard output.
+struct Euler3Report {
+  std::FILE* messages;    // where the failure message goes
+  int* passes;            // when not null: the passes of each step made
+  PassObserver observer;  // when not null: told of every pass
+  void* context;
+};
 
-// Classical fourth-order Runge-Kutta. Writes entries 0 ... n (n <= 99).
-void Runge_Kutta(int n, double x0, double y0, double xf, VectorT& x,
-                 VectorT& y);
+// Explicit Euler predictor with an iterated trapezoidal corrector. Writes
+// entries 0 ... n-1 only (n <= kMaxSteps + 1). At each step the corrector
+// is repeated until two successive values differ by less than eps, up to
+// max_rep + 1 passes; when none of the first max_rep passes has met the
+// test, it writes "No convergence within the given number of iterations" to
+// standard output (report->messages) and stops: x[i] of the failing step is
+// written, y[i] is not. With report, passes[i] receives the number of
+// corrector passes of step i for every step made (the failing one
+// included), and observer is told of every pass; the arithmetic is the
+// same.
+void Euler3(int max_rep, int n, double x0, double y0, double xf, double eps,
+            double* x, double* y, const Euler3Report* report = nullptr);
+
+// The pass limit Euler3 works with: max_rep, but at most INT_MAX - 1, so
+// that the pass count can exceed it without overflowing an int.
+int pass_limit(int max_rep);
+
+// Classical fourth-order Runge-Kutta. Writes entries 0 ... n;
+// n <= kMaxSteps.
+void Runge_Kutta(int n, double x0, double y0, double xf, double* x, double* y);
 
 }  // namespace odestep

@@ -1,29 +1,21 @@
 #include "table.hpp"
 
-#include <cassert>
 #include <cerrno>
 #include <cmath>
 
+#include "format.hpp"
+
 namespace odestep {
 
-void write_fixed(std::FILE* out, const double v) {
-  if (std::isnan(v)) {
-    std::fputs("nan", out);
-  } else {
-    std::fprintf(out, "%f", v);
-  }
-}
-
-void write_table(std::FILE* out, std::FILE* in, const int n, const VectorT& x,
-                 const VectorT& y, const char* title, std::FILE* prompt_out,
+void write_table(std::FILE* out, std::FILE* in, const int n, const double* x,
+                 const double* y, const char* title, std::FILE* prompt_out,
                  const char* prompt) {
-  assert(n <= kCapacity);
   std::fprintf(out, "\n--- %s ---\n", title);
   for (int i = 0; i < n; i++) {
     if (std::isnan(x[i]) || std::isnan(y[i])) {
-      write_fixed(out, x[i]);
+      numdemo::write_fixed(out, x[i]);
       std::fputc(' ', out);
-      write_fixed(out, y[i]);
+      numdemo::write_fixed(out, y[i]);
       std::fputc('\n', out);
     } else {
       std::fprintf(out, "%f %f\n", x[i], y[i]);
@@ -46,7 +38,7 @@ void pause(std::FILE* in, std::FILE* prompt_out, const char* prompt) {
   errno = write_errno;
 }
 
-void printVec(const int n, const VectorT& x, const VectorT& y,
+void printVec(const int n, const double* x, const double* y,
               const char* title) {
   write_table(stdout, stdin, n, x, y, title);
 }

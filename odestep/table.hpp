@@ -3,24 +3,17 @@
 
 #include <cstdio>
 
-#include "methods.hpp"
-
 namespace odestep {
 
-// Writes v in fixed notation with six decimals ("%f"): correctly rounded,
-// a set sign bit shown even on zero, inf and -inf; a NaN is written as "nan"
-// whatever its sign bit.
-void write_fixed(std::FILE* out, double v);
-
 // Writes a line end, the line "--- title ---" and the rows "x y" of entries
-// 0 ... n-1 (n <= 100) to out, each number as write_fixed writes it; flushes
+// 0 ... n-1 to out, each number as write_fixed writes it; flushes
 // out so that the table is visible, then reads one character from in and
 // discards it, leaving errno as the writes left it. End of input does not
 // stop it: the pause then returns at once. When prompt is not null, it is
 // written to prompt_out (with no line end) before the pause, and a line end
 // after it when the pause meets the end of input instead of a key.
-void write_table(std::FILE* out, std::FILE* in, int n, const VectorT& x,
-                 const VectorT& y, const char* title,
+void write_table(std::FILE* out, std::FILE* in, int n, const double* x,
+                 const double* y, const char* title,
                  std::FILE* prompt_out = nullptr, const char* prompt = nullptr);
 
 // The pause after a table: reads one character from in and discards it,
@@ -30,6 +23,6 @@ void write_table(std::FILE* out, std::FILE* in, int n, const VectorT& x,
 void pause(std::FILE* in, std::FILE* prompt_out, const char* prompt);
 
 // write_table on standard output and standard input.
-void printVec(int n, const VectorT& x, const VectorT& y, const char* title);
+void printVec(int n, const double* x, const double* y, const char* title);
 
 }  // namespace odestep

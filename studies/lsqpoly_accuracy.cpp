@@ -131,7 +131,9 @@ bool fitted(const Outcome o) {
 
 Result evaluate(const DataSet& d) {
   Result r{};
-  solve_fit(d.n, d.m + 1, d.x, d.y, r.P, r.s);
+  const Fitted f = fit(d);
+  std::copy(std::begin(f.P), std::end(f.P), std::begin(r.P));
+  r.s = f.s;
   r.determined = exact_coefficients(d, r.exact);
   r.error = -1.0;
   if (!r.determined || !fitted(r.s.outcome)) {
@@ -211,7 +213,7 @@ bool read_set(const std::string& path, const std::string& name, DataSet& d) {
   if (in == nullptr) {
     return false;
   }
-  const bool ok = read_input(in, stderr, d.x, d.y, d.n, d.m);
+  const bool ok = read_input(in, stderr, {}, kSetCapacity, d.x, d.y, d.n, d.m);
   std::fclose(in);
   return ok;
 }
@@ -409,9 +411,11 @@ int nist(const std::string& dir) {
       certified.push_back(std::strtod(c.c_str(), nullptr));
     }
     DataSet d;
-    if (count > kCapacity || 2 * degree + 1 > kCapacity) {
-      std::printf("| %s | %d | %d | – | – | – | beyond the capacity of %d |\n",
-                  name.c_str(), count, degree, kCapacity);
+    if (count > kMaxPoints || degree > kMaxDegree) {
+      std::printf(
+          "| %s | %d | %d | – | – | – | beyond this build's limits of %d "
+          "points and degree %d |\n",
+          name.c_str(), count, degree, kMaxPoints, kMaxDegree);
       continue;
     }
     std::string path = dir;

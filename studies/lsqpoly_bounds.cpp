@@ -40,16 +40,14 @@ const char* outcome_name(const Outcome o) {
 }
 
 int verdict() {
-  static VectorT x;
-  static VectorT y;
-  static VectorT P;
-  int n = 0;
-  int m = 0;
-  if (!read_input(stdin, stderr, x, y, n, m)) {
+  DataSet d;
+  if (!read_input(stdin, stderr, {}, kSetCapacity, d.x, d.y, d.n, d.m)) {
     return 1;
   }
-  static Solution s;
-  solve_fit(n, m + 1, x, y, P, s);
+  const int m = d.m;
+  const Fitted f = fit(d);
+  const VectorT& P = f.P;
+  const Solution& s = f.s;
   std::printf("%s\n", outcome_name(s.outcome));
   const bool bounded = s.bound.status == BoundStatus::kBounded;
   for (int i = 0; i <= m; i++) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 #include "input.hpp"
 
@@ -70,8 +71,14 @@ const char* kind_name(const Kind k) {
   return "?";
 }
 
-// A data set of the given kind with at most kMaxPoints points and degree at
-// most min(5, kMaxDegree).
+Fitted fit(const DataSet& d) {
+  Fitted f;
+  double scratch[kSetCapacity];
+  const auto work = std::make_unique<FitWork>();
+  solve_fit(d.n, d.m + 1, d.x, d.y, scratch, *work, f.P, f.s);
+  return f;
+}
+
 DataSet random_set(const Kind kind, std::uint64_t& state) {
   DataSet d;
   const int top = std::min(5, kMaxDegree);

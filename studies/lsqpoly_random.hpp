@@ -6,16 +6,29 @@
 #include <string>
 
 #include "leastSquares.hpp"
+#include "verdict.hpp"
 
 namespace lsqpoly {
+
+// The most points a study's data set holds: NIST's largest set has 82.
+inline constexpr int kSetCapacity = 100;
 
 struct DataSet {
   std::string name;
   int n = 0;
   int m = 0;
-  VectorT x{};
-  VectorT y{};
+  double x[kSetCapacity] = {};
+  double y[kSetCapacity] = {};
 };
+
+// What lsqpoly's solve reports for a data set.
+struct Fitted {
+  VectorT P{};
+  Solution s{};
+};
+
+// The data set through lsqpoly's solve (solve_fit), with storage of its own.
+Fitted fit(const DataSet& d);
 
 // The kinds of data set.
 enum class Kind {
@@ -39,8 +52,9 @@ inline constexpr std::uint64_t kSeed = 20261222;
 
 const char* kind_name(Kind k);
 
-// A data set of the given kind, drawn from state (advanced): at most
-// min(11, kMaxPoints) points, degree 1 to min(5, kMaxDegree).
+// A data set of the given kind, drawn from state (advanced): at most 11
+// points (fewer in a build that takes fewer), degree 1 to 5 (or the
+// build's highest, if lower).
 DataSet random_set(Kind kind, std::uint64_t& state);
 
 }  // namespace lsqpoly

@@ -49,58 +49,164 @@ TEST_P(CommandLine, HelpOrRefusal) {
 
 const std::string kLsq = program_path("LSQPOLY_BIN", LSQPOLY_BIN);
 const std::string kOde = program_path("ODESTEP_BIN", ODESTEP_BIN);
-const std::string kLsqRefusal =
-    "lsqpoly: takes no arguments; the data come on standard input (try "
-    "'lsqpoly --help')\n";
-const std::string kOdeRefusal =
-    "odestep: takes no arguments (try 'odestep --help')\n";
+const std::string kLsqUsageLine =
+    "Usage: lsqpoly [--explain] [-d M | --degree M] [FILE]\n"
+    "Try 'lsqpoly --help' for more.\n";
+const std::string kOdeUsageLine =
+    "Usage: odestep [--explain]\n"
+    "Try 'odestep --help' for more.\n";
+
+// lsqpoly's refusal of an argument: the fault, then the usage.
+std::string lsq_refusal(const std::string& fault) {
+  return "lsqpoly: " + fault + "\n" + kLsqUsageLine;
+}
+std::string ode_refusal(const std::string& fault) {
+  return "odestep: " + fault + "\n" + kOdeUsageLine;
+}
 
 // The usage texts as written, frozen; lsqpoly's names the limits of the
-// default build, 11 points and degree 5, which another capacity changes.
+// default build, 1000000 points and degree 10, which another build changes.
 std::string replaced(std::string text, const std::string& from,
                      const std::string& to) {
   const std::size_t at = text.find(from);
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-const std::string kLsqUsage = replaced(
-    replaced(read_file(EXPECTED_DIR "/lsqpoly-usage.txt"), "(at most 11)",
-             "(at most " + std::to_string(LSQPOLY_CAPACITY) + ")"),
-    "(0 to 5)", "(0 to " + std::to_string((LSQPOLY_CAPACITY - 1) / 2) + ")");
+const std::string kLsqUsage =
+    replaced(read_file(EXPECTED_DIR "/lsqpoly-usage.txt"),
+             "at most 1000000 points and degree 10",
+             "at most " + std::to_string(LSQPOLY_MAX_POINTS) +
+                 " points and degree " + std::to_string(LSQPOLY_MAX_DEGREE));
 const std::string kOdeUsage = read_file(EXPECTED_DIR "/odestep-usage.txt");
+const std::string kLsqVersion = "lsqpoly (numdemo) " NUMDEMO_VERSION "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     testing::Values(
         ArgsCase{"LsqpolyLongHelp", kLsq, {"--help"}, 0, kLsqUsage, ""},
         ArgsCase{"LsqpolyShortHelp", kLsq, {"-h"}, 0, kLsqUsage, ""},
-        ArgsCase{"LsqpolyVersion",
-                 kLsq,
-                 {"--version"},
-                 0,
-                 "lsqpoly (numdemo) " NUMDEMO_VERSION "\n",
-                 ""},
-        ArgsCase{"LsqpolyVersionWithMore",
+        ArgsCase{"LsqpolyVersion", kLsq, {"--version"}, 0, kLsqVersion, ""},
+        // Help wins over everything else that is well formed.
+        ArgsCase{"LsqpolyVersionAndHelp",
                  kLsq,
                  {"--version", "--help"},
-                 2,
-                 kLsqRefusal,
+                 0,
+                 kLsqUsage,
                  ""},
-        ArgsCase{"LsqpolyUnknown", kLsq, {"-x"}, 2, kLsqRefusal, ""},
-        // Near misses of the options are refused, not taken for them.
-        ArgsCase{"LsqpolyShortHelpAndMore", kLsq, {"-hx"}, 2, kLsqRefusal, ""},
         ArgsCase{
-            "LsqpolyLongHelpAndMore", kLsq, {"--helpx"}, 2, kLsqRefusal, ""},
+            "LsqpolyHelpWithAFile", kLsq, {"--help", "x"}, 0, kLsqUsage, ""},
+        ArgsCase{"LsqpolyExplainAndHelp",
+                 kLsq,
+                 {"--explain", "--help"},
+                 0,
+                 kLsqUsage,
+                 ""},
+        ArgsCase{"LsqpolyUnknown",
+                 kLsq,
+                 {"-x"},
+                 2,
+                 lsq_refusal("unknown option '-x'"),
+                 ""},
+        // Near misses of the options are refused, not taken for them.
+        ArgsCase{"LsqpolyShortHelpAndMore",
+                 kLsq,
+                 {"-hx"},
+                 2,
+                 lsq_refusal("unknown option '-hx'"),
+                 ""},
+        ArgsCase{"LsqpolyLongHelpAndMore",
+                 kLsq,
+                 {"--helpx"},
+                 2,
+                 lsq_refusal("unknown option '--helpx'"),
+                 ""},
         ArgsCase{"LsqpolyVersionWithValue",
                  kLsq,
                  {"--version=1"},
                  2,
-                 kLsqRefusal,
+                 lsq_refusal("option '--version' takes no value"),
                  ""},
-        ArgsCase{"LsqpolySingleDashHelp", kLsq, {"-help"}, 2, kLsqRefusal, ""},
-        ArgsCase{"LsqpolyDataFile", kLsq, {"points.txt"}, 2, kLsqRefusal, ""},
+        ArgsCase{"LsqpolySingleDashHelp",
+                 kLsq,
+                 {"-help"},
+                 2,
+                 lsq_refusal("unknown option '-help'"),
+                 ""},
+        ArgsCase{"LsqpolyExplainShort",
+                 kLsq,
+                 {"--explai"},
+                 2,
+                 lsq_refusal("unknown option '--explai'"),
+                 ""},
+        ArgsCase{"LsqpolyExplainWithValue",
+                 kLsq,
+                 {"--explain=1"},
+                 2,
+                 lsq_refusal("option '--explain' takes no value"),
+                 ""},
+        // Bytes of an argument that are no text are shown escaped, on one
+        // line.
+        ArgsCase{"LsqpolyUnknownWithLineEnd",
+                 kLsq,
+                 {"--a\nb"},
+                 2,
+                 lsq_refusal("unknown option '--a\\x0ab'"),
+                 ""},
+        ArgsCase{"LsqpolyDegreeMissing",
+                 kLsq,
+                 {"--degree"},
+                 2,
+                 lsq_refusal("option '--degree' needs a value"),
+                 ""},
+        ArgsCase{"LsqpolyDegreeNotANumber",
+                 kLsq,
+                 {"-d", "two"},
+                 2,
+                 lsq_refusal("--degree takes a whole number, not 'two'"),
+                 ""},
+        ArgsCase{"LsqpolyDegreeNotWhole",
+                 kLsq,
+                 {"--degree=1.5"},
+                 2,
+                 lsq_refusal("--degree takes a whole number, not '1.5'"),
+                 ""},
+        ArgsCase{"LsqpolyDegreeEmpty",
+                 kLsq,
+                 {"--degree="},
+                 2,
+                 lsq_refusal("--degree takes a whole number, not ''"),
+                 ""},
+        ArgsCase{"LsqpolyDegreeOutOfInt",
+                 kLsq,
+                 {"-d99999999999999999999"},
+                 2,
+                 lsq_refusal("--degree takes a whole number, not "
+                             "'99999999999999999999'"),
+                 ""},
+        ArgsCase{"LsqpolyDegreeNegative",
+                 kLsq,
+                 {"-d", "-1"},
+                 2,
+                 lsq_refusal("degree -1 is out of range: the degree is a "
+                             "whole number from 0 to " +
+                             std::to_string(LSQPOLY_MAX_DEGREE)),
+                 ""},
         ArgsCase{
-            "LsqpolyHelpWithMore", kLsq, {"--help", "x"}, 2, kLsqRefusal, ""},
+            "LsqpolyDegreeTooHigh",
+            kLsq,
+            {"--degree", std::to_string(LSQPOLY_MAX_DEGREE + 1)},
+            2,
+            lsq_refusal("degree " + std::to_string(LSQPOLY_MAX_DEGREE + 1) +
+                        " is out of range: the degree is a whole number "
+                        "from 0 to " +
+                        std::to_string(LSQPOLY_MAX_DEGREE)),
+            ""},
+        ArgsCase{"LsqpolyTwoFiles",
+                 kLsq,
+                 {"a.txt", "b.txt"},
+                 2,
+                 lsq_refusal("more than one file: 'a.txt' and 'b.txt'"),
+                 ""},
         ArgsCase{"OdestepLongHelp", kOde, {"--help"}, 0, kOdeUsage, ""},
         ArgsCase{"OdestepShortHelp", kOde, {"-h"}, 0, kOdeUsage, ""},
         ArgsCase{"OdestepVersion",
@@ -109,48 +215,47 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "odestep (numdemo) " NUMDEMO_VERSION "\n",
                  ""},
-        ArgsCase{"OdestepUnknown", kOde, {"--steps=100"}, 2, kOdeRefusal, ""},
-        ArgsCase{"OdestepShortHelpAndMore", kOde, {"-hx"}, 2, kOdeRefusal, ""},
-        ArgsCase{
-            "OdestepLongHelpAndMore", kOde, {"--helpx"}, 2, kOdeRefusal, ""},
+        ArgsCase{"OdestepUnknown",
+                 kOde,
+                 {"--stepz=100"},
+                 2,
+                 ode_refusal("unknown option '--stepz=100'"),
+                 ""},
+        ArgsCase{"OdestepShortHelpAndMore",
+                 kOde,
+                 {"-hx"},
+                 2,
+                 ode_refusal("unknown option '-hx'"),
+                 ""},
+        ArgsCase{"OdestepLongHelpAndMore",
+                 kOde,
+                 {"--helpx"},
+                 2,
+                 ode_refusal("unknown option '--helpx'"),
+                 ""},
         ArgsCase{"OdestepVersionWithValue",
                  kOde,
                  {"--version=1"},
                  2,
-                 kOdeRefusal,
+                 ode_refusal("option '--version' takes no value"),
                  ""},
-        ArgsCase{"OdestepEmptyArgument", kOde, {""}, 2, kOdeRefusal, ""},
-        // --explain combines with nothing, and has no near-misses.
-        ArgsCase{"LsqpolyExplainAndHelp",
-                 kLsq,
-                 {"--explain", "--help"},
-                 2,
-                 kLsqRefusal,
-                 ""},
-        ArgsCase{"LsqpolyHelpAndExplain",
-                 kLsq,
-                 {"--help", "--explain"},
-                 2,
-                 kLsqRefusal,
-                 ""},
-        ArgsCase{"LsqpolyExplainTwice",
-                 kLsq,
-                 {"--explain", "--explain"},
-                 2,
-                 kLsqRefusal,
-                 ""},
-        ArgsCase{"LsqpolyExplainShort", kLsq, {"--explai"}, 2, kLsqRefusal, ""},
-        ArgsCase{"OdestepExplainAndVersion",
+        ArgsCase{"OdestepEmptyArgument",
                  kOde,
-                 {"--explain", "--version"},
+                 {""},
                  2,
-                 kOdeRefusal,
+                 ode_refusal("unexpected argument ''"),
+                 ""},
+        ArgsCase{"OdestepOperand",
+                 kOde,
+                 {"120"},
+                 2,
+                 ode_refusal("unexpected argument '120'"),
                  ""},
         ArgsCase{"OdestepExplainWithValue",
                  kOde,
                  {"--explain=1"},
                  2,
-                 kOdeRefusal,
+                 ode_refusal("option '--explain' takes no value"),
                  ""}),
     CaseName());
 

@@ -12,6 +12,7 @@
 #include "case_name.hpp"
 #include "doubleDouble.hpp"
 #include "leastSquares.hpp"
+#include "lsqpoly_solve.hpp"
 #include "verdict.hpp"
 
 namespace lsqpoly {
@@ -155,21 +156,20 @@ std::vector<double> from(double first, int count) {
 TEST_P(Bound, HoldsAndIsTight) {
   const BoundCase& c = GetParam();
   const int n = static_cast<int>(c.x.size());
-  VectorT x{};
-  VectorT y{};
-  for (int k = 0; k < n; k++) {
+  std::vector<double> y;
+  y.reserve(c.x.size());
+  for (const double xk : c.x) {
     double v = 0;
     double power = 1;
     for (const double a : c.coeff) {
       v += a * power;
-      power *= c.x[static_cast<std::size_t>(k)];
+      power *= xk;
     }
-    x[k] = c.x[static_cast<std::size_t>(k)];
-    y[k] = v;
+    y.push_back(v);
   }
-  VectorT P{};
-  Solution s{};
-  solve_fit(n, c.m1, x, y, P, s);
+  const Fit f = solve(n, c.m1, c.x, y);
+  const VectorT& P = f.P;
+  const Solution& s = f.s;
   ASSERT_EQ(s.bound.status, BoundStatus::kBounded);
 
   double largest_error = 0;
@@ -236,15 +236,14 @@ TEST(BoundCause, DataLargeNextToTheFit) {
   for (const Side side :
        {Side{0.0, 0.4, 0.6, false}, Side{12.0, 4.0, 7.0, false},
         Side{50.0, 15.0, 30.0, true}}) {
-    VectorT x{0.5, 0.6, 0.7};
-    VectorT y{};
+    const std::vector<double> x{0.5, 0.6, 0.7};
+    std::vector<double> y;
+    y.reserve(3);
     const double pattern[] = {1, -2, 1};
-    for (int k = 0; k < 3; k++) {
-      y[k] = 1 + x[k] + side.big * pattern[k];
+    for (std::size_t k = 0; k < 3; k++) {
+      y.push_back(1 + x[k] + side.big * pattern[k]);
     }
-    VectorT P{};
-    Solution s{};
-    solve_fit(3, 2, x, y, P, s);
+    const Solution s = solve(3, 2, x, y).s;
     ASSERT_EQ(s.bound.status, BoundStatus::kBounded) << side.big;
     EXPECT_GT(s.bound.data_ratio, side.low) << side.big;
     EXPECT_LT(s.bound.data_ratio, side.high) << side.big;
@@ -254,14 +253,11 @@ TEST(BoundCause, DataLargeNextToTheFit) {
 
 // Zero data have the exact fit 0 and a bound of exactly 0.
 TEST(BoundOfExactFit, ZeroDataAreExact) {
-  VectorT x{};
-  VectorT y{};
-  for (int k = 0; k < 5; k++) {
-    x[k] = 0.1 * k;
+  std::vector<double> x(5);
+  for (std::size_t k = 0; k < x.size(); k++) {
+    x[k] = 0.1 * static_cast<double>(k);
   }
-  VectorT P{};
-  Solution s{};
-  solve_fit(5, 3, x, y, P, s);
+  const Solution s = solve(5, 3, x, std::vector<double>(5, 0.0)).s;
   ASSERT_EQ(s.bound.status, BoundStatus::kBounded);
   EXPECT_EQ(s.bound.largest, 0.0);
   EXPECT_EQ(s.bound.relative, 0.0);
@@ -271,15 +267,11 @@ TEST(BoundOfExactFit, ZeroDataAreExact) {
 // sums of x = 0.1 k are not exact in double-double either, and the bound
 // keeps their error, about u^2 of the coefficients.
 TEST(BoundOfExactFit, KeepsTheErrorOfTheSums) {
-  VectorT x{};
-  VectorT y{};
-  for (int k = 0; k < 5; k++) {
-    x[k] = 0.1 * k;
-    y[k] = 1.0;
+  std::vector<double> x(5);
+  for (std::size_t k = 0; k < x.size(); k++) {
+    x[k] = 0.1 * static_cast<double>(k);
   }
-  VectorT P{};
-  Solution s{};
-  solve_fit(5, 2, x, y, P, s);
+  const Solution s = solve(5, 2, x, std::vector<double>(5, 1.0)).s;
   ASSERT_EQ(s.bound.status, BoundStatus::kBounded);
   EXPECT_GT(s.bound.coefficient[0], 1e-34);
   EXPECT_GT(s.bound.coefficient[1], 1e-34);
@@ -291,16 +283,13 @@ TEST(BoundOfExactFit, KeepsTheErrorOfTheSums) {
 // of data sets. Here: the relative bound divides by the largest coefficient
 // less the bound, so that it bounds the error relative to the exact one.
 TEST(BoundRelative, IsRelativeToWhatTheExactCoefficientCanBe) {
-  VectorT x{};
-  VectorT y{};
-  const std::vector<double> xs = from(1000, 11);
-  for (int k = 0; k < 11; k++) {
-    x[k] = xs[static_cast<std::size_t>(k)];
-    y[k] = 1 + x[k] + x[k] * x[k];
+  const std::vector<double> x = from(1000, 11);
+  std::vector<double> y;
+  y.reserve(x.size());
+  for (const double xk : x) {
+    y.push_back(1 + xk + xk * xk);
   }
-  VectorT P{};
-  Solution s{};
-  solve_fit(11, 3, x, y, P, s);
+  const Solution s = solve(11, 3, x, y).s;
   ASSERT_EQ(s.bound.status, BoundStatus::kBounded);
   // The constant term, -8, is the largest and is off by 9: no relative
   // bound below infinity holds.

@@ -16,10 +16,10 @@ namespace {
 const std::string kProgram = program_path("LSQPOLY_BIN", LSQPOLY_BIN);
 const std::string kExamples = EXAMPLES_DIR;
 
-// The limits of the build under test: at most as many points as its
-// capacity, and degree at most (capacity - 1) / 2; 11 and 5 by default.
-constexpr int kMaxPoints = LSQPOLY_CAPACITY;
-constexpr int kMaxDegree = (LSQPOLY_CAPACITY - 1) / 2;
+// The limits of the build under test: 1,000,000 points and degree 10 by
+// default, 11 and 5 in the build at the limits of the original program.
+constexpr int kMaxPoints = LSQPOLY_MAX_POINTS;
+constexpr int kMaxDegree = LSQPOLY_MAX_DEGREE;
 
 struct CliCase {
   const char* name;
@@ -250,6 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "value is inf or nan, or too large for x^4 to fit in a "
                     "double\n",
                 0},
+        // The same cause at degree 1, where the inversion of the infinite
+        // pivot would succeed: power sums that overflow are not inverted.
+        CliCase{"PowersOverflowAtDegreeOne", "2\n1e154,1\n2e154,2\n1\n", "",
+                kNonDet +
+                    "lsqpoly: the normal equations hold inf or nan: an x "
+                    "value is inf or nan, or too large for x^2 to fit in a "
+                    "double\n",
+                0},
         // Enough abscissas, but the inversion fails: the second pivot,
         // 0.5e-24, is below the tolerance (the partial determinant 2 is
         // positive, so only the flag rejects it) ...
@@ -299,9 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "1.25,100002.1\n5\n",
                 "1.100399 + x^1*0.797477 + x^2*0.006205 + x^3*-0.007423 + "
                 "x^4*0.004326 + x^5*-0.000985 ",
-                warning("7.4e-03", "6.8e-03", kLargeData), 0},
-        CliCase{"PowersOverflowButInverted", "2\n0,1\n1e200,2\n1\n",
-                "nan + x^1*0.000000 ", kNoBoundNotFinite, 0}),
+                warning("7.4e-03", "6.8e-03", kLargeData), 0}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -358,7 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"TooManyPoints", std::to_string(kMaxPoints + 1) + "\n", "",
                 "lsqpoly: line 1: " + std::to_string(kMaxPoints + 1) +
                     " points are too many: at most " +
-                    std::to_string(kMaxPoints) + " points are accepted\n",
+                    std::to_string(kMaxPoints) +
+                    " points are accepted; a build with a larger "
+                    "LSQPOLY_MAX_POINTS takes more\n",
                 1},
         CliCase{"CountOutOfRange", "\n2147483648\n", "",
                 "lsqpoly: line 2: the point count 2147483648 is out of "

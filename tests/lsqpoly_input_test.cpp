@@ -41,12 +41,12 @@ std::string report(const std::string& text, bool& ok) {
   cookie_io_functions_t io{};
   io.read = failing_read;
   std::FILE* in = fopencookie(&f, "r", io);
-  VectorT x{};
-  VectorT y{};
+  double x[4] = {};
+  double y[4] = {};
   int n = 0;
   int m = 0;
-  std::string err =
-      captured([&](std::FILE* e) { ok = read_input(in, e, x, y, n, m); });
+  std::string err = captured(
+      [&](std::FILE* e) { ok = read_input(in, e, {}, 4, x, y, n, m); });
   std::fclose(in);
   return err;
 }

@@ -33,6 +33,14 @@ void fill(MatrixT& a, double v) {
   }
 }
 
+// The points of a case, and NaN beyond them: a routine that reads past n
+// spoils its sums.
+std::vector<double> padded(const std::vector<double>& v) {
+  std::vector<double> p = v;
+  p.resize(v.size() + 4, std::nan(""));
+  return p;
+}
+
 void load(MatrixT& a, const Rows& rows) {
   fill(a, kSentinel);
   for (std::size_t i = 0; i < rows.size(); i++) {
@@ -44,8 +52,8 @@ void load(MatrixT& a, const Rows& rows) {
 
 // Entries outside the leading n x n block still hold the sentinel.
 void expect_outside_untouched(const MatrixT& a, int n) {
-  for (int i = 0; i < kCapacity; i++) {
-    for (int j = 0; j < kCapacity; j++) {
+  for (int i = 0; i < kOrder; i++) {
+    for (int j = 0; j < kOrder; j++) {
       if (i >= n || j >= n) {
         EXPECT_EQ(a[i][j], kSentinel) << "entry " << i << "," << j;
       }
@@ -72,22 +80,16 @@ class NormalEquations : public testing::TestWithParam<NormalCase> {};
 // All expected sums are small integers, exact in double.
 TEST_P(NormalEquations, BuildsPowerSumsExactly) {
   const NormalCase& c = GetParam();
-  VectorT x;
-  VectorT y;
-  fill(x, std::nan(""));
-  fill(y, std::nan(""));
-  for (std::size_t k = 0; k < c.x.size(); k++) {
-    x[k] = c.x[k];
-    y[k] = c.y[k];
-  }
+  const std::vector<double> x = padded(c.x);
+  const std::vector<double> y = padded(c.y);
   const int n = static_cast<int>(c.x.size());
   MatrixT A;
   VectorT B;
   fill(A, kSentinel);
   fill(B, kSentinel);
 
-  generate_A(n, c.m1, x, A);
-  generate_B(n, c.m1, x, y, B);
+  generate_A(n, c.m1, x.data(), A);
+  generate_B(n, c.m1, x.data(), y.data(), B);
 
   for (int i = 0; i < c.m1; i++) {
     for (int j = 0; j < c.m1; j++) {
@@ -100,7 +102,7 @@ TEST_P(NormalEquations, BuildsPowerSumsExactly) {
   for (std::size_t i = 0; i < c.B.size(); i++) {
     EXPECT_EQ(B[i], c.B[i]) << "B[" << i << "]";
   }
-  for (std::size_t i = c.B.size(); i < kCapacity; i++) {
+  for (std::size_t i = c.B.size(); i < kOrder; i++) {
     EXPECT_EQ(B[i], kSentinel) << "B[" << i << "] written";
   }
 }
@@ -129,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    {{4, 2, 6}, {2, 6, 8}, {6, 8, 18}},
                    {6, 8, 14}},
-        // Degree 5 fills all 11 power sums: x = 2 gives s[p] = 2^p.
-        NormalCase{"HighestDegree",
+        // Degree 5 fills 11 power sums: x = 2 gives s[p] = 2^p.
+        NormalCase{"DegreeFive",
                    {2},
                    {1},
                    6,
@@ -146,15 +148,32 @@ INSTANTIATE_TEST_SUITE_P(
         NormalCase{"MostNegativeDegree", {1, 2}, {3, 4}, INT_MIN + 1, {}, {7}}),
     CaseName());
 
-TEST(NormalEquationsCount, NegativeCountReadsNoPoints) {
-  VectorT x;
-  VectorT y;
-  fill(x, std::nan(""));
-  fill(y, std::nan(""));
+// The highest degree of the build fills all 2 kMaxDegree + 1 power sums:
+// x = 2 gives A[i][j] = 2^(i+j) and, with y = 1, B[i] = 2^i.
+TEST(NormalEquationsDegree, HighestDegreeFillsEveryPowerSum) {
+  const std::vector<double> x = padded({2});
+  const std::vector<double> y = padded({1});
   MatrixT A;
   VectorT B;
-  generate_A(-3, 2, x, A);
-  generate_B(-3, 2, x, y, B);
+  fill(A, kSentinel);
+  fill(B, kSentinel);
+  generate_A(1, kOrder, x.data(), A);
+  generate_B(1, kOrder, x.data(), y.data(), B);
+  for (int i = 0; i < kOrder; i++) {
+    for (int j = 0; j < kOrder; j++) {
+      EXPECT_EQ(A[i][j], std::ldexp(1.0, i + j)) << i << "," << j;
+    }
+    EXPECT_EQ(B[i], std::ldexp(1.0, i)) << i;
+  }
+}
+
+TEST(NormalEquationsCount, NegativeCountReadsNoPoints) {
+  const std::vector<double> x = padded({});
+  const std::vector<double> y = padded({});
+  MatrixT A;
+  VectorT B;
+  generate_A(-3, 2, x.data(), A);
+  generate_B(-3, 2, x.data(), y.data(), B);
   EXPECT_EQ(A[0][0], -3.0);
   EXPECT_EQ(A[0][1], 0.0);
   EXPECT_EQ(A[1][1], 0.0);
@@ -288,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(InverseZero, FailsAtFirstStepForEveryOrder) {
-  for (int n = 1; n <= kCapacity; n++) {
+  for (int n = 1; n <= kOrder; n++) {
     MatrixT a;
     MatrixT b;
     fill(a, 0.0);
@@ -346,7 +365,8 @@ long double hilbert_det(int n) {
 // exact inverse; the rounding of the entries 1/(i+j-1) themselves is a
 // perturbation of the same size.
 TEST(InverseHilbert, MatchesExactInverseWithinConditioning) {
-  for (int n = 1; n <= 8; n++) {
+  const int largest = std::min(8, kOrder);
+  for (int n = 1; n <= largest; n++) {
     MatrixT a;
     MatrixT b;
     long double norm_h = 0;
@@ -423,11 +443,11 @@ TEST(MatrixProduct, EmptyWritesNothing) {
 // computed inverse, and A * A_inv must be the identity to the same order.
 TEST(Solve, RecoversPolynomialFromExactSamples) {
   const double coeff[] = {2, -3, 0.5, 1};
-  VectorT x;
-  VectorT y;
   const int n = 6;
-  for (int k = 0; k < n; k++) {
-    x[k] = k - 2;
+  std::vector<double> x(n);
+  std::vector<double> y(n);
+  for (std::size_t k = 0; k < x.size(); k++) {
+    x[k] = static_cast<double>(k) - 2;
     y[k] = coeff[0] + coeff[1] * x[k] + coeff[2] * x[k] * x[k] +
            coeff[3] * x[k] * x[k] * x[k];
   }
@@ -437,8 +457,8 @@ TEST(Solve, RecoversPolynomialFromExactSamples) {
   MatrixT A_inv;
   VectorT B;
   VectorT P;
-  generate_A(n, m1, x, A);
-  generate_B(n, m1, x, y, B);
+  generate_A(n, m1, x.data(), A);
+  generate_B(n, m1, x.data(), y.data(), B);
   for (int i = 0; i < m1; i++) {
     for (int j = 0; j < m1; j++) {
       A_copy[i][j] = A[i][j];
@@ -512,25 +532,23 @@ TEST(WriteTerm, HigherPowersShowPowerAndSignedCoefficient) {
 // on (the test and sanitizer builds).
 #if !defined(NDEBUG) && !defined(_WIN32)
 TEST(SizeContracts, BeyondTheCapacityStop) {
-  constexpr int kTooMany = LSQPOLY_CAPACITY + 1;
-  constexpr int kTooManyCoefficients = (LSQPOLY_CAPACITY + 1) / 2 + 1;
-  static VectorT x;
-  static VectorT y;
+  constexpr int kTooMany = LSQPOLY_MAX_DEGREE + 2;
+  static double x[4];
+  static double y[4];
   static VectorT B;
   static MatrixT A;
   static MatrixT b;
   double det = 0;
   int err = 0;
-  EXPECT_DEATH(generate_A(kTooMany, 1, x, A), "Assertion");
-  EXPECT_DEATH(generate_A(1, kTooManyCoefficients, x, A), "Assertion");
-  EXPECT_DEATH(generate_B(kTooMany, 1, x, y, B), "Assertion");
+  EXPECT_DEATH(generate_A(1, kTooMany, x, A), "Assertion");
   EXPECT_DEATH(generate_B(1, kTooMany, x, y, B), "Assertion");
   EXPECT_DEATH(matrix_inverse(kTooMany, A, 1e-20, b, det, err), "Assertion");
-  EXPECT_DEATH(matrixProduct(kTooMany, 1, A, x, B), "Assertion");
-  EXPECT_DEATH(matrixProduct(1, kTooMany, A, x, B), "Assertion");
+  EXPECT_DEATH(matrixProduct(kTooMany, 1, A, B, B), "Assertion");
+  EXPECT_DEATH(matrixProduct(1, kTooMany, A, B, B), "Assertion");
   // The largest sizes pass.
-  generate_A(LSQPOLY_CAPACITY, kTooManyCoefficients - 1, x, A);
-  matrixProduct(LSQPOLY_CAPACITY, LSQPOLY_CAPACITY, A, x, B);
+  generate_A(1, kTooMany - 1, x, A);
+  generate_B(1, kTooMany - 1, x, y, B);
+  matrixProduct(kTooMany - 1, kTooMany - 1, A, B, b[0]);
 }
 #endif
 

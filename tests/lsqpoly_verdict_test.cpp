@@ -10,6 +10,7 @@
 
 #include "case_name.hpp"
 #include "leastSquares.hpp"
+#include "lsqpoly_solve.hpp"
 #include "verdict.hpp"
 
 namespace lsqpoly {
@@ -18,12 +19,6 @@ namespace {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-void load(VectorT& v, const std::vector<double>& values) {
-  for (std::size_t k = 0; k < values.size(); k++) {
-    v[k] = values[k];
-  }
-}
 
 struct DistinctCase {
   const char* name;
@@ -38,10 +33,10 @@ class Distinct : public testing::TestWithParam<DistinctCase> {};
 
 TEST_P(Distinct, CountsAbscissasComparedWithEquality) {
   const DistinctCase& c = GetParam();
-  VectorT x;
-  std::fill(std::begin(x), std::end(x), 7.0);  // beyond n: never counted
-  load(x, c.x);
-  EXPECT_EQ(distinct_abscissas(c.n, x), c.distinct);
+  std::vector<double> x = c.x;
+  x.resize(x.size() + 3, 7.0);  // beyond n: never counted
+  std::vector<double> scratch(x.size(), -1.0);
+  EXPECT_EQ(distinct_abscissas(c.n, x.data(), scratch.data()), c.distinct);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,13 +75,7 @@ class Solve : public testing::TestWithParam<SolveCase> {};
 
 TEST_P(Solve, JudgesTheData) {
   const SolveCase& c = GetParam();
-  VectorT x{};
-  VectorT y{};
-  load(x, c.x);
-  load(y, c.y);
-  VectorT P{};
-  Solution s{};
-  solve_fit(c.n, c.m1, x, y, P, s);
+  const Solution s = solve(c.n, c.m1, c.x, c.y).s;
   EXPECT_EQ(s.outcome, c.outcome);
   EXPECT_EQ(s.distinct, c.distinct);
   switch (c.outcome) {
@@ -282,14 +271,34 @@ INSTANTIATE_TEST_SUITE_P(
         SolveCase{"CubicAtFourHundredForty", 11, eleven_from(440),
                   ones_cubic(eleven_from(440)), 4, Outcome::kUnverified, 11,
                   BoundStatus::kSingular, false},
-        SolveCase{"PowersOverflowButInverted",
+        // Sums that overflow are not inverted, whatever the inversion of
+        // the infinite pivot would report: at degree 1 it succeeds.
+        SolveCase{"PowersOverflowAtDegreeOne",
                   2,
                   {0, 1e200},
                   {1, 2},
                   2,
-                  Outcome::kUnverified,
+                  Outcome::kNotFinite,
                   2,
-                  BoundStatus::kNotFinite,
+                  kB,
+                  false},
+        SolveCase{"PowersOverflowAtDegreeTwo",
+                  3,
+                  {0, 1e100, 2},
+                  {1, 2, 3},
+                  3,
+                  Outcome::kNotFinite,
+                  3,
+                  kB,
+                  false},
+        SolveCase{"InfiniteAbscissa",
+                  2,
+                  {0, kInf},
+                  {1, 2},
+                  2,
+                  Outcome::kNotFinite,
+                  2,
+                  kB,
                   false},
         SolveCase{"InfiniteOrdinate",
                   2,
@@ -332,13 +341,9 @@ TEST(SolveThreshold, TrustsAMillionthOfTheLargestCoefficient) {
   };
   for (const Side side :
        {Side{65, Outcome::kFit}, Side{67, Outcome::kInaccurate}}) {
-    VectorT x{};
-    VectorT y{};
-    load(x, eleven_from(side.first));
-    load(y, ones_quadratic(eleven_from(side.first)));
-    VectorT P{};
-    Solution s{};
-    solve_fit(11, 3, x, y, P, s);
+    const Solution s = solve(11, 3, eleven_from(side.first),
+                             ones_quadratic(eleven_from(side.first)))
+                           .s;
     EXPECT_EQ(s.outcome, side.outcome) << "x from " << side.first;
     EXPECT_GT(s.bound.relative, 0.75e-6) << "x from " << side.first;
     EXPECT_LT(s.bound.relative, 1.3e-6) << "x from " << side.first;
@@ -349,16 +354,10 @@ TEST(SolveThreshold, TrustsAMillionthOfTheLargestCoefficient) {
 // exact samples of 1 + 2x give 1 and 2 within a few units in the last place
 // (the inverse of ((3, 3), (3, 5)) is not exact in binary).
 TEST(SolveCoefficients, LineThroughThreePoints) {
-  VectorT x{};
-  VectorT y{};
-  load(x, {0, 1, 2});
-  load(y, {1, 3, 5});
-  VectorT P{};
-  Solution s{};
-  solve_fit(3, 2, x, y, P, s);
-  ASSERT_EQ(s.outcome, Outcome::kFit);
-  EXPECT_NEAR(P[0], 1.0, 1e-15);
-  EXPECT_NEAR(P[1], 2.0, 1e-15);
+  const Fit f = solve(3, 2, {0, 1, 2}, {1, 3, 5});
+  ASSERT_EQ(f.s.outcome, Outcome::kFit);
+  EXPECT_NEAR(f.P[0], 1.0, 1e-15);
+  EXPECT_NEAR(f.P[1], 2.0, 1e-15);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "capture.hpp"
 #include "case_name.hpp"
 #include "driver.hpp"
+#include "format.hpp"
 #include "methods.hpp"
 #include "odestep_bands.hpp"
 #include "table.hpp"
@@ -20,6 +22,10 @@ namespace odestep {
 namespace {
 
 constexpr double kSentinel = -12345.0;  // marks entries a method must not write
+
+// The tests' vectors: 100 entries, as many as 99 steps write.
+constexpr int kEntries = 100;
+using VectorT = double[kEntries];
 constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
 const char* const kNoConvergence =
     "No convergence within the given number of iterations\n";
@@ -29,11 +35,11 @@ double exact(double x0, double y0, double x) {
   return (y0 + x0 + 1) * std::exp(x - x0) - x - 1;
 }
 
-using Method = void (*)(int, double, double, double, VectorT&, VectorT&);
+using Method = void (*)(int, double, double, double, double*, double*);
 
 // Euler3 with the driver's pass limit and tolerance.
-void euler3_driver(int n, double x0, double y0, double xf, VectorT& x,
-                   VectorT& y) {
+void euler3_driver(int n, double x0, double y0, double xf, double* x,
+                   double* y) {
   Euler3(100, n, x0, y0, xf, 1e-20, x, y);
 }
 
@@ -87,7 +93,7 @@ TEST_P(EachMethod, WritesNothingBeyondItsEntries) {
   GetParam().run(60, 1.0, 7.0, 8.0, x, y);
   const int last = 60 + GetParam().last;
   EXPECT_NE(y[last], kSentinel);
-  for (int i = last + 1; i < kCapacity; i++) {
+  for (int i = last + 1; i < kEntries; i++) {
     EXPECT_EQ(x[i], kSentinel) << i;
     EXPECT_EQ(y[i], kSentinel) << i;
   }
@@ -210,9 +216,10 @@ TEST(Euler1, FirstStepIsOneEulerStep) {
 TEST(Euler3, CorrectorReachesFixedPointIn12To14Passes) {
   VectorT x;
   VectorT y;
-  int passes[kCapacity] = {};
+  int passes[kEntries] = {};
   const std::string msg = captured([&](std::FILE* f) {
-    Euler3_traced(100, 60, 1.0, 7.0, 8.0, 1e-20, x, y, f, passes);
+    const Euler3Report report{f, passes, nullptr, nullptr};
+    Euler3(100, 60, 1.0, 7.0, 8.0, 1e-20, x, y, &report);
   });
   EXPECT_EQ(msg, "");
   for (int i = 1; i < 60; i++) {
@@ -240,9 +247,10 @@ TEST_P(Euler3Failure, StopsAtFirstStep) {
   VectorT y;
   fill(x);
   fill(y);
-  int passes[kCapacity] = {};
+  int passes[kEntries] = {};
   const std::string msg = captured([&](std::FILE* f) {
-    Euler3_traced(c.max_rep, 60, 1.0, 7.0, 8.0, c.eps, x, y, f, passes);
+    const Euler3Report report{f, passes, nullptr, nullptr};
+    Euler3(c.max_rep, 60, 1.0, 7.0, 8.0, c.eps, x, y, &report);
   });
   EXPECT_EQ(msg, kNoConvergence);
   EXPECT_EQ(passes[1], c.passes);
@@ -291,24 +299,26 @@ TEST(Euler3, PassLimitLeavesRoomForOneMorePass) {
 TEST(Euler3, ConvergenceOnTheExtraPassIsAFailure) {
   VectorT x;
   VectorT y;
-  int passes[kCapacity] = {};
+  int passes[kEntries] = {};
   captured([&](std::FILE* f) {
-    Euler3_traced(100, 60, 1.0, 7.0, 8.0, 1e-20, x, y, f, passes);
+    const Euler3Report report{f, passes, nullptr, nullptr};
+    Euler3(100, 60, 1.0, 7.0, 8.0, 1e-20, x, y, &report);
   });
   const int needed = passes[1];
   ASSERT_GT(needed, 1);
 
   fill(y);
   EXPECT_EQ(captured([&](std::FILE* f) {
-              Euler3_traced(needed - 1, 60, 1.0, 7.0, 8.0, 1e-20, x, y, f,
-                            nullptr);
+              const Euler3Report report{f, nullptr, nullptr, nullptr};
+              Euler3(needed - 1, 60, 1.0, 7.0, 8.0, 1e-20, x, y, &report);
             }),
             kNoConvergence);
   EXPECT_EQ(y[1], kSentinel);
 
   fill(y);
   captured([&](std::FILE* f) {
-    Euler3_traced(needed, 60, 1.0, 7.0, 8.0, 1e-20, x, y, f, nullptr);
+    const Euler3Report report{f, nullptr, nullptr, nullptr};
+    Euler3(needed, 60, 1.0, 7.0, 8.0, 1e-20, x, y, &report);
   });
   EXPECT_NE(y[1], kSentinel);
 }
@@ -396,26 +406,30 @@ TEST(RunTables, FourTablesOfSixtyRows) {
 
 TEST(WriteFixed, SixDecimalsCorrectlyRounded) {
   for (const FormatCase& c : fixed_format_cases()) {
-    EXPECT_EQ(captured([&](std::FILE* f) { write_fixed(f, c.value); }), c.text)
+    EXPECT_EQ(captured([&](std::FILE* f) { numdemo::write_fixed(f, c.value); }),
+              c.text)
         << "value " << c.value;
   }
 }
 
-// The methods and the table printer check their sizes against the 100
-// entries of the vectors where assertions are on.
+// The methods check their sizes against the step limit of the build where
+// assertions are on; the check comes before anything is written.
 #if !defined(NDEBUG) && !defined(_WIN32)
 TEST(SizeContracts, BeyondTheCapacityStop) {
   static VectorT x;
   static VectorT y;
-  EXPECT_DEATH(Euler1(100, 1.0, 7.0, 8.0, x, y), "Assertion");
-  EXPECT_DEATH(Euler2(100, 1.0, 7.0, 8.0, x, y), "Assertion");
-  EXPECT_DEATH(Runge_Kutta(100, 1.0, 7.0, 8.0, x, y), "Assertion");
-  EXPECT_DEATH(Euler3(100, 101, 1.0, 7.0, 8.0, 1e-20, x, y), "Assertion");
-  EXPECT_DEATH(write_table(stderr, stdin, 101, x, y, "T"), "Assertion");
+  EXPECT_DEATH(Euler1(kMaxSteps + 1, 1.0, 7.0, 8.0, x, y), "Assertion");
+  EXPECT_DEATH(Euler2(kMaxSteps + 1, 1.0, 7.0, 8.0, x, y), "Assertion");
+  EXPECT_DEATH(Runge_Kutta(kMaxSteps + 1, 1.0, 7.0, 8.0, x, y), "Assertion");
+  EXPECT_DEATH(Euler3(100, kMaxSteps + 2, 1.0, 7.0, 8.0, 1e-20, x, y),
+               "Assertion");
   // The largest sizes pass.
-  Euler1(99, 1.0, 7.0, 8.0, x, y);
-  Runge_Kutta(99, 1.0, 7.0, 8.0, x, y);
-  EXPECT_EQ(x[0], 1.0);
+  static std::vector<double> big_x(static_cast<std::size_t>(kMaxSteps) + 1);
+  static std::vector<double> big_y(static_cast<std::size_t>(kMaxSteps) + 1);
+  Euler1(kMaxSteps, 1.0, 7.0, 8.0, big_x.data(), big_y.data());
+  Runge_Kutta(kMaxSteps, 1.0, 7.0, 8.0, big_x.data(), big_y.data());
+  Euler3(100, kMaxSteps + 1, 1.0, 7.0, 8.0, 1e-20, big_x.data(), big_y.data());
+  EXPECT_EQ(big_x[0], 1.0);
 }
 #endif
 

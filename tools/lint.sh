@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.hpp')
-mapfile -t programs < <(printf '%s\n' "${sources[@]}" | grep -E '^(lsqpoly|odestep|tests|studies|bench)/.*\.cpp$')
+mapfile -t programs < <(printf '%s\n' "${sources[@]}" | grep -E '^(common|lsqpoly|odestep|tests|studies|bench)/.*\.cpp$')
 failed=0
 
 echo "== clang-format"

@@ -1,0 +1,24 @@
+#include "output.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+namespace numdemo {
+
+bool output_written(std::FILE* out, std::FILE* err, const char* program,
+                    const char* what) {
+  if (std::fflush(out) == 0 && std::ferror(out) == 0) {
+    return true;
+  }
+  const int e = errno;
+  std::fprintf(err, "%s: cannot write %s: %s\n", program, what,
+               e != 0 ? std::strerror(e) : "write error");
+  return false;
+}
+
+int exit_status(std::FILE* err, const int status) {
+  const bool lost = std::fflush(err) != 0 || std::ferror(err) != 0;
+  return lost && status == 0 ? 1 : status;
+}
+
+}  // namespace numdemo

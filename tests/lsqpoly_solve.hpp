@@ -1,0 +1,35 @@
+// lsqpoly's solve on points given as vectors, for unit tests.
+#pragma once
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "verdict.hpp"
+
+namespace lsqpoly {
+
+// What a solve reported.
+struct Fit {
+  VectorT P{};
+  Solution s{};
+};
+
+// solve_fit on the first n of the points (x, y), with storage of its own;
+// vectors shorter than n are padded with NaN.
+inline Fit solve(const int n, const int m1, std::vector<double> x,
+                 std::vector<double> y, const FitObserver* observer = nullptr) {
+  const auto size =
+      static_cast<std::size_t>(std::max({n, static_cast<int>(x.size()), 1}));
+  x.resize(size, std::numeric_limits<double>::quiet_NaN());
+  y.resize(size, std::numeric_limits<double>::quiet_NaN());
+  std::vector<double> scratch(size);
+  auto work = std::make_unique<FitWork>();
+  Fit f;
+  solve_fit(n, m1, x.data(), y.data(), scratch.data(), *work, f.P, f.s,
+            observer);
+  return f;
+}
+
+}  // namespace lsqpoly
