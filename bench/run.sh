@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Measures what a run of each program costs against an empty program built
 # with the same flags, beside plain C programs doing the same work with
-# scanf and printf and no checks (bench/plain_*.c):
+# scanf and printf and no checks (bench/plain_*.c), and lsqpoly on large
+# data files beside numpy:
 #   bench/run.sh [--count-only]
 # 1. Instructions counted by valgrind --tool=callgrind: the same count for
 #    the same binary, input and environment whatever else the machine is
 #    doing. Each program may take at most 1.12 times the instructions of its
-#    plain C version (lsqpoly's error bound alone costs 9 % of its run); more
-#    fails the run.
+#    plain C version on the small inputs, and lsqpoly on 100,000 points at
+#    degree 10 at most 20 times what it takes on 10,000 (its cost grows
+#    with the points, not faster); more fails the run.
 # 2. Wall time over many runs with hyperfine (Debian: apt-get install -y
-#    hyperfine), as a ratio to the empty program; not with --count-only.
+#    hyperfine), not with --count-only: the small runs as a ratio to the
+#    empty program; the large fits from a file, with the time per point,
+#    beside numpy's loadtxt and polyfit on the same file when python3-numpy
+#    is installed. lsqpoly may take at most half numpy's time on 100,000
+#    points; more fails the run.
 # Every run gets the same minimal environment, since the C library's
 # start-up reads the environment and its size changes the count.
 set -euo pipefail
@@ -22,6 +28,11 @@ dir=$PWD/build/full
 out=$PWD/build/bench
 mkdir -p "$out"
 input=$PWD/examples/measurements-deg5.txt  # 11 points, degree 5
+small=10000
+large=100000
+for n in $small $large; do
+  "$dir/bench/points" "$n" >"$out/points-$n.csv"
+done
 
 names=(empty lsqpoly plain_lsqpoly odestep plain_odestep)
 programs=("$dir/bench/bench_empty" "$dir/lsqpoly/lsqpoly" "$dir/bench/plain_lsqpoly"
@@ -29,21 +40,35 @@ programs=("$dir/bench/bench_empty" "$dir/lsqpoly/lsqpoly" "$dir/bench/plain_lsqp
 inputs=(/dev/null "$input" "$input" /dev/null /dev/null)
 clean_env=(env -i PATH=/usr/bin:/bin)
 
-echo "Instructions (valgrind --tool=callgrind):"
+# count NAME INPUT PROGRAM ARG...: the instructions of one run into ir[NAME].
 declare -A ir
-for i in "${!names[@]}"; do
+count() {
+  local name=$1 in=$2
+  shift 2
   "${clean_env[@]}" valgrind --tool=callgrind \
-    --callgrind-out-file="$out/${names[$i]}.callgrind" --log-file="$out/${names[$i]}.log" \
-    "${programs[$i]}" <"${inputs[$i]}" >/dev/null
-  ir[${names[$i]}]=$(awk '/Collected :/ { print $4 }' "$out/${names[$i]}.log")
+    --callgrind-out-file="$out/$name.callgrind" --log-file="$out/$name.log" \
+    "$@" <"$in" >/dev/null 2>&1
+  ir[$name]=$(awk '/Collected :/ { print $4 }' "$out/$name.log")
+}
+
+echo "Instructions (valgrind --tool=callgrind):"
+for i in "${!names[@]}"; do
+  count "${names[$i]}" "${inputs[$i]}" "${programs[$i]}"
+done
+for n in $small $large; do
+  count "lsqpoly_$n" /dev/null "$dir/lsqpoly/lsqpoly" --degree 10 "$out/points-$n.csv"
 done
 for n in "${names[@]}"; do
   awk -v n="$n" -v c="${ir[$n]}" -v e="${ir[empty]}" \
-    'BEGIN { printf "  %-14s %10d  %5.2fx\n", n, c, c / e }'
+    'BEGIN { printf "  %-14s %12d  %5.2fx empty\n", n, c, c / e }'
+done
+for n in $small $large; do
+  awk -v n="$n" -v c="${ir[lsqpoly_$n]}" \
+    'BEGIN { printf "  lsqpoly, %d points, degree 10: %d (%.0f a point)\n", n, c, c / n }'
 done
 
 # The programs' checks, messages and error bound against the plain C
-# programs' bare work.
+# programs' bare work, and the cost of many points.
 over=0
 for p in lsqpoly odestep; do
   if ! awk -v c="${ir[$p]}" -v b="${ir[plain_$p]}" 'BEGIN { exit !(c <= 1.12 * b) }'; then
@@ -51,20 +76,48 @@ for p in lsqpoly odestep; do
     over=1
   fi
 done
+if ! awk -v b="${ir[lsqpoly_$large]}" -v s="${ir[lsqpoly_$small]}" 'BEGIN { exit !(b <= 20 * s) }'; then
+  echo "bench: $large points take ${ir[lsqpoly_$large]} instructions, more than 20 times the ${ir[lsqpoly_$small]} of $small" >&2
+  over=1
+fi
 ((over == 0)) || exit 1
 ((count_only == 0)) || exit 0
 
-if command -v hyperfine >/dev/null; then
-  echo "Wall time (hyperfine, 1000 runs each after 50 warm-up runs):"
-  commands=()
-  for i in "${!names[@]}"; do
-    commands+=(-n "${names[$i]}" "${programs[$i]} <${inputs[$i]} >/dev/null")
-  done
-  "${clean_env[@]}" hyperfine --warmup 50 --runs 1000 --style none \
-    --export-csv "$out/hyperfine.csv" "${commands[@]}" >"$out/hyperfine.log" 2>&1
-  awk -F, 'NR == 2 { e = $2 }
-           NR > 1  { printf "  %-14s %8.1f us  %5.2fx\n", $1, $2 * 1e6, $2 / e }' \
-    "$out/hyperfine.csv"
-else
+if ! command -v hyperfine >/dev/null; then
   echo "Wall time: hyperfine is not installed (apt-get install -y hyperfine)"
+  exit 0
+fi
+echo "Wall time (hyperfine, 1000 runs each after 50 warm-up runs):"
+commands=()
+for i in "${!names[@]}"; do
+  commands+=(-n "${names[$i]}" "${programs[$i]} <${inputs[$i]} >/dev/null")
+done
+"${clean_env[@]}" hyperfine --warmup 50 --runs 1000 --style none \
+  --export-csv "$out/hyperfine.csv" "${commands[@]}" >"$out/hyperfine.log" 2>&1
+awk -F, 'NR == 2 { e = $2 }
+         NR > 1  { printf "  %-14s %8.1f us  %5.2fx\n", $1, $2 * 1e6, $2 / e }' \
+  "$out/hyperfine.csv"
+
+echo "Large fits from a file at degree 10 (hyperfine, median of 40 runs):"
+commands=()
+for n in $small $large; do
+  commands+=(-n "lsqpoly_$n" "$dir/lsqpoly/lsqpoly --degree 10 $out/points-$n.csv")
+done
+numpy=0
+if python3 -c 'import numpy' 2>/dev/null; then
+  numpy=1
+  commands+=(-n "numpy_$large" "python3 bench/polyfit.py $out/points-$large.csv 10")
+fi
+hyperfine --warmup 5 --runs 40 --style none --export-csv "$out/large.csv" \
+  "${commands[@]}" >"$out/large.log" 2>&1
+awk -F, 'NR > 1 { n = $1; sub(/^[a-z]*_/, "", n)
+                  printf "  %-14s %8.1f ms  %6.0f ns a point\n", $1, $4 * 1e3, $4 / n * 1e9 }' \
+  "$out/large.csv"
+if ((numpy)); then
+  awk -F, -v l="lsqpoly_$large" -v p="numpy_$large" '
+    $1 == l { a = $4 } $1 == p { b = $4 }
+    END { printf "  lsqpoly takes %.2f of numpy'"'"'s time\n", a / b; exit !(a <= 0.5 * b) }' \
+    "$out/large.csv" || { echo "bench: lsqpoly takes more than half numpy's time" >&2; exit 1; }
+else
+  echo "  numpy: not installed (apt-get install -y python3-numpy)"
 fi

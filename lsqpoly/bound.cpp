@@ -84,6 +84,69 @@ void underflow_errors(const double xk, const double yk, const int m1,
   }
 }
 
+// Adds the powers of the points k ... k + L - 1 and their products with y
+// to the sums of work, point by point in each sum.
+template <int L>
+void add_points(const int k, const int m1, const double* x, const double* y,
+                BoundWork& work) {
+  CompensatedSum* sums = work.sum;
+  CompensatedSum* rhs = work.rhs;
+  double* size = work.size;
+  double* rhs_size = work.rhs_size;
+  const int top = 2 * (m1 - 1);
+  SplitDouble xs[L];
+  SplitDouble ys[L];
+  DoubleDouble power[L];
+  double last_term[L];  // x^m y
+  for (int l = 0; l < L; l++) {
+    xs[l] = split(x[k + l]);
+    ys[l] = split(y[k + l]);
+    power[l] = {1.0, 0.0};
+    last_term[l] = y[k + l];
+  }
+  for (int p = 0; p < m1; p++) {
+    SplitDouble ps[L];
+    DoubleDouble term[L];
+    for (int l = 0; l < L; l++) {
+      ps[l] = split(power[l].hi);
+      term[l] = multiply(ps[l], power[l].lo, ys[l]);
+    }
+    for (int l = 0; l < L; l++) {
+      sums[p].add(power[l]);
+      size[p] += std::fabs(power[l].hi);
+      rhs[p].add(term[l]);
+      rhs_size[p] += std::fabs(term[l].hi);
+      last_term[l] = term[l].hi;
+    }
+    if (p < top) {
+      for (int l = 0; l < L; l++) {
+        power[l] = multiply(ps[l], power[l].lo, xs[l]);
+      }
+    }
+  }
+  for (int p = m1; p <= top; p++) {
+    for (int l = 0; l < L; l++) {
+      sums[p].add(power[l]);
+      size[p] += std::fabs(power[l].hi);
+    }
+    if (p < top) {
+      for (int l = 0; l < L; l++) {
+        power[l] = multiply(split(power[l].hi), power[l].lo, xs[l]);
+      }
+    }
+  }
+  // |x^p| and |x^p y| are monotonic in p: the smallest are at the ends.
+  for (int l = 0; l < L; l++) {
+    const double xk = x[k + l];
+    const double yk = y[k + l];
+    if ((xk != 0.0 && std::fabs(power[l].hi) < kTiny) ||
+        (yk != 0.0 && (std::fabs(yk) < kTiny ||
+                       (xk != 0.0 && std::fabs(last_term[l]) < kTiny)))) {
+      underflow_errors(xk, yk, m1, work.sums);
+    }
+  }
+}
+
 void power_sums(const int n, const int m1, const double* x, const double* y,
                 BoundWork& work) {
   PowerSums& s = work.sums;
@@ -103,38 +166,16 @@ void power_sums(const int n, const int m1, const double* x, const double* y,
     s.rhs_tiny[i] = 0.0;
   }
 
-  for (int k = 0; k < n; k++) {
-    const SplitDouble xs = split(x[k]);
-    const SplitDouble ys = split(y[k]);
-    DoubleDouble power{1.0, 0.0};
-    double last_term = y[k];  // x^m y
-    for (int p = 0; p < m1; p++) {
-      const SplitDouble ps = split(power.hi);
-      sums[p].add(power);
-      size[p] += std::fabs(power.hi);
-      const DoubleDouble term = multiply(ps, power.lo, ys);
-      rhs[p].add(term);
-      rhs_size[p] += std::fabs(term.hi);
-      last_term = term.hi;
-      if (p < top) {
-        power = multiply(ps, power.lo, xs);
-      }
-    }
-    for (int p = m1; p <= top; p++) {
-      sums[p].add(power);
-      size[p] += std::fabs(power.hi);
-      if (p < top) {
-        power = multiply(split(power.hi), power.lo, xs);
-      }
-    }
-    // |x^p| and |x^p y| are monotonic in p: the smallest are at the ends.
-    if ((x[k] != 0.0 && std::fabs(power.hi) < kTiny) ||
-        (y[k] != 0.0 && (std::fabs(y[k]) < kTiny ||
-                         (x[k] != 0.0 && std::fabs(last_term) < kTiny)))) {
-      underflow_errors(x[k], y[k], m1, s);
-    }
+  // Four points at a time: their chains of products are independent, so
+  // they overlap in the processor, and each sum still takes its terms in
+  // the order of the points.
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    add_points<4>(k, m1, x, y, work);
   }
-
+  for (; k < n; k++) {
+    add_points<1>(k, m1, x, y, work);
+  }
   // |power.hi| is within 2u of the exact |x^p| (relative), and each sum of
   // magnitudes takes n roundings.
   for (int p = 0; p <= top; p++) {

@@ -21,11 +21,20 @@ constexpr int kMaxLine = 2 * kMaxToken + 200;
 constexpr const char* kLargerBuild =
     "; a build with a larger LSQPOLY_MAX_POINTS takes more";
 
+// Input read a block at a time, for the layout that is read to its end
+// anyway: far faster than a character at a time.
+struct Block {
+  char data[1 << 16];
+  std::size_t at;
+  std::size_t length;
+};
+
 // Reads one character ahead: c is the next character of the input (EOF at
 // its end), taken from the stream but not yet used. Looking for a
 // byte-order mark can take up to two more; they wait in ahead.
 struct Reader {
   std::FILE* in;
+  Block* block;  // null: read a character at a time, never beyond the need
   std::FILE* err;
   const char* file;  // the name messages give, null for standard input
   int c;
@@ -44,7 +53,23 @@ struct Reader {
 // The next character of in, EOF at its end or after a read error, whose
 // errno r.read_errno then keeps.
 int next_char(Reader& r) {
-  const int c = std::getc(r.in);
+  Block* b = r.block;
+  if (b != nullptr && b->at < b->length) {
+    return static_cast<unsigned char>(b->data[b->at++]);
+  }
+  int c = EOF;
+  if (b != nullptr) {
+    // At a terminal another read after the end would wait for a second
+    // Ctrl-D.
+    b->length =
+        std::feof(r.in) != 0 ? 0 : std::fread(b->data, 1, sizeof b->data, r.in);
+    b->at = 0;
+    if (b->length > 0) {
+      c = static_cast<unsigned char>(b->data[b->at++]);
+    }
+  } else {
+    c = std::getc(r.in);
+  }
   if (c == EOF && std::ferror(r.in) != 0 && r.read_errno == 0) {
     r.read_errno = errno != 0 ? errno : EIO;
   }
@@ -52,7 +77,10 @@ int next_char(Reader& r) {
 }
 
 void advance(Reader& r) {
-  if (r.ahead_count == 0) {
+  Block* b = r.block;
+  if (b != nullptr && r.ahead_count == 0 && b->at < b->length) {
+    r.c = static_cast<unsigned char>(b->data[b->at++]);
+  } else if (r.ahead_count == 0) {
     r.c = next_char(r);
   } else {
     r.c = r.ahead[0];
@@ -332,15 +360,64 @@ bool read_int(Reader& r, const char* what, int& value, long long& line) {
   return true;
 }
 
+// A plain decimal number, an optional minus sign and digits with at most
+// one decimal point, of at most 15 significant digits and 22 decimals, as
+// most data are written: its value in v, and true. Its digits make a whole
+// number M below 10^15 and its decimals d a power 10^d, both exact in
+// double, so M / 10^d is the one correctly rounded division of exact
+// operands, the value strtod gives (Clinger's fast path). false for any
+// other form, which strtod then reads.
+bool plain_decimal(const char* text, const int length, double& v) {
+  constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  int at = text[0] == '-' ? 1 : 0;
+  long long whole = 0;
+  int digits = 0;     // significant digits, leading zeros not counted
+  int decimals = -1;  // digits after the point; -1 before it
+  bool any = false;
+  for (; at < length; at++) {
+    const char c = text[at];
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (c < '0' || c > '9') {
+      return false;
+    }
+    any = true;
+    if (decimals >= 0) {
+      decimals++;
+    }
+    if (whole > 0 || c != '0') {
+      digits++;
+    }
+    whole = whole * 10 + (c - '0');
+    if (digits > 15 || decimals > 22) {
+      return false;
+    }
+  }
+  if (!any) {
+    return false;
+  }
+  const double value =
+      static_cast<double>(whole) / kPowers[decimals < 0 ? 0 : decimals];
+  v = text[0] == '-' ? -value : value;
+  return true;
+}
+
 // Whether text[0..length-1] is all that strtod reads of it: a number, with
 // its value in v.
 bool is_number(const char* text, const int length, double& v) {
   if (length == 0) {
     return false;
   }
-  char* end = nullptr;
-  v = std::strtod(text, &end);
-  return end == text + length;
+  if (plain_decimal(text, length, v)) {
+    return true;
+  }
+  char* stop = nullptr;
+  v = std::strtod(text, &stop);
+  return stop == text + length;
 }
 
 // A number written with digits only, such as either half of "1,5".
@@ -501,6 +578,23 @@ bool read_line(Reader& r, Line& l) {
       l.text[l.length++] = static_cast<char>(r.c);
     } else {
       l.too_long = true;
+    }
+    // The rest of the line as it stands in the block, at once.
+    Block* b = r.block;
+    if (b != nullptr && r.ahead_count == 0) {
+      const char* from = b->data + b->at;
+      const std::size_t left = b->length - b->at;
+      const void* end = std::memchr(from, '\n', left);
+      const std::size_t count =
+          end != nullptr
+              ? static_cast<std::size_t>(static_cast<const char*>(end) - from)
+              : left;
+      const auto room = static_cast<std::size_t>(kMaxLine - l.length);
+      const std::size_t copied = count < room ? count : room;
+      std::memcpy(l.text + l.length, from, copied);
+      l.length += static_cast<int>(copied);
+      l.too_long = l.too_long || count > room;
+      b->at += count;
     }
     advance(r);
   }
@@ -678,15 +772,15 @@ bool read_points_only(Reader& r, const int capacity, double* x, double* y,
 
 bool read_input(std::FILE* in, std::FILE* err, const InputFormat& format,
                 const int capacity, double* x, double* y, int& n, int& m) {
-  Reader r{in, err, format.file, EOF, 1, false, {EOF, EOF}, 0, 0, 0, 0, 0};
-  if (!start(r)) {
-    return false;
-  }
+  Reader r{in,         nullptr, err, format.file, EOF, 1, false,
+           {EOF, EOF}, 0,       0,   0,           0,   0};
   if (format.degree < 0) {
-    return read_counted(r, capacity, x, y, n, m);
+    return start(r) && read_counted(r, capacity, x, y, n, m);
   }
+  Block block{};
+  r.block = &block;
   m = format.degree;
-  return read_points_only(r, capacity, x, y, n);
+  return start(r) && read_points_only(r, capacity, x, y, n);
 }
 
 }  // namespace lsqpoly

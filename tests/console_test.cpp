@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "case_name.hpp"
 #include "process.hpp"
@@ -43,6 +44,7 @@ struct ConsoleCase {
   std::string out;
   std::string err;
   int status;
+  std::vector<std::string> args = {};
 };
 
 void PrintTo(const ConsoleCase& c, std::ostream* os) { *os << c.name; }
@@ -52,7 +54,7 @@ class LsqpolyConsole : public OnATerminal<testing::TestWithParam<ConsoleCase>> {
 
 TEST_P(LsqpolyConsole, AddsOnlyTheHelpOfAConsole) {
   const ConsoleCase& c = GetParam();
-  Child child(kLsqpoly, {}, "", false, "", -1, c.terminal);
+  Child child(kLsqpoly, c.args, "", false, "", -1, c.terminal);
   child.send(c.input);
   const RunResult r = child.finish();
   EXPECT_EQ(r.out, c.out);
@@ -83,6 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "lsqpoly: line 1: expected the point count, a whole "
                         "number, but found \"help\"; try 'lsqpoly --help'\n",
                     1},
+        // Points only: the hint says how to end them.
+        ConsoleCase{"PointsOnlyAtAConsole",
+                    kTerminalInput,
+                    "0,1\n1,3\n2 5\n",
+                    kLine,
+                    "lsqpoly: type the points, one x,y or x y a line, and end "
+                    "them with Ctrl-D (Ctrl-Z and Enter on Windows)\n",
+                    0,
+                    {"-d", "1"}},
         // Pipes on both sides: the exact bytes, nothing added.
         ConsoleCase{"NoConsole", 0, kFit, kLine, "", 0}),
     CaseName());

@@ -6,12 +6,86 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "capture.hpp"
 #include "input.hpp"
 
 namespace lsqpoly {
+
+namespace {
+
+// Numbers as data files write them, and the forms around the edges of the
+// quick path for plain decimals (15 significant digits, 22 decimals): each
+// must read as strtod reads it, bit for bit.
+TEST(ReadInput, NumbersReadAsStrtodReadsThem) {
+  std::vector<std::string> texts = {
+      "0", "-0", "0.0", "-0.0", ".5", "-.5", "5.", "007", "1.5",
+      "123456789012345", "1234567890123456", "0.1234567890123456",
+      "999999999999999", "9999999999999999", "0.0000000000000000000001",
+      "0.00000000000000000000001", "1e5", "+1", "0x1p-3", "inf", "-nan",
+      "1.7976931348623157", "4.9406564584124654", "2.2250738585072014",
+      "0.30000000000000004", "100000000000000000000000"};
+  unsigned long long state = 99;
+  const auto next = [&state](unsigned long long range) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 17U) % range;
+  };
+  for (int i = 0; i < 200000; i++) {
+    std::string t = next(4) == 0 ? "-" : "";
+    const auto whole = next(10);
+    for (unsigned long long d = 0; d < whole; d++) {
+      t += static_cast<char>('0' + next(10));
+    }
+    if (next(5) != 0) {
+      t += '.';
+      const auto decimals = next(26);
+      for (unsigned long long d = 0; d < decimals; d++) {
+        t += static_cast<char>('0' + next(10));
+      }
+    }
+    if (t == "" || t == "-" || t == "." || t == "-.") {
+      t += '7';
+    }
+    texts.push_back(t);
+  }
+  std::string input;
+  for (const std::string& t : texts) {
+    input += t + ",1\n";
+  }
+  std::FILE* in = temporary_file();
+  ASSERT_NE(in, nullptr);
+  std::fputs(input.c_str(), in);
+  std::rewind(in);
+  std::vector<double> x(texts.size());
+  std::vector<double> y(texts.size());
+  int n = 0;
+  int m = 0;
+  InputFormat format;
+  format.degree = 0;
+  const std::string err = captured([&](std::FILE* e) {
+    EXPECT_TRUE(read_input(in, e, format, static_cast<int>(x.size()),
+                           x.data(), y.data(), n, m));
+  });
+  std::fclose(in);
+  EXPECT_EQ(err, "");
+  ASSERT_EQ(n, static_cast<int>(texts.size()));
+  for (std::size_t k = 0; k < texts.size(); k++) {
+    const double want = std::strtod(texts[k].c_str(), nullptr);
+    if (std::isnan(want)) {
+      EXPECT_TRUE(std::isnan(x[k])) << texts[k];
+    } else {
+      EXPECT_EQ(std::memcmp(&x[k], &want, sizeof want), 0)
+          << texts[k] << " read as " << x[k] << ", strtod " << want;
+    }
+  }
+}
+
+}  // namespace
 
 #ifdef __GLIBC__
 

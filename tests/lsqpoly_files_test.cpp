@@ -1,0 +1,440 @@
+// End-to-end tests of lsqpoly's ways in beyond standard input: a file
+// operand, and points written one a line as other tools write them
+// (--degree), with their errors, and fits of many points.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "case_name.hpp"
+#include "process.hpp"
+#include "read_file.hpp"
+
+namespace {
+
+const std::string kProgram = program_path("LSQPOLY_BIN", LSQPOLY_BIN);
+const std::string kExamples = EXAMPLES_DIR;
+constexpr int kMaxPoints = LSQPOLY_MAX_POINTS;
+constexpr int kMaxDegree = LSQPOLY_MAX_DEGREE;
+
+const std::string kLine = "1.000000 + x^1*2.000000 ";
+const std::string kNoPointsForALine =
+    "Non-determination\n"
+    "lsqpoly: without points the 2 coefficients of a degree-1 polynomial "
+    "cannot be determined\n";
+const std::string kLargerBuild =
+    "; a build with a larger LSQPOLY_MAX_POINTS takes more\n";
+
+// A folder of the test's own for its data files, removed at the end.
+class DataFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/lsqpoly-files-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override {
+    for (const std::string& f : files_) {
+      std::remove(f.c_str());
+    }
+    rmdir(dir_.c_str());
+  }
+  // Writes a file of that name and content in the folder; its path.
+  std::string file(const std::string& name, const std::string& content) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    files_.push_back(path);
+    return path;
+  }
+  std::string dir_;
+  std::vector<std::string> files_;
+};
+
+// A data file's case: its content, the options before it, and what the run
+// prints; "{}" in err stands for the file's path.
+struct FileCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::string content;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class LsqpolyFile : public DataFiles,
+                    public testing::WithParamInterface<FileCase> {};
+
+std::string with_path(std::string text, const std::string& path) {
+  for (std::size_t at = text.find("{}"); at != std::string::npos;
+       at = text.find("{}", at + path.size())) {
+    text.replace(at, 2, path);
+  }
+  return text;
+}
+
+TEST_P(LsqpolyFile, ReadsTheFileItIsGiven) {
+  const FileCase& c = GetParam();
+  const std::string path = file("data.txt", c.content);
+  std::vector<std::string> args = c.options;
+  args.push_back(path);
+  // Standard input holds other data, which must not be read.
+  const RunResult r = run_program(kProgram, args, "1\n5,3\n0\n");
+  EXPECT_EQ(r.out, c.out);
+  EXPECT_EQ(r.err, with_path(c.err, path));
+  EXPECT_EQ(r.status, c.status);
+}
+
+const std::string kUtf16 =
+    "lsqpoly: {}: the input is UTF-16 text, which lsqpoly cannot read; save "
+    "it as plain text (ASCII or UTF-8)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    CountFirst, LsqpolyFile,
+    testing::Values(
+        FileCase{"Line", {}, "3\n0,1\n1,3\n2,5\n1\n", kLine, "", 0},
+        // Messages name the file and its line, as compilers do.
+        FileCase{"BadNumber", {}, "3\n0,1\n1,x\n2,5\n1\n", "",
+                 "lsqpoly: {}:3: expected y of point 2, a number, but found "
+                 "\"x\"\n",
+                 1},
+        FileCase{"EndsEarly", {}, "3\n0,1\n1,3\n", "",
+                 "lsqpoly: {}:3: expected x of point 3 of 3, but the input "
+                 "ended; is the point count 3 on line 1 right?\n",
+                 1},
+        FileCase{"Utf16", {}, std::string("\xff\xfe\x33\x00\n\x00", 6), "",
+                 kUtf16, 1},
+        // Decimal commas read as two points a line: the hint names them,
+        // not the count.
+        FileCase{"DecimalCommas", {}, "2\n1,5 2,5\n3,5 4,5\n1\n", "",
+                 "lsqpoly: {}:3: expected the degree, a whole number, but "
+                 "found \"3,5\"; this looks like a point: are the commas on "
+                 "line 2 decimal commas? numbers take a decimal point, and x "
+                 "and y are separated by one comma\n",
+                 1},
+        // Two points of whole numbers on a line are no decimal commas when
+        // the count is right.
+        FileCase{"TwoPointsALine", {}, "2\n0,1 1,3\n1\n", kLine, "", 0}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    PointsOnly, LsqpolyFile,
+    testing::Values(
+        // A header, a comment, a blank line, blanks in place of the comma.
+        FileCase{"HeaderCommentAndBlanks",
+                 {"--degree", "1"},
+                 "x,y\n0,1\n1,3\n# a comment\n\n2 5\n",
+                 kLine,
+                 "",
+                 0},
+        FileCase{"ShortOptionAndTabs", {"-d", "1"}, "0\t1\n1\t3\n2\t5", kLine,
+                 "", 0},
+        FileCase{"AttachedDegree", {"-d1"}, "0,1\n1,3\n2,5\n", kLine, "", 0},
+        FileCase{"DegreeWithEquals",
+                 {"--degree=1"},
+                 "0,1\n1,3\n2,5\n",
+                 kLine,
+                 "",
+                 0},
+        // What spreadsheets write: CR LF, blanks around the comma, a byte
+        // order mark, a header of words.
+        FileCase{"Spreadsheet",
+                 {"-d", "1"},
+                 "\xef\xbb\xbftime (s) , temp (C)\r\n0 , 1\r\n1, 3\r\n2 ,5\r\n",
+                 kLine,
+                 "",
+                 0},
+        // A comment may stand before the header; "#" after blanks too.
+        FileCase{"CommentBeforeHeader",
+                 {"-d", "1"},
+                 "# logged 2026-12-22\n  # by hand\nt,v\n0,1\n1,3\n2,5\n",
+                 kLine,
+                 "",
+                 0},
+        FileCase{"DegreeZero", {"-d", "0"}, "5,3\n", "3.000000 ", "", 0},
+        FileCase{"HeaderOnly", {"-d", "1"}, "x,y\n", "", kNoPointsForALine, 0},
+        FileCase{"Empty", {"-d", "1"}, "", "", kNoPointsForALine, 0},
+        FileCase{"OnlyComments", {"-d", "1"}, "# nothing\n\n", "",
+                 kNoPointsForALine, 0},
+        // Only the first line may be a header.
+        FileCase{"WordAfterTheFirstLine", {"-d", "1"}, "x,y\n0,1\nx,y\n", "",
+                 "lsqpoly: {}:3: expected x of point 2, a number, but found "
+                 "\"x\"\n",
+                 1},
+        FileCase{"BadLineInTheMiddle", {"-d", "1"}, "0,1\n1,3\n2,abc\n3,7\n",
+                 "",
+                 "lsqpoly: {}:3: expected y of point 3, a number, but found "
+                 "\"abc\"\n",
+                 1},
+        FileCase{"NoY", {"-d", "1"}, "0,1\n1\n", "",
+                 "lsqpoly: {}:2: expected y of point 2, but found the end of "
+                 "the line; x and y are separated by a comma or blanks\n",
+                 1},
+        FileCase{"NoYAfterComma", {"-d", "1"}, "0,1\n1,\n", "",
+                 "lsqpoly: {}:2: expected y of point 2, but found the end of "
+                 "the line\n",
+                 1},
+        FileCase{"TwoCommas", {"-d", "1"}, "0,,1\n", "",
+                 "lsqpoly: {}:1: expected y of point 1, a number, but found "
+                 "\",\"\n",
+                 1},
+        FileCase{"LeadingComma", {"-d", "1"}, "0,1\n,1\n", "",
+                 "lsqpoly: {}:2: expected x of point 2, a number, but found "
+                 "\",\"\n",
+                 1},
+        FileCase{"ThreeNumbers", {"-d", "1"}, "0 1 2\n", "",
+                 "lsqpoly: {}:1: expected the end of the line after point 1, "
+                 "but found \"2\"; a line holds one point, x and y\n",
+                 1},
+        FileCase{"DecimalCommas", {"-d", "1"}, "1,5 2,5\n3,5 4,5\n", "",
+                 "lsqpoly: {}:1: expected the end of the line after point 1, "
+                 "but found \"2,5\"; are these decimal commas? numbers take a "
+                 "decimal point (1.5, not 1,5)\n",
+                 1},
+        FileCase{"Semicolons", {"-d", "1"}, "t;v\n0;1\n", "",
+                 "lsqpoly: {}:2: expected x of point 1, a number, but found "
+                 "\"0;1\"; numbers take a decimal point, and x and y are "
+                 "separated by a comma or blanks\n",
+                 1},
+        FileCase{"LongLine", {"-d", "1"}, "0,1\n" + std::string(1001, '1'), "",
+                 "lsqpoly: {}:2: expected a point, but found a line of more "
+                 "than 1000 characters\n",
+                 1},
+        FileCase{"Utf16", {"-d", "1"}, std::string("\xfe\xff\x00\x33\x00\n", 6),
+                 "", kUtf16, 1},
+        // Too few distinct x for the degree, as with a count.
+        FileCase{"TooFewAbscissas", {"-d", "2"}, "0,1\n1,2\n", "",
+                 "Non-determination\n"
+                 "lsqpoly: 2 distinct x values cannot determine the 3 "
+                 "coefficients of a degree-2 polynomial; fit degree 1 or "
+                 "lower, or add points at other x values\n",
+                 0}),
+    CaseName());
+
+using LsqpolyFiles = DataFiles;
+
+// "-" is standard input, as for cat and awk.
+TEST(LsqpolyStandardInput, DashIsStandardInput) {
+  const RunResult r = run_program(kProgram, {"-"}, "3\n0,1\n1,3\n2,5\n1\n");
+  EXPECT_EQ(r.out, kLine);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(LsqpolyStandardInput, PointsOnlyFromStandardInput) {
+  const RunResult r = run_program(kProgram, {"--degree", "1"},
+                                  "x,y\n0,1\n1,3\n# a comment\n2 5\n");
+  EXPECT_EQ(r.out, kLine);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+// Messages about standard input name the line alone.
+TEST(LsqpolyStandardInput, PointsOnlyMessageNamesTheLine) {
+  const RunResult r = run_program(kProgram, {"-d", "1"}, "0,1\n1;3\n");
+  EXPECT_EQ(r.err,
+            "lsqpoly: line 2: expected x of point 2, a number, but found "
+            "\"1;3\"; numbers take a decimal point, and x and y are "
+            "separated by a comma or blanks\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(LsqpolyFiles, MissingFile) {
+  const std::string path = dir_ + "/nope.txt";
+  const RunResult r = run_program(kProgram, {path}, "");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "lsqpoly: cannot open '" + path + "': No such file or directory\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(LsqpolyFiles, FolderIsNoFile) {
+  if (std::getenv("TEST_CRLF") != nullptr) {
+    GTEST_SKIP() << "Windows opens no folder as a file and names it otherwise";
+  }
+  const RunResult r = run_program(kProgram, {"-d", "1", dir_}, "");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "lsqpoly: cannot open '" + dir_ + "': Is a directory\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(LsqpolyFiles, ExplainsPointsFromAFile) {
+  const std::string path = file("points.csv", "x,y\n0,1\n1,3\n2,5\n");
+  const RunResult r = run_program(kProgram, {"--explain", "-d", "1", path}, "");
+  const RunResult plain =
+      run_program(kProgram, {"--explain"}, "3\n0,1\n1,3\n2,5\n1\n");
+  EXPECT_EQ(r.out, plain.out);
+  EXPECT_EQ(r.status, 0);
+}
+
+// The limit of the build: one point more is refused, on its line, and the
+// count of the other layout likewise.
+TEST_F(LsqpolyFiles, PointBeyondTheLimit) {
+  std::string points;
+  points.reserve(static_cast<std::size_t>(kMaxPoints) * 4 + 8);
+  for (int k = 0; k <= kMaxPoints; k++) {
+    points += k % 2 == 0 ? "0 1\n" : "1 3\n";
+  }
+  const std::string path = file("many.txt", points);
+  const RunResult r = run_program(kProgram, {"-d", "1", path}, "");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "lsqpoly: " + path + ":" + std::to_string(kMaxPoints + 1) +
+                       ": point " + std::to_string(kMaxPoints + 1) +
+                       " is one too many: at most " +
+                       std::to_string(kMaxPoints) + " points are accepted" +
+                       kLargerBuild);
+  EXPECT_EQ(r.status, 1);
+
+  // Without the last point, all of them fit.
+  points.resize(points.size() - 4);
+  const std::string all = file("all.txt", points);
+  const RunResult fit = run_program(kProgram, {"-d", "0", all}, "");
+  EXPECT_EQ(fit.err, "");
+  EXPECT_EQ(fit.status, 0);
+  EXPECT_EQ(fit.out.substr(0, 2), kMaxPoints == 1 ? "1." : "2.");
+}
+
+// ---------------------------------------------------------------------------
+// Many points: what the method computes for them
+
+// The method as a plain program would run it, written here on its own: the
+// power sums with pow in the order of the points, Gauss-Jordan with partial
+// pivoting, the product, and the coefficient line. Empty when the inversion
+// rejects the fit.
+std::string plain_fit(const std::vector<double>& x, const std::vector<double>& y,
+                      const int m) {
+  const int m1 = m + 1;
+  const auto n = x.size();
+  std::vector<double> s(static_cast<std::size_t>(2 * m + 1));
+  s[0] = static_cast<double>(n);
+  for (std::size_t p = 1; p < s.size(); p++) {
+    double sum = 0;
+    for (std::size_t k = 0; k < n; k++) {
+      sum += std::pow(x[k], static_cast<double>(p));
+    }
+    s[p] = sum;
+  }
+  std::vector<std::vector<double>> a(static_cast<std::size_t>(m1),
+                                     std::vector<double>(m1));
+  std::vector<std::vector<double>> b = a;
+  std::vector<double> B(static_cast<std::size_t>(m1));
+  for (std::size_t i = 0; i < B.size(); i++) {
+    double sum = 0;
+    for (std::size_t k = 0; k < n; k++) {
+      sum += i == 0 ? y[k] : std::pow(x[k], static_cast<double>(i)) * y[k];
+    }
+    B[i] = sum;
+    for (std::size_t j = 0; j < B.size(); j++) {
+      a[i][j] = s[i + j];
+      b[i][j] = i == j ? 1.0 : 0.0;
+    }
+  }
+  double det = 1;
+  for (std::size_t k = 0; k < B.size(); k++) {
+    std::size_t row = k;
+    for (std::size_t i = k + 1; i < B.size(); i++) {
+      if (std::fabs(a[i][k]) > std::fabs(a[row][k])) {
+        row = i;
+      }
+    }
+    if (row != k) {
+      std::swap(a[row], a[k]);
+      std::swap(b[row], b[k]);
+      det = -det;
+    }
+    if (std::fabs(a[k][k]) < 1e-20) {
+      return "";
+    }
+    det = det * a[k][k];
+    const double pivot = a[k][k];
+    for (std::size_t j = 0; j < B.size(); j++) {
+      a[k][j] = a[k][j] / pivot;
+      b[k][j] = b[k][j] / pivot;
+    }
+    for (std::size_t i = 0; i < B.size(); i++) {
+      if (i != k) {
+        const double f = a[i][k];
+        for (std::size_t j = 0; j < B.size(); j++) {
+          a[i][j] = a[i][j] - a[k][j] * f;
+          b[i][j] = b[i][j] - b[k][j] * f;
+        }
+      }
+    }
+  }
+  if (!(det > 0)) {
+    return "";
+  }
+  std::string line;
+  for (std::size_t i = 0; i < B.size(); i++) {
+    double p = 0;
+    for (std::size_t k = 0; k < B.size(); k++) {
+      p = p + b[i][k] * B[k];
+    }
+    char term[400];
+    if (i == 0) {
+      std::snprintf(term, sizeof term, "%f ", p);
+    } else {
+      std::snprintf(term, sizeof term, "+ x^%zu*%f ", i, p);
+    }
+    line += term;
+  }
+  return line;
+}
+
+// 2,000 points about 1 - 2x + 0.5x^2 - 0.01x^3 on [0, 20), from a fixed
+// generator, fitted at degree 3 from standard input: the coefficients are
+// those the method computes.
+TEST(LsqpolyManyPoints, PrintsWhatTheMethodComputes) {
+  if (kMaxPoints < 2000 || kMaxDegree < 3) {
+    GTEST_SKIP() << "a build that takes fewer than 2,000 points";
+  }
+  std::vector<double> x;
+  std::vector<double> y;
+  unsigned long long state = 12345;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11U) * 0x1p-53;
+  };
+  std::string input = "2000\n";
+  for (int k = 0; k < 2000; k++) {
+    const double xk = 20 * next();
+    const double yk =
+        1 - 2 * xk + 0.5 * xk * xk - 0.01 * xk * xk * xk + (next() - 0.5);
+    x.push_back(xk);
+    y.push_back(yk);
+    char line[80];
+    std::snprintf(line, sizeof line, "%.17g,%.17g\n", xk, yk);
+    input += line;
+  }
+  input += "3\n";
+  const std::string expected = plain_fit(x, y, 3);
+  ASSERT_NE(expected, "");
+  const RunResult r = run_program(kProgram, {}, input);
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.status, 0);
+}
+
+// NIST's Filip set, 82 points of degree 10, runs in a build that takes
+// them, and is refused, with the limit, by one that does not.
+TEST(LsqpolyManyPoints, FilipRunsWhereTheLimitsAllow) {
+  const RunResult r = run_program(kProgram, {kExamples + "/nist/Filip.txt"}, "");
+  if (kMaxPoints >= 82 && kMaxDegree >= 10) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.substr(0, 18), "Non-determination\n") << r.err;
+  } else if (kMaxPoints < 82) {
+    EXPECT_EQ(r.err, "lsqpoly: " + kExamples + "/nist/Filip.txt:1: 82 points "
+                         "are too many: at most " +
+                         std::to_string(kMaxPoints) + " points are accepted" +
+                         kLargerBuild);
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+}  // namespace
