@@ -67,6 +67,17 @@ void write_quoted(std::FILE* err, const char* text) {
   std::fputs(quoted(text).text, err);
 }
 
+void write_escaped(std::FILE* err, const char* text) {
+  for (const char* p = text; *p != '\0'; p++) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c > 0x7e) {
+      std::fprintf(err, "\\x%02x", static_cast<unsigned>(c));
+    } else {
+      std::fputc(c, err);
+    }
+  }
+}
+
 void usage_error(std::FILE* err, const Usage& usage, const char* message) {
   std::fprintf(err, "%s: %s\n", usage.program, message);
   write_usage(err, usage);

@@ -52,4 +52,8 @@ Quoted quoted(const char* text);
 // Writes text to err as quoted quotes it.
 void write_quoted(std::FILE* err, const char* text);
 
+// Writes text to err whole and without quotes, bytes that are not printable
+// ASCII as \xNN, so that a message stays one line of text.
+void write_escaped(std::FILE* err, const char* text);
+
 }  // namespace numdemo

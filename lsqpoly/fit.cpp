@@ -175,7 +175,6 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
       if (options.explain && !written(e, errout)) {
         return 1;
       }
-      std::fflush(out);
       std::fputs("Non-determination\n", errout);
       write_reason(errout, s, n, m1);
       return 0;

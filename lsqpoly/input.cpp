@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "args.hpp"
 #include "leastSquares.hpp"
 
 namespace lsqpoly {
@@ -89,25 +90,12 @@ void advance(Reader& r) {
   }
 }
 
-// Writes the file name for a message, bytes that are not printable ASCII
-// as \xNN.
-void write_name(std::FILE* err, const char* name) {
-  for (const char* p = name; *p != '\0'; p++) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c > 0x7e) {
-      std::fprintf(err, "\\x%02x", static_cast<unsigned>(c));
-    } else {
-      std::fputc(c, err);
-    }
-  }
-}
-
 // The start of a message about the input as a whole: "lsqpoly: " or
 // "lsqpoly: FILE: ".
 void write_source(const Reader& r) {
   std::fputs("lsqpoly: ", r.err);
   if (r.file != nullptr) {
-    write_name(r.err, r.file);
+    numdemo::write_escaped(r.err, r.file);
     std::fputs(": ", r.err);
   }
 }
@@ -117,7 +105,7 @@ void write_source(const Reader& r) {
 void write_where(const Reader& r, const long long line) {
   std::fputs("lsqpoly: ", r.err);
   if (r.file != nullptr) {
-    write_name(r.err, r.file);
+    numdemo::write_escaped(r.err, r.file);
     std::fprintf(r.err, ":%lld: ", line);
   } else {
     std::fprintf(r.err, "line %lld: ", line);
@@ -273,7 +261,7 @@ bool report_read_error(const Reader& r) {
   }
   if (r.file != nullptr) {
     std::fputs("lsqpoly: cannot read '", r.err);
-    write_name(r.err, r.file);
+    numdemo::write_escaped(r.err, r.file);
     std::fprintf(r.err, "': %s\n", std::strerror(r.read_errno));
   } else {
     std::fprintf(r.err, "lsqpoly: cannot read the input: %s\n",

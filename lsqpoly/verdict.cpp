@@ -26,14 +26,20 @@ int runs(const int n, const double* v) {
 
 }  // namespace
 
+bool inversion_accepted(const int err, const double det) {
+  // A NaN determinant fails the comparison and rejects the fit too.
+  return err == 0 && det > 0.0;
+}
+
 int distinct_abscissas(const int n, const double* x, double* scratch) {
   // Data from a logger or a spreadsheet are often sorted already: then one
-  // pass counts them. A NaN fails every comparison, so it takes the sort.
+  // pass counts them. A NaN fails every comparison, so data with more than
+  // one point and a NaN take the sort.
   bool sorted = true;
   for (int k = 1; k < n && sorted; k++) {
     sorted = x[k - 1] <= x[k];
   }
-  if (sorted && (n < 1 || !std::isnan(x[0]))) {
+  if (sorted) {
     return runs(n, x);
   }
   int nans = 0;
@@ -90,8 +96,7 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
                  observer != nullptr ? observer->context : nullptr);
   notify(observer, FitStage::kInverted, work, s);
 
-  // A NaN determinant fails the comparison and rejects the fit too.
-  if (s.err != 0 || !(s.det > 0.0)) {
+  if (!inversion_accepted(s.err, s.det)) {
     s.outcome = Outcome::kInversionFailed;
     return;
   }

@@ -64,6 +64,10 @@ struct FitObserver {
   InverseObserver step;
 };
 
+// Whether an inversion that reported err and det gives a fit: err is 0 and
+// det is strictly above 0 (zero, negative or not a number rejects it).
+bool inversion_accepted(int err, double det);
+
 // The number of distinct values among x[0..n-1], compared with ==: 0 and -0
 // are one value and every NaN is one more. 0 for n <= 0. scratch holds n
 // doubles of the caller's (a sorted copy of x, unless x is sorted already).

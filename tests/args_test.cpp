@@ -201,6 +201,28 @@ INSTANTIATE_TEST_SUITE_P(
                         "from 0 to " +
                         std::to_string(LSQPOLY_MAX_DEGREE)),
             ""},
+        // After "--" every argument is a file, "-" standard input.
+        ArgsCase{"LsqpolyDoubleDash",
+                 kLsq,
+                 {"--", "--weird"},
+                 1,
+                 "lsqpoly: cannot open '--weird': No such file or "
+                 "directory\n",
+                 ""},
+        ArgsCase{"LsqpolyTooManyArguments", kLsq,
+                 std::vector<std::string>(17, "--explain"), 2,
+                 "lsqpoly: too many arguments\n" + kLsqUsageLine, ""},
+        ArgsCase{"LsqpolyManyArguments", kLsq,
+                 std::vector<std::string>(16, "--explain"), 0,
+                 "The data: 1 point (x, y) as read", "3.000000 "},
+        // A long argument is cut in the message, which stays one line.
+        ArgsCase{
+            "LsqpolyLongUnknown",
+            kLsq,
+            {"--" + std::string(70, 'a')},
+            2,
+            lsq_refusal("unknown option '--" + std::string(58, 'a') + "...'"),
+            ""},
         ArgsCase{"LsqpolyTwoFiles",
                  kLsq,
                  {"a.txt", "b.txt"},

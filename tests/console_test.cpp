@@ -94,6 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "them with Ctrl-D (Ctrl-Z and Enter on Windows)\n",
                     0,
                     {"-d", "1"}},
+        // Data from a file: nothing to type, so no hint.
+        ConsoleCase{"FileAtAConsole",
+                    kTerminalInput,
+                    "",
+                    kLine,
+                    "",
+                    0,
+                    {EXAMPLES_DIR "/line.txt"}},
         // Pipes on both sides: the exact bytes, nothing added.
         ConsoleCase{"NoConsole", 0, kFit, kLine, "", 0}),
     CaseName());

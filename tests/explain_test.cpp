@@ -278,6 +278,21 @@ TEST(LsqpolyExplainLayout, MatrixRowsAlign) {
   EXPECT_EQ(blocks, 2U + 7U * 3U + 2U);
 }
 
+// Through one pipe, as at a console, the warning stands whole between the
+// explanation and the coefficients: the explanation is flushed before it.
+TEST(LsqpolyExplainOutput, WarningStandsBetweenExplanationAndCoefficients) {
+  const std::string input = eleven_points(1000, 2, false);
+  const RunResult plain = run_program(kLsqpoly, {}, input);
+  const RunResult apart = run_program(kLsqpoly, {"--explain"}, input);
+  const RunResult merged = run_merged(kLsqpoly, input, {"--explain"});
+  ASSERT_NE(plain.err, "");
+  ASSERT_GT(apart.out.size(), plain.out.size());
+  const std::string explanation =
+      apart.out.substr(0, apart.out.size() - plain.out.size());
+  EXPECT_EQ(merged.out, explanation + plain.err + plain.out);
+  EXPECT_EQ(merged.status, 0);
+}
+
 TEST(LsqpolyExplainOutput, FailedWriteIsReported) {
   for (const char* input : {"3\n0,1\n1,3\n2,5\n1\n", "3\n1,1\n1,2\n1,3\n1\n"}) {
     const RunResult r =

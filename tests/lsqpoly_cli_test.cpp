@@ -466,6 +466,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "lsqpoly: line 3: expected the degree, a whole number, but "
                 "found \"0x1\"\n",
                 1},
+        // Ctrl-Z is a byte like any other in a pipe or a file, as on
+        // every system; a Windows program in text mode would end there.
+        CliCase{"CtrlZIsData", "2\n0,1\x1a\n1,2\n1\n", "",
+                "lsqpoly: line 2: expected y of point 1, a number, but found "
+                "\"1\\x1a\"\n",
+                1},
         CliCase{"NulAfterTheCount", std::string("1\0\n5,3\n0\n", 9), "",
                 "lsqpoly: line 1: expected the point count, a whole number, "
                 "but found \"1\\x00\"\n",
@@ -600,6 +606,28 @@ TEST(LsqpolyOutput, FailedWriteIsReported) {
   EXPECT_EQ(r.err,
             "lsqpoly: cannot write the result: No space left on device\n");
   EXPECT_EQ(r.status, 1);
+}
+
+// A message that cannot be written is a failure: nothing is left to report
+// it on, so only the status tells. A run that writes no message is not
+// touched.
+TEST(LsqpolyOutput, LostMessageIsAFailure) {
+  const struct {
+    const char* name;
+    std::string input;
+    int status;
+  } cases[] = {
+      {"Non-determination", read_file(kExamples + "/vertical.txt"), 1},
+      {"warning", polynomial_input(1000, 1010, {1, 1, 1}, 2), 1},
+      {"rejected input", "2\n0,1\n", 1},
+      {"a fit without a message", "3\n0,1\n1,3\n2,5\n1\n", 0},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = run_program(kProgram, {}, c.input, "", "/dev/full");
+    EXPECT_EQ(r.status, c.status) << c.name;
+  }
+  // A wrong command line keeps its status.
+  EXPECT_EQ(run_program(kProgram, {"-x"}, "", "", "/dev/full").status, 2);
 }
 
 // Typed at a console, the fit appears as soon as the degree is read; the

@@ -101,19 +101,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FileCase{"Line", {}, "3\n0,1\n1,3\n2,5\n1\n", kLine, "", 0},
         // Messages name the file and its line, as compilers do.
-        FileCase{"BadNumber", {}, "3\n0,1\n1,x\n2,5\n1\n", "",
+        FileCase{"BadNumber",
+                 {},
+                 "3\n0,1\n1,x\n2,5\n1\n",
+                 "",
                  "lsqpoly: {}:3: expected y of point 2, a number, but found "
                  "\"x\"\n",
                  1},
-        FileCase{"EndsEarly", {}, "3\n0,1\n1,3\n", "",
+        FileCase{"EndsEarly",
+                 {},
+                 "3\n0,1\n1,3\n",
+                 "",
                  "lsqpoly: {}:3: expected x of point 3 of 3, but the input "
                  "ended; is the point count 3 on line 1 right?\n",
                  1},
-        FileCase{"Utf16", {}, std::string("\xff\xfe\x33\x00\n\x00", 6), "",
-                 kUtf16, 1},
+        FileCase{"Utf16",
+                 {},
+                 std::string("\xff\xfe\x33\x00\n\x00", 6),
+                 "",
+                 kUtf16,
+                 1},
         // Decimal commas read as two points a line: the hint names them,
         // not the count.
-        FileCase{"DecimalCommas", {}, "2\n1,5 2,5\n3,5 4,5\n1\n", "",
+        FileCase{"DecimalCommas",
+                 {},
+                 "2\n1,5 2,5\n3,5 4,5\n1\n",
+                 "",
                  "lsqpoly: {}:3: expected the degree, a whole number, but "
                  "found \"3,5\"; this looks like a point: are the commas on "
                  "line 2 decimal commas? numbers take a decimal point, and x "
@@ -134,8 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
                  kLine,
                  "",
                  0},
-        FileCase{"ShortOptionAndTabs", {"-d", "1"}, "0\t1\n1\t3\n2\t5", kLine,
-                 "", 0},
+        FileCase{"ShortOptionAndTabs",
+                 {"-d", "1"},
+                 "0\t1\n1\t3\n2\t5",
+                 kLine,
+                 "",
+                 0},
         FileCase{"AttachedDegree", {"-d1"}, "0,1\n1,3\n2,5\n", kLine, "", 0},
         FileCase{"DegreeWithEquals",
                  {"--degree=1"},
@@ -161,56 +178,121 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"DegreeZero", {"-d", "0"}, "5,3\n", "3.000000 ", "", 0},
         FileCase{"HeaderOnly", {"-d", "1"}, "x,y\n", "", kNoPointsForALine, 0},
         FileCase{"Empty", {"-d", "1"}, "", "", kNoPointsForALine, 0},
-        FileCase{"OnlyComments", {"-d", "1"}, "# nothing\n\n", "",
-                 kNoPointsForALine, 0},
+        FileCase{"OnlyComments",
+                 {"-d", "1"},
+                 "# nothing\n\n",
+                 "",
+                 kNoPointsForALine,
+                 0},
         // Only the first line may be a header.
-        FileCase{"WordAfterTheFirstLine", {"-d", "1"}, "x,y\n0,1\nx,y\n", "",
+        FileCase{"WordAfterTheFirstLine",
+                 {"-d", "1"},
+                 "x,y\n0,1\nx,y\n",
+                 "",
                  "lsqpoly: {}:3: expected x of point 2, a number, but found "
                  "\"x\"\n",
                  1},
-        FileCase{"BadLineInTheMiddle", {"-d", "1"}, "0,1\n1,3\n2,abc\n3,7\n",
+        FileCase{"BadLineInTheMiddle",
+                 {"-d", "1"},
+                 "0,1\n1,3\n2,abc\n3,7\n",
                  "",
                  "lsqpoly: {}:3: expected y of point 3, a number, but found "
                  "\"abc\"\n",
                  1},
-        FileCase{"NoY", {"-d", "1"}, "0,1\n1\n", "",
+        FileCase{"NoY",
+                 {"-d", "1"},
+                 "0,1\n1\n",
+                 "",
                  "lsqpoly: {}:2: expected y of point 2, but found the end of "
                  "the line; x and y are separated by a comma or blanks\n",
                  1},
-        FileCase{"NoYAfterComma", {"-d", "1"}, "0,1\n1,\n", "",
+        FileCase{"NoYAfterComma",
+                 {"-d", "1"},
+                 "0,1\n1,\n",
+                 "",
                  "lsqpoly: {}:2: expected y of point 2, but found the end of "
                  "the line\n",
                  1},
-        FileCase{"TwoCommas", {"-d", "1"}, "0,,1\n", "",
+        FileCase{"TwoCommas",
+                 {"-d", "1"},
+                 "0,,1\n",
+                 "",
                  "lsqpoly: {}:1: expected y of point 1, a number, but found "
                  "\",\"\n",
                  1},
-        FileCase{"LeadingComma", {"-d", "1"}, "0,1\n,1\n", "",
+        FileCase{"LeadingComma",
+                 {"-d", "1"},
+                 "0,1\n,1\n",
+                 "",
                  "lsqpoly: {}:2: expected x of point 2, a number, but found "
                  "\",\"\n",
                  1},
-        FileCase{"ThreeNumbers", {"-d", "1"}, "0 1 2\n", "",
+        FileCase{"ThreeNumbers",
+                 {"-d", "1"},
+                 "0 1 2\n",
+                 "",
                  "lsqpoly: {}:1: expected the end of the line after point 1, "
                  "but found \"2\"; a line holds one point, x and y\n",
                  1},
-        FileCase{"DecimalCommas", {"-d", "1"}, "1,5 2,5\n3,5 4,5\n", "",
+        FileCase{"DecimalCommas",
+                 {"-d", "1"},
+                 "1,5 2,5\n3,5 4,5\n",
+                 "",
                  "lsqpoly: {}:1: expected the end of the line after point 1, "
                  "but found \"2,5\"; are these decimal commas? numbers take a "
                  "decimal point (1.5, not 1,5)\n",
                  1},
-        FileCase{"Semicolons", {"-d", "1"}, "t;v\n0;1\n", "",
+        FileCase{"Semicolons",
+                 {"-d", "1"},
+                 "t;v\n0;1\n",
+                 "",
                  "lsqpoly: {}:2: expected x of point 1, a number, but found "
                  "\"0;1\"; numbers take a decimal point, and x and y are "
                  "separated by a comma or blanks\n",
                  1},
-        FileCase{"LongLine", {"-d", "1"}, "0,1\n" + std::string(1001, '1'), "",
+        FileCase{"LongLine",
+                 {"-d", "1"},
+                 "0,1\n" + std::string(1001, '1'),
+                 "",
                  "lsqpoly: {}:2: expected a point, but found a line of more "
                  "than 1000 characters\n",
                  1},
-        FileCase{"Utf16", {"-d", "1"}, std::string("\xfe\xff\x00\x33\x00\n", 6),
-                 "", kUtf16, 1},
+        // A long line is refused even when its start is blank: what follows
+        // might be a point.
+        FileCase{"LongLineOfBlanksThenAPoint",
+                 {"-d", "1"},
+                 "0,1\n" + std::string(1001, ' ') + "1,3\n",
+                 "",
+                 "lsqpoly: {}:2: expected a point, but found a line of more "
+                 "than 1000 characters\n",
+                 1},
+        // Decimal commas are suspected only where a comma separated x and
+        // y and another comma follows.
+        FileCase{"BlanksThenCommas",
+                 {"-d", "1"},
+                 "1 5 2,5\n",
+                 "",
+                 "lsqpoly: {}:1: expected the end of the line after point 1, "
+                 "but found \"2,5\"; a line holds one point, x and y\n",
+                 1},
+        FileCase{"PointAndANumber",
+                 {"-d", "1"},
+                 "0,1 2\n",
+                 "",
+                 "lsqpoly: {}:1: expected the end of the line after point 1, "
+                 "but found \"2\"; a line holds one point, x and y\n",
+                 1},
+        FileCase{"Utf16",
+                 {"-d", "1"},
+                 std::string("\xfe\xff\x00\x33\x00\n", 6),
+                 "",
+                 kUtf16,
+                 1},
         // Too few distinct x for the degree, as with a count.
-        FileCase{"TooFewAbscissas", {"-d", "2"}, "0,1\n1,2\n", "",
+        FileCase{"TooFewAbscissas",
+                 {"-d", "2"},
+                 "0,1\n1,2\n",
+                 "",
                  "Non-determination\n"
                  "lsqpoly: 2 distinct x values cannot determine the 3 "
                  "coefficients of a degree-2 polynomial; fit degree 1 or "
@@ -265,6 +347,20 @@ TEST_F(LsqpolyFiles, FolderIsNoFile) {
   EXPECT_EQ(r.status, 1);
 }
 
+// A file name with bytes that are no text stays on one line of message.
+TEST_F(LsqpolyFiles, FileNameIsEscaped) {
+  if (std::getenv("TEST_CRLF") != nullptr) {
+    GTEST_SKIP() << "Windows names no file with a line end";
+  }
+  const std::string path = file("a\nb.txt", "1\n5;3\n0\n");
+  const RunResult r = run_program(kProgram, {path}, "");
+  EXPECT_EQ(r.err, "lsqpoly: " + dir_ +
+                       "/a\\x0ab.txt:2: expected x of point 1, a number, "
+                       "but found \"5;3\"; numbers take a decimal point, and "
+                       "x and y are separated by one comma\n");
+  EXPECT_EQ(r.status, 1);
+}
+
 TEST_F(LsqpolyFiles, ExplainsPointsFromAFile) {
   const std::string path = file("points.csv", "x,y\n0,1\n1,3\n2,5\n");
   const RunResult r = run_program(kProgram, {"--explain", "-d", "1", path}, "");
@@ -308,8 +404,8 @@ TEST_F(LsqpolyFiles, PointBeyondTheLimit) {
 // power sums with pow in the order of the points, Gauss-Jordan with partial
 // pivoting, the product, and the coefficient line. Empty when the inversion
 // rejects the fit.
-std::string plain_fit(const std::vector<double>& x, const std::vector<double>& y,
-                      const int m) {
+std::string plain_fit(const std::vector<double>& x,
+                      const std::vector<double>& y, const int m) {
   const int m1 = m + 1;
   const auto n = x.size();
   std::vector<double> s(static_cast<std::size_t>(2 * m + 1));
@@ -424,12 +520,18 @@ TEST(LsqpolyManyPoints, PrintsWhatTheMethodComputes) {
 // NIST's Filip set, 82 points of degree 10, runs in a build that takes
 // them, and is refused, with the limit, by one that does not.
 TEST(LsqpolyManyPoints, FilipRunsWhereTheLimitsAllow) {
-  const RunResult r = run_program(kProgram, {kExamples + "/nist/Filip.txt"}, "");
+  const RunResult r =
+      run_program(kProgram, {kExamples + "/nist/Filip.txt"}, "");
   if (kMaxPoints >= 82 && kMaxDegree >= 10) {
+    // The inversion loses it (another C library's pow may leave it a fit
+    // that nothing can vouch for, with its warning).
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.substr(0, 18), "Non-determination\n") << r.err;
+    EXPECT_TRUE(r.err.rfind("Non-determination\n", 0) == 0 ||
+                r.err.rfind("lsqpoly: warning: ", 0) == 0)
+        << r.err;
   } else if (kMaxPoints < 82) {
-    EXPECT_EQ(r.err, "lsqpoly: " + kExamples + "/nist/Filip.txt:1: 82 points "
+    EXPECT_EQ(r.err, "lsqpoly: " + kExamples +
+                         "/nist/Filip.txt:1: 82 points "
                          "are too many: at most " +
                          std::to_string(kMaxPoints) + " points are accepted" +
                          kLargerBuild);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,13 +23,32 @@ namespace {
 // quick path for plain decimals (15 significant digits, 22 decimals): each
 // must read as strtod reads it, bit for bit.
 TEST(ReadInput, NumbersReadAsStrtodReadsThem) {
-  std::vector<std::string> texts = {
-      "0", "-0", "0.0", "-0.0", ".5", "-.5", "5.", "007", "1.5",
-      "123456789012345", "1234567890123456", "0.1234567890123456",
-      "999999999999999", "9999999999999999", "0.0000000000000000000001",
-      "0.00000000000000000000001", "1e5", "+1", "0x1p-3", "inf", "-nan",
-      "1.7976931348623157", "4.9406564584124654", "2.2250738585072014",
-      "0.30000000000000004", "100000000000000000000000"};
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "0.0",
+                                    "-0.0",
+                                    ".5",
+                                    "-.5",
+                                    "5.",
+                                    "007",
+                                    "1.5",
+                                    "123456789012345",
+                                    "1234567890123456",
+                                    "0.1234567890123456",
+                                    "999999999999999",
+                                    "9999999999999999",
+                                    "0.0000000000000000000001",
+                                    "0.00000000000000000000001",
+                                    "1e5",
+                                    "+1",
+                                    "0x1p-3",
+                                    "inf",
+                                    "-nan",
+                                    "1.7976931348623157",
+                                    "4.9406564584124654",
+                                    "2.2250738585072014",
+                                    "0.30000000000000004",
+                                    "100000000000000000000000"};
   unsigned long long state = 99;
   const auto next = [&state](unsigned long long range) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -68,8 +87,8 @@ TEST(ReadInput, NumbersReadAsStrtodReadsThem) {
   InputFormat format;
   format.degree = 0;
   const std::string err = captured([&](std::FILE* e) {
-    EXPECT_TRUE(read_input(in, e, format, static_cast<int>(x.size()),
-                           x.data(), y.data(), n, m));
+    EXPECT_TRUE(read_input(in, e, format, static_cast<int>(x.size()), x.data(),
+                           y.data(), n, m));
   });
   std::fclose(in);
   EXPECT_EQ(err, "");
@@ -109,8 +128,10 @@ ssize_t failing_read(void* cookie, char* buf, std::size_t size) {
   return static_cast<ssize_t>(n);
 }
 
-// What read_input reports on text followed by a read error.
-std::string report(const std::string& text, bool& ok) {
+// What read_input reports on text followed by a read error, in the layout
+// of format.
+std::string report(const std::string& text, bool& ok,
+                   const InputFormat& format = {}) {
   Failing f{text};
   cookie_io_functions_t io{};
   io.read = failing_read;
@@ -120,7 +141,7 @@ std::string report(const std::string& text, bool& ok) {
   int n = 0;
   int m = 0;
   std::string err = captured(
-      [&](std::FILE* e) { ok = read_input(in, e, {}, 4, x, y, n, m); });
+      [&](std::FILE* e) { ok = read_input(in, e, format, 4, x, y, n, m); });
   std::fclose(in);
   return err;
 }
@@ -136,6 +157,24 @@ TEST(ReadInput, ReadErrorIsNotTheEndOfInput) {
         << "after \"" << text << "\"";
     EXPECT_FALSE(ok) << "after \"" << text << "\"";
   }
+}
+
+// Points one a line are read to the end: a read error anywhere is named,
+// with the file when there is one.
+TEST(ReadInput, ReadErrorInPointsOnly) {
+  InputFormat format;
+  format.degree = 1;
+  for (const char* text : {"", "0,1\n", "x,y\n0,1\n1"}) {
+    bool ok = true;
+    EXPECT_EQ(report(text, ok, format),
+              "lsqpoly: cannot read the input: Input/output error\n")
+        << "after \"" << text << "\"";
+    EXPECT_FALSE(ok) << "after \"" << text << "\"";
+  }
+  format.file = "data.csv";
+  bool ok = true;
+  EXPECT_EQ(report("0,1\n", ok, format),
+            "lsqpoly: cannot read 'data.csv': Input/output error\n");
 }
 
 // A degree followed by white space is whole: what fails after it is never

@@ -20,6 +20,24 @@ namespace {
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// The rule on what the inversion reported: success and a determinant
+// strictly above 0.
+TEST(InversionAccepted, NeedsSuccessAndAPositiveDeterminant) {
+  const struct {
+    int err;
+    double det;
+    bool accepted;
+  } cases[] = {
+      {0, 6.0, true},   {0, 1e-300, true}, {0, kInf, true},   {0, 0.0, false},
+      {0, -0.0, false}, {0, -1.0, false},  {0, -kInf, false}, {0, kNan, false},
+      {1, 6.0, false},  {1, kNan, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(inversion_accepted(c.err, c.det), c.accepted)
+        << "err " << c.err << ", det " << c.det;
+  }
+}
+
 struct DistinctCase {
   const char* name;
   int n;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -32,21 +33,50 @@ void close_fd(int& fd) {
   }
 }
 
+// The descriptors a constructor has opened: closed again when it throws
+// before the child has them.
+class Opened {
+ public:
+  Opened() = default;
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+  Opened(Opened&&) = delete;
+  Opened& operator=(Opened&&) = delete;
+  ~Opened() {
+    for (int& fd : fds_) {
+      close_fd(fd);
+    }
+  }
+  void keep(const int fd) { fds_.push_back(fd); }
+  void keep(const int (&fds)[2]) {
+    keep(fds[0]);
+    keep(fds[1]);
+  }
+  // The child is started: the descriptors are the Child's to close.
+  void release() { fds_.clear(); }
+
+ private:
+  std::vector<int> fds_;
+};
+
 }  // namespace
 
 Child::Child(const std::string& path, const std::vector<std::string>& args,
              const std::string& stdout_path, const bool merge_stderr,
              const std::string& stdin_path, const long max_file_bytes,
-             const unsigned terminal) {
+             const unsigned terminal, const std::string& stderr_path) {
   // A child that exits before reading all its input must not kill the test.
   signal(SIGPIPE, SIG_IGN);
   const char* crlf = std::getenv("TEST_CRLF");
   crlf_ = crlf != nullptr && std::string(crlf) == "1";
+  Opened opened;
   int in[2];
   int out[2] = {-1, -1};
   int err[2];
   make_pipe(in);
+  opened.keep(in);
   make_pipe(err);
+  opened.keep(err);
   int in_file = -1;
   const bool closed_input = stdin_path == kClosedInput;
   if (!stdin_path.empty() && !closed_input) {
@@ -54,15 +84,26 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
     if (in_file < 0) {
       throw std::runtime_error("cannot open " + stdin_path);
     }
+    opened.keep(in_file);
+  }
+  int err_file = -1;
+  if (!stderr_path.empty()) {
+    err_file = open(stderr_path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (err_file < 0) {
+      throw std::runtime_error("cannot open " + stderr_path);
+    }
+    opened.keep(err_file);
   }
   int out_file = -1;
   if (stdout_path.empty()) {
     make_pipe(out);
+    opened.keep(out);
   } else {
     out_file = open(stdout_path.c_str(), O_WRONLY | O_CLOEXEC);
     if (out_file < 0) {
       throw std::runtime_error("cannot open " + stdout_path);
     }
+    opened.keep(out_file);
   }
 
   int pty_master = -1;
@@ -71,6 +112,8 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
     if (openpty(&pty_master, &pty_slave, nullptr, nullptr, nullptr) != 0) {
       throw std::runtime_error("openpty failed");
     }
+    opened.keep(pty_master);
+    opened.keep(pty_slave);
     // A console's line discipline without its echo, signals or line-end
     // translation: input arrives a line at a time, and Ctrl-D on a line of
     // its own is the end of input.
@@ -105,6 +148,9 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
   if (pid_ < 0) {
     throw std::runtime_error("fork failed");
   }
+  if (pid_ > 0) {
+    opened.release();
+  }
   if (pid_ == 0) {
     // A test killed by its timeout takes its program with it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -123,13 +169,16 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
       dup2(in_file >= 0 ? in_file : in[0], 0);
     }
     dup2(out_fd, 1);
-    dup2(merge_stderr ? out_fd : err[1], 2);
+    dup2(merge_stderr ? out_fd : err_file >= 0 ? err_file : err[1], 2);
     execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);
   if (in_file >= 0) {
     close(in_file);
+  }
+  if (err_file >= 0) {
+    close(err_file);
   }
   close(err[1]);
   if (out_file >= 0) {
@@ -342,9 +391,9 @@ std::string program_path(const char* env_name, const char* built) {
 
 RunResult run_program(const std::string& path,
                       const std::vector<std::string>& args,
-                      const std::string& input,
-                      const std::string& stdout_path) {
-  Child c(path, args, stdout_path);
+                      const std::string& input, const std::string& stdout_path,
+                      const std::string& stderr_path) {
+  Child c(path, args, stdout_path, false, "", -1, 0, stderr_path);
   c.send(input);
   return c.finish();
 }
@@ -355,8 +404,9 @@ RunResult run_redirected(const std::string& path, const std::string& stdin_path,
   return c.finish();
 }
 
-RunResult run_merged(const std::string& path, const std::string& input) {
-  Child c(path, {}, "", true);
+RunResult run_merged(const std::string& path, const std::string& input,
+                     const std::vector<std::string>& args) {
+  Child c(path, args, "", true);
   c.send(input);
   return c.finish();
 }

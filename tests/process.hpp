@@ -37,11 +37,12 @@ class Child {
   // writes then fail with EFBIG; SIGXFSZ is ignored). terminal puts
   // standard input, output or both on a pseudo-terminal in place of pipes
   // (send and read_out then use it). The terminal passes input on a line at
-  // a time without echo, and writes output as it comes.
+  // a time without echo, and writes output as it comes. When stderr_path is
+  // not empty, standard error goes to that file instead of a pipe.
   Child(const std::string& path, const std::vector<std::string>& args,
         const std::string& stdout_path = "", bool merge_stderr = false,
         const std::string& stdin_path = "", long max_file_bytes = -1,
-        unsigned terminal = 0);
+        unsigned terminal = 0, const std::string& stderr_path = "");
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   Child(Child&&) = delete;
@@ -107,7 +108,8 @@ std::string program_path(const char* env_name, const char* built);
 RunResult run_program(const std::string& path,
                       const std::vector<std::string>& args,
                       const std::string& input,
-                      const std::string& stdout_path = "");
+                      const std::string& stdout_path = "",
+                      const std::string& stderr_path = "");
 
 // Runs path without arguments with standard input from stdin_path (or
 // closed, for kClosedInput) and standard output to stdout_path, and waits.
@@ -117,4 +119,5 @@ RunResult run_redirected(const std::string& path, const std::string& stdin_path,
 // Runs path without arguments on the given standard input with standard
 // error going into the same pipe as standard output; RunResult::out holds
 // both, in the order they were written.
-RunResult run_merged(const std::string& path, const std::string& input);
+RunResult run_merged(const std::string& path, const std::string& input,
+                     const std::vector<std::string>& args = {});
