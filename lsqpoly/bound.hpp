@@ -2,28 +2,36 @@
 //
 // The normal equations of the double data, A* P* = B*, have an exact
 // solution P*, the least-squares polynomial of those data. Given the
-// coefficients P and the inverse X that double arithmetic produced, the
-// bound is established a posteriori, in the manner of Rump's verification
-// of linear systems:
+// coefficients P and an approximate inverse X, the bound is established a
+// posteriori, in the manner of Rump's verification of linear systems:
 //
 // 1. A* and B* are recomputed in double-double arithmetic (error-free
 //    transformations, Dekker's products): A^ and B^, with a relative error
-//    of about 2^-100 that is bounded and carried along.
-// 2. The residuals r = B^ - A^ P and R = I - X A^ are formed in
-//    double-double, with bounds on their own rounding and on the error of
-//    A^ and B^, so that they hold for A* and B*.
-// 3. With a diagonal scaling S, when rho = ||S^-1 R S||inf < 1 the matrix A*
-//    is regular and e = P - P* satisfies e = -X r* + R e, so that
-//      ||S^-1 e||inf <= beta = ||S^-1 X r*||inf / (1 - rho)
+//    of about 2^-100 that is bounded and carried along. The ordinates are
+//    first multiplied by a power of two 2^t that brings the largest to 1 or
+//    more, which changes no digit (the fit is linear in y) and keeps tiny
+//    data away from underflow.
+// 2. Everything after is worked in a scaled system, S A S and S B, with S
+//    the diagonal of powers of two s_i nearest 1/sqrt(A_ii): its matrix has
+//    a diagonal between 1/2 and 2, which removes the spread of the powers'
+//    magnitudes, and scaling by powers of two is exact. Its unknowns are
+//    S^-1 P 2^t, and X becomes X~ = S^-1 X S^-1, an approximate inverse of
+//    S A S.
+// 3. The residuals r~ = S B^ - S A^ S (S^-1 P) and R~ = I - X~ (S A^ S) are
+//    formed with bounds on their own rounding and on the error of A^ and
+//    B^, so that they hold for A* and B*. When rho = ||R~||inf < 1, S A* S
+//    is regular and the scaled error e~ = S^-1 (P - P*) 2^t satisfies
+//    e~ = -X~ r~* + R~ e~, so that
+//      ||e~||inf <= beta = ||X~ r~*||inf / (1 - rho)
 //    and, coefficient by coefficient,
-//      |e_i| <= |X r*|_i + sum_j |R_ij| s_j beta.
-//    s_i is the power of two nearest 1/sqrt(A^_ii): it makes the scaled
-//    matrix S A S of power sums have a diagonal between 1/2 and 2, which
-//    removes the spread of the powers' magnitudes from rho, and as a power
-//    of two it scales without rounding.
-// 4. Every step of the bound's own computation in double rounds to nearest;
-//    each result is enlarged by a few units in its last place for the
-//    roundings it went through, so the bound holds within a few ulps of
+//      |e~_i| <= |X~ r~*|_i + sum_j |R~_ij| beta,
+//    which s_i 2^-t turns back into a bound of |P_i - P*_i|.
+// 4. Every step of the bound's own computation in double rounds to
+//    nearest. A sum of nonnegative terms is enlarged by a few units in its
+//    last place for the roundings it went through; a product of nonzero
+//    factors, which may fall below the normal range where rounding is no
+//    longer relative, also gets the smallest subnormal, 2^-1074, per
+//    rounding. So the bound holds at every magnitude, within a few ulps of
 //    itself.
 #pragma once
 
@@ -59,43 +67,82 @@ struct ErrorBound {
   // polynomial weighs more than the rounding in the matrix: data_ratio
   // above 10.
   bool large_data;
+  // A power of x, or its product with y, falls below the normal range of
+  // doubles, where the method's sums lose digits to underflow.
+  bool tiny_data;
 };
 
-// The double-double power sums of the data and what bounds their error.
+// The double-double power sums of the data, with y multiplied by 2^t, and
+// what bounds their error.
 struct PowerSums {
   DoubleDouble value[kSums]{};  // sum of x^p, p = 0 ... 2m
   double error[kSums]{};        // |value - exact| <= error
-  DoubleDouble rhs[kOrder]{};   // sum of x^i y, i = 0 ... m
+  DoubleDouble rhs[kOrder]{};   // sum of x^i y 2^t, i = 0 ... m
   double rhs_error[kOrder]{};
-  double rhs_size[kOrder]{};  // sum of |x^i y|, enlarged
+  double rhs_size[kOrder]{};  // sum of |x^i y 2^t|, enlarged
   double tiny[kSums]{};       // error near underflow in value[p]
   double rhs_tiny[kOrder]{};  // and in rhs[i]
+  bool tiny_data = false;     // see ErrorBound
+};
+
+// The normal equations scaled for the bound and for refinement: S A^ S and
+// S B^ 2^t, in double-double, with what bounds their error against S A* S
+// and S B* 2^t.
+struct ScaledSystem {
+  int shift = 0;           // t: y was multiplied by 2^t
+  double scale[kOrder]{};  // s_i, powers of two
+  DoubleDouble A[kOrder][kOrder]{};
+  double A_error[kOrder][kOrder]{};
+  DoubleDouble B[kOrder]{};
+  double B_error[kOrder]{};
+  double B_size[kOrder]{};  // the scaled sums of |x^i y|, enlarged
+  bool tiny_data = false;
 };
 
 // The bound's working storage, the caller's.
 struct BoundWork {
   PowerSums sums{};
+  ScaledSystem system{};
   CompensatedSum sum[kSums]{};
   CompensatedSum rhs[kOrder]{};
   double size[kSums]{};
   double rhs_size[kOrder]{};
-  SplitDouble a_split[kSums]{};
-  SplitDouble p_split[kOrder]{};
-  double h[kOrder]{};      // sum_j |A^hi_k+j| s_j
-  double l[kOrder]{};      // sum_j (|A^lo_k+j| + error) s_j
-  double scale[kOrder]{};  // s_i
+  MatrixT X{};         // the scaled inverse X~ of a double inverse
+  double P[kOrder]{};  // the scaled unknowns S^-1 P 2^t
+  double P_error[kOrder]{};
   DoubleDouble r[kOrder]{};
   double r_error[kOrder]{};
-  double w[kOrder]{};  // sum_j (|R_ij| + its error) s_j
-  double g[kOrder]{};  // bound of |X r*|_i
-  double weight_rhs[kOrder]{};
-  double weight_matrix[kOrder]{};
+  double r_size[kOrder]{};  // sum of |(S A^ S)_ij| |P~_j|, enlarged
+  double w[kOrder]{};       // sum_j (|R~_ij| + its error)
+  double g[kOrder]{};       // bound of |X~ r~*|_i
 };
+
+// Builds work.system, the scaled normal equations of the n points x[0..n-1],
+// y[0..n-1] with m1 coefficients (1 <= m1 <= kOrder), from their
+// double-double power sums. false when a power sum is not finite or a
+// diagonal entry is not a positive normal number, so that nothing can be
+// scaled.
+bool build_scaled_system(int n, int m1, const double* x, const double* y,
+                         BoundWork& work);
+
+// rho = ||I - X~ (S A S)||inf, enlarged to bound it for the exact system,
+// with X~ = X_hi (+ X_lo, when not null) an approximate inverse of the
+// scaled matrix of work.system: below 1, X~ proves S A* S regular, and each
+// step of a refinement with X~ shrinks the error about rho times.
+double contraction(int m1, const MatrixT& X_hi, const MatrixT* X_lo,
+                   BoundWork& work);
+
+// Bounds the error of P[0..m1-1] against the exact least-squares solution,
+// with X~ = X_hi (+ X_lo, when not null) an approximate inverse of the
+// scaled matrix of work.system, which build_scaled_system made. Writes b.
+void verify(int m1, const MatrixT& X_hi, const MatrixT* X_lo, const VectorT& P,
+            BoundWork& work, ErrorBound& b);
 
 // Bounds the error of P[0..m1-1], the coefficients computed for the n points
 // x[0..n-1], y[0..n-1] with the computed inverse A_inv of their normal
-// matrix, in the caller's work. Needs 1 <= m1 <= kOrder.
-void error_bound(int n, int m1, const double* x, const double* y,
+// matrix, in the caller's work. Needs 1 <= m1 <= kOrder. Returns whether
+// work.system holds the scaled system of the data (build_scaled_system).
+bool error_bound(int n, int m1, const double* x, const double* y,
                  const MatrixT& A_inv, const VectorT& P, BoundWork& work,
                  ErrorBound& b);
 

@@ -82,6 +82,50 @@ inline DoubleDouble multiply(const SplitDouble& xs, const double xlo,
   return r;
 }
 
+// a + b, relative error at most 3u^2 (Joldes, Muller and Popescu's
+// accurate double-double addition).
+inline DoubleDouble add(const DoubleDouble& a, const DoubleDouble& b) {
+  double s = 0.0;
+  double e = 0.0;
+  double t = 0.0;
+  double f = 0.0;
+  two_sum(a.hi, b.hi, s, e);
+  two_sum(a.lo, b.lo, t, f);
+  e = e + t;
+  fast_two_sum(s, e, s, e);
+  e = e + f;
+  DoubleDouble r{};
+  fast_two_sum(s, e, r.hi, r.lo);
+  return r;
+}
+
+inline DoubleDouble negated(const DoubleDouble& a) { return {-a.hi, -a.lo}; }
+
+// a * b, relative error at most about 7u^2: the product of the high parts
+// exactly, the cross products rounded.
+inline DoubleDouble multiply(const DoubleDouble& a, const DoubleDouble& b) {
+  double p = 0.0;
+  double e = 0.0;
+  two_product(split(a.hi), split(b.hi), p, e);
+  e = e + (a.hi * b.lo + a.lo * b.hi);
+  DoubleDouble r{};
+  fast_two_sum(p, e, r.hi, r.lo);
+  return r;
+}
+
+// a / b to about double-double precision, by three quotients of the high
+// parts, each correcting the remainder of the ones before.
+inline DoubleDouble divide(const DoubleDouble& a, const DoubleDouble& b) {
+  const double q1 = a.hi / b.hi;
+  DoubleDouble r = add(a, negated(multiply(DoubleDouble{q1, 0.0}, b)));
+  const double q2 = r.hi / b.hi;
+  r = add(r, negated(multiply(DoubleDouble{q2, 0.0}, b)));
+  const double q3 = r.hi / b.hi;
+  DoubleDouble q{};
+  fast_two_sum(q1, q2, q.hi, q.lo);
+  return add(q, DoubleDouble{q3, 0.0});
+}
+
 // A sum of many double-double terms with compensation (Ogita, Rump and
 // Oishi's Sum2, the low parts of the terms going to the compensation): the
 // value s + c differs from the exact sum of the terms by at most

@@ -276,6 +276,9 @@ void observe_stage(void* context, const FitStage stage, const FitWork& work,
         write_inverse(t, work.A_inv, s.det);
       }
       break;
+    case FitStage::kJudged:
+    case FitStage::kRefining:
+      break;
   }
   note_failure(e);
 }

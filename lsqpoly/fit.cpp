@@ -16,9 +16,15 @@ const char* plural(const int count) { return count == 1 ? "" : "s"; }
 constexpr const char* kRemedy =
     "shift x towards 0 (subtract their mean) or rescale it";
 
+// What to try first, where refinement may help and has not been tried.
+const char* try_refine(const bool refined) {
+  return refined ? "" : "try --refine, or ";
+}
+
 // The line after "Non-determination" that says why; nothing for a fit.
+// refine: the run has tried refinement.
 void write_reason(std::FILE* errout, const Solution& s, const int n,
-                  const int m1) {
+                  const int m1, const bool refine) {
   const int m = m1 - 1;
   switch (s.outcome) {
     case Outcome::kTooFewAbscissas:
@@ -52,8 +58,9 @@ void write_reason(std::FILE* errout, const Solution& s, const int n,
       std::fprintf(errout,
                    "lsqpoly: the %d distinct x values would determine the "
                    "polynomial, but its normal equations are too badly "
-                   "conditioned to solve in double precision; %s\n",
-                   s.distinct, kRemedy);
+                   "conditioned to solve in %s precision; %s%s\n",
+                   s.distinct, refine ? "double-double" : "double",
+                   try_refine(refine), kRemedy);
       break;
     case Outcome::kFit:
     case Outcome::kInaccurate:
@@ -62,34 +69,53 @@ void write_reason(std::FILE* errout, const Solution& s, const int n,
   }
 }
 
+// The cause of a bound above the trusted error, or of none, and what to do:
+// data too small for double precision, data large next to the fit (when
+// large counts), or conditioning.
+void write_cause(std::FILE* errout, const ErrorBound& b, const bool refine,
+                 const bool large) {
+  if (b.tiny_data) {
+    std::fprintf(errout,
+                 "the data are so small that powers of x or their products "
+                 "with y fall below the range of double precision, where "
+                 "digits are lost; %srescale x or y by a power of ten\n",
+                 try_refine(refine));
+  } else if (large && b.large_data) {
+    std::fprintf(errout,
+                 "the data are large next to the fitted polynomial (most of y "
+                 "is residual), so rounding in the sums of x^i*y dominates; "
+                 "%scheck that a polynomial of this degree suits the data\n",
+                 try_refine(refine));
+  } else {
+    std::fprintf(errout,
+                 "the normal equations are too badly conditioned for %s "
+                 "precision; %s%s\n",
+                 refine ? "double-double" : "double", try_refine(refine),
+                 kRemedy);
+  }
+}
+
 // The line before the coefficients of a fit that may be inaccurate; nothing
-// for a trusted fit.
-void write_warning(std::FILE* errout, const Solution& s) {
+// for a trusted fit. refine: the run has tried refinement.
+void write_warning(std::FILE* errout, const Solution& s, const bool refine) {
   const ErrorBound& b = s.bound;
+  char bound[32];
+  char relative[32];
   switch (s.outcome) {
     case Outcome::kInaccurate:
+      numdemo::format_bound(bound, sizeof bound, b.largest);
       std::fprintf(errout,
-                   "lsqpoly: warning: the coefficients may be off by up to "
-                   "%.1e",
-                   b.largest);
+                   "lsqpoly: warning: the coefficients may be off by up to %s",
+                   bound);
       if (b.relative < HUGE_VAL) {
-        std::fprintf(errout, " (relative to the largest coefficient: %.1e)",
-                     b.relative);
+        numdemo::format_bound(relative, sizeof relative, b.relative);
+        std::fprintf(errout, " (relative to the largest coefficient: %s)",
+                     relative);
       } else {
         std::fputs(" (as much as the largest coefficient, or more)", errout);
       }
-      if (b.large_data) {
-        std::fputs(
-            ": the data are large next to the fitted polynomial (most of y "
-            "is residual), so rounding in the sums of x^i*y dominates; check "
-            "that a polynomial of this degree suits the data\n",
-            errout);
-      } else {
-        std::fprintf(errout,
-                     ": the normal equations are too badly conditioned for "
-                     "double precision; %s\n",
-                     kRemedy);
-      }
+      std::fputs(": ", errout);
+      write_cause(errout, b, refine, true);
       break;
     case Outcome::kUnverified:
       std::fputs(
@@ -97,10 +123,7 @@ void write_warning(std::FILE* errout, const Solution& s) {
           "bound can be established, as ",
           errout);
       if (b.status == BoundStatus::kSingular) {
-        std::fprintf(errout,
-                     "the normal equations are too badly conditioned for "
-                     "double precision; %s\n",
-                     kRemedy);
+        write_cause(errout, b, refine, false);
       } else {
         std::fputs(
             "the data, their power sums, the inverse or the coefficients "
@@ -126,14 +149,33 @@ bool written(const Explanation& e, std::FILE* errout) {
   return numdemo::output_written(e.out, errout, "lsqpoly", "the result");
 }
 
+// Writes the coefficients, each as write_term writes it with the given
+// significant digits (0: six decimals).
+void write_coefficients(std::FILE* out, const int m1, const VectorT& P,
+                        const int digits) {
+  for (int i = 0; i < m1; i++) {
+    write_term(out, i, P[i], digits);
+  }
+}
+
 }  // namespace
 
-void write_term(std::FILE* out, const int i, const double c) {
-  if (i > 0) {
-    std::fprintf(out, "+ x^%d*", i);
+void write_term(std::FILE* out, const int i, const double c, const int digits) {
+  // One call to printf a term: each costs its parsing of the format.
+  if (std::isnan(c)) {
+    if (i > 0) {
+      std::fprintf(out, "+ x^%d*", i);
+    }
+    std::fputs("nan ", out);
+  } else if (digits > 0 && i > 0) {
+    std::fprintf(out, "+ x^%d*%.*e ", i, digits - 1, c);
+  } else if (digits > 0) {
+    std::fprintf(out, "%.*e ", digits - 1, c);
+  } else if (i > 0) {
+    std::fprintf(out, "+ x^%d*%f ", i, c);
+  } else {
+    std::fprintf(out, "%f ", c);
   }
-  numdemo::write_fixed(out, c);
-  std::fputc(' ', out);
 }
 
 int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
@@ -167,7 +209,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   Explanation e{out, n, m1, x, y, 0};
   const FitObserver observer = explanation_observer(e);
   solve_fit(n, m1, x, y, storage.scratch, storage.work, P, s,
-            options.explain ? &observer : nullptr);
+            options.explain ? &observer : nullptr, options.refine);
   switch (s.outcome) {
     case Outcome::kTooFewAbscissas:
     case Outcome::kNotFinite:
@@ -176,7 +218,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
         return 1;
       }
       std::fputs("Non-determination\n", errout);
-      write_reason(errout, s, n, m1);
+      write_reason(errout, s, n, m1, options.refine);
       return 0;
     case Outcome::kFit:
     case Outcome::kInaccurate:
@@ -190,10 +232,8 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   // The warning goes first, so that at a console it stands above the
   // coefficients rather than after them on their line.
   std::fflush(out);
-  write_warning(errout, s);
-  for (int i = 0; i < m1; i++) {
-    write_term(out, i, P[i]);
-  }
+  write_warning(errout, s, options.refine);
+  write_coefficients(out, m1, P, options.digits);
   if (console.output_is_terminal) {
     std::fputc('\n', out);
   }

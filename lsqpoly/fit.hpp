@@ -14,8 +14,9 @@ namespace lsqpoly {
 // "%f " for the constant term (i = 0), "+ x^i*%f " otherwise. The number is
 // in fixed notation with six decimals, correctly rounded, a set sign bit
 // shown even on zero, inf and -inf; a NaN is written as "nan" whatever its
-// sign bit.
-void write_term(std::FILE* out, int i, double c);
+// sign bit. With digits from 1 to 17 it is in scientific notation with that
+// many significant digits instead ("%.*e").
+void write_term(std::FILE* out, int i, double c, int digits = 0);
 
 // What a person at a console gets beyond the bytes of a run through pipes
 // and files.
@@ -32,6 +33,11 @@ struct FitOptions {
   InputFormat input;
   // The explanation of the fit goes to out before the coefficients.
   bool explain = false;
+  // The fit is refined in double-double (refine_fit).
+  bool refine = false;
+  // Significant digits of each coefficient in scientific notation, 1 to
+  // 17; 0 for six decimals.
+  int digits = 0;
 };
 
 // The storage of a run, the caller's: the points, the solve's work and its

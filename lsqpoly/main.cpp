@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr numdemo::Usage kUsage{
-    "lsqpoly", "Usage: lsqpoly [--explain] [-d M | --degree M] [FILE]"};
+constexpr numdemo::Usage kUsage{"lsqpoly", "Usage: lsqpoly [OPTION]... [FILE]"};
 
 // The usage text; the limits of the build are filled in.
 constexpr const char* kHelp =
@@ -57,13 +56,11 @@ constexpr const char* kHelp =
 
 constexpr const char* kVersion = "lsqpoly (numdemo) " NUMDEMO_VERSION "\n";
 
-enum Option { kDegree, kExplain, kHelp_, kVersion_ };
+enum Option { kDegree, kExplain, kRefine, kDigits, kHelp_, kVersion_ };
 
 constexpr numdemo::OptionSpec kOptions[] = {
-    {"--degree", 'd', true},
-    {"--explain", 0, false},
-    {"--help", 'h', false},
-    {"--version", 0, false},
+    {"--degree", 'd', true}, {"--explain", 0, false}, {"--refine", 0, false},
+    {"--digits", 0, true},   {"--help", 'h', false},  {"--version", 0, false},
 };
 
 // Writes the help (with the limits of the build filled in) or the version
@@ -81,30 +78,30 @@ int print_text(const bool help) {
              : 1;
 }
 
-// Reads the degree of --degree: a whole number from 0 to kMaxDegree.
-bool read_degree(const char* text, int& degree) {
+// Reads the whole number of an option, from lowest to highest: false
+// after a message naming the option and its range.
+bool read_whole(const char* option, const char* what, const char* text,
+                const int lowest, const int highest, int& value) {
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(text, &end, 10);
+  char message[400];
   if (*text == '\0' || *end != '\0' || errno == ERANGE || v < INT_MIN ||
       v > INT_MAX) {
-    char message[320];
-    std::snprintf(message, sizeof message,
-                  "--degree takes a whole number, not %s",
-                  numdemo::quoted(text).text);
+    std::snprintf(message, sizeof message, "%s takes a whole number, not %s",
+                  option, numdemo::quoted(text).text);
     numdemo::usage_error(stderr, kUsage, message);
     return false;
   }
-  if (v < 0 || v > lsqpoly::kMaxDegree) {
-    char message[160];
+  if (v < lowest || v > highest) {
     std::snprintf(message, sizeof message,
-                  "degree %ld is out of range: the degree is a whole number "
-                  "from 0 to %d",
-                  v, lsqpoly::kMaxDegree);
+                  "%s %ld is out of range: the %s is a whole number from %d "
+                  "to %d",
+                  what, v, what, lowest, highest);
     numdemo::usage_error(stderr, kUsage, message);
     return false;
   }
-  degree = static_cast<int>(v);
+  value = static_cast<int>(v);
   return true;
 }
 
@@ -151,12 +148,22 @@ int run(int argc, char** argv) {
   for (int i = 0; i < count; i++) {
     switch (args[i].option) {
       case kDegree:
-        if (!read_degree(args[i].value, options.input.degree)) {
+        if (!read_whole("--degree", "degree", args[i].value, 0,
+                        lsqpoly::kMaxDegree, options.input.degree)) {
           return 2;
         }
         break;
       case kExplain:
         options.explain = true;
+        break;
+      case kRefine:
+        options.refine = true;
+        break;
+      case kDigits:
+        if (!read_whole("--digits", "number of digits", args[i].value, 1, 17,
+                        options.digits)) {
+          return 2;
+        }
         break;
       case kHelp_:
         help = true;

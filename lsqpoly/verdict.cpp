@@ -24,6 +24,58 @@ int runs(const int n, const double* v) {
   return count;
 }
 
+// The verdict on coefficients with a bound in s.bound.
+void judge(Solution& s) {
+  switch (s.bound.status) {
+    case BoundStatus::kBounded:
+      s.outcome = s.bound.relative <= kTrustedRelativeError
+                      ? Outcome::kFit
+                      : Outcome::kInaccurate;
+      break;
+    case BoundStatus::kSingular:
+    case BoundStatus::kNotFinite:
+      s.outcome = Outcome::kUnverified;
+      break;
+  }
+}
+
+// What the observer of a refinement needs to tell the fit's observer.
+struct Refining {
+  const FitObserver* observer;
+  const FitWork* work;
+  const Solution* s;
+};
+
+void observe_refinement(void* context, const RefineWork& /*work*/) {
+  const Refining& r = *static_cast<const Refining*>(context);
+  notify(r.observer, FitStage::kRefining, *r.work, *r.s);
+}
+
+// Refines the fit in work and, when the refined coefficients have their
+// bound, takes them and judges them.
+void refine_solution(const int n, const int m1, const double* x,
+                     const double* y, FitWork& work, VectorT& P, Solution& s,
+                     const FitObserver* observer) {
+  if (!work.scaled && !build_scaled_system(n, m1, x, y, work.bound)) {
+    return;
+  }
+  work.scaled = true;
+  Refining context{observer, &work, &s};
+  ErrorBound b{};
+  VectorT refined{};
+  if (!refine_fit(m1, work.bound, work.refine, refined, b,
+                  observer != nullptr ? observe_refinement : nullptr,
+                  &context)) {
+    return;
+  }
+  for (int i = 0; i < m1; i++) {
+    P[i] = refined[i];
+  }
+  s.bound = b;
+  s.refined = true;
+  judge(s);
+}
+
 }  // namespace
 
 bool inversion_accepted(const int err, const double det) {
@@ -57,9 +109,11 @@ int distinct_abscissas(const int n, const double* x, double* scratch) {
 
 void solve_fit(const int n, const int m1, const double* x, const double* y,
                double* scratch, FitWork& work, VectorT& P, Solution& s,
-               const FitObserver* observer) {
+               const FitObserver* observer, const bool refine) {
   assert(m1 <= kOrder);
   s.outcome = Outcome::kFit;
+  s.refined = false;
+  work.scaled = false;
   s.distinct = distinct_abscissas(n, x, scratch);
   s.det = 1.0;
   s.err = 0;
@@ -96,26 +150,19 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
                  observer != nullptr ? observer->context : nullptr);
   notify(observer, FitStage::kInverted, work, s);
 
-  if (!inversion_accepted(s.err, s.det)) {
+  if (inversion_accepted(s.err, s.det)) {
+    matrixProduct(m1, m1, work.A_inv, work.B, P);
+    if (m1 <= 0) {
+      return;
+    }
+    work.scaled = error_bound(n, m1, x, y, work.A_inv, P, work.bound, s.bound);
+    judge(s);
+    notify(observer, FitStage::kJudged, work, s);
+  } else {
     s.outcome = Outcome::kInversionFailed;
-    return;
   }
-
-  matrixProduct(m1, m1, work.A_inv, work.B, P);
-  if (m1 <= 0) {
-    return;
-  }
-  error_bound(n, m1, x, y, work.A_inv, P, work.bound, s.bound);
-  switch (s.bound.status) {
-    case BoundStatus::kBounded:
-      if (!(s.bound.relative <= kTrustedRelativeError)) {
-        s.outcome = Outcome::kInaccurate;
-      }
-      break;
-    case BoundStatus::kSingular:
-    case BoundStatus::kNotFinite:
-      s.outcome = Outcome::kUnverified;
-      break;
+  if (refine && m1 >= 1) {
+    refine_solution(n, m1, x, y, work, P, s, observer);
   }
 }
 

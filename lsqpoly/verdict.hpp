@@ -5,6 +5,7 @@
 
 #include "bound.hpp"
 #include "leastSquares.hpp"
+#include "refine.hpp"
 
 namespace lsqpoly {
 
@@ -36,6 +37,8 @@ struct Solution {
   // The error bound of the coefficients, after a successful inversion with
   // m1 >= 1 (its status is kNotFinite otherwise).
   ErrorBound bound;
+  // The coefficients and their bound are those of the refinement.
+  bool refined;
 };
 
 // The solve's working storage, the caller's. A and B keep the normal
@@ -46,6 +49,9 @@ struct FitWork {
   MatrixT a{};
   MatrixT A_inv{};
   BoundWork bound{};
+  // bound.system holds the scaled system of the data being fitted.
+  bool scaled = false;
+  RefineWork refine{};
 };
 
 // What solve_fit tells its observer, in the order it happens.
@@ -53,6 +59,8 @@ enum class FitStage {
   kCounted,   // s.distinct holds the distinct abscissas
   kBuilt,     // work.A and work.B hold the normal equations
   kInverted,  // the inversion ended: work.A_inv, s.det and s.err
+  kJudged,    // the coefficients of the inversion have their bound in s
+  kRefining,  // work.refine holds the inverse chosen (step 0) or a step
 };
 
 // An observer of the solve, for showing its work: stage is called at each
@@ -79,11 +87,14 @@ int distinct_abscissas(int n, const double* x, double* scratch);
 // reported without inverting; otherwise the normal equations are inverted
 // with the pivot tolerance 1e-20 and, when the inversion succeeds with a
 // positive determinant, P[0..m1-1] receives the coefficients and their
-// error is bounded. m1 <= 0 is the empty fit, always trusted. Reports how it
-// ended in s, working in scratch (n doubles) and work; observer, when not
-// null, is told of each stage. Needs m1 <= kOrder.
+// error is bounded. m1 <= 0 is the empty fit, always trusted. With refine,
+// data that determine the fit are then refined (refine_fit), and the
+// refined coefficients replace those of the inversion when their bound is
+// established, even where the inversion failed. Reports how it ended in s,
+// working in scratch (n doubles) and work; observer, when not null, is told
+// of each stage. Needs m1 <= kOrder.
 void solve_fit(int n, int m1, const double* x, const double* y, double* scratch,
                FitWork& work, VectorT& P, Solution& s,
-               const FitObserver* observer = nullptr);
+               const FitObserver* observer = nullptr, bool refine = false);
 
 }  // namespace lsqpoly

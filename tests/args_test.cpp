@@ -50,7 +50,7 @@ TEST_P(CommandLine, HelpOrRefusal) {
 const std::string kLsq = program_path("LSQPOLY_BIN", LSQPOLY_BIN);
 const std::string kOde = program_path("ODESTEP_BIN", ODESTEP_BIN);
 const std::string kLsqUsageLine =
-    "Usage: lsqpoly [--explain] [-d M | --degree M] [FILE]\n"
+    "Usage: lsqpoly [OPTION]... [FILE]\n"
     "Try 'lsqpoly --help' for more.\n";
 const std::string kOdeUsageLine =
     "Usage: odestep [--explain]\n"

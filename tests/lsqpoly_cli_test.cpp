@@ -54,7 +54,8 @@ const std::string kSeparators =
     "; numbers take a decimal point, and x and y are separated by one "
     "comma\n";
 const std::string kRemedy =
-    "shift x towards 0 (subtract their mean) or rescale it\n";
+    "try --refine, or shift x towards 0 (subtract their mean) or rescale "
+    "it\n";
 
 const std::string kNoPointsForAQuadratic =
     kNonDet +
@@ -104,8 +105,8 @@ const std::string kConditioning =
     kRemedy;
 const std::string kLargeData =
     "the data are large next to the fitted polynomial (most of y is "
-    "residual), so rounding in the sums of x^i*y dominates; check that a "
-    "polynomial of this degree suits the data\n";
+    "residual), so rounding in the sums of x^i*y dominates; try --refine, or "
+    "check that a polynomial of this degree suits the data\n";
 const std::string kNoBoundNotFinite =
     "lsqpoly: warning: the coefficients may be inaccurate: no error bound can "
     "be established, as the data, their power sums, the inverse or the "
@@ -274,10 +275,11 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // Fits whose error bound exceeds a millionth of the largest coefficient.
-// The bounds shown are the exact errors, worked out from the exact rational
-// least-squares solution of the double data (Python's fractions) and the
-// printed coefficients, to the two digits shown: the bound may exceed the
-// error, and here does by less than it shows.
+// The exact errors are worked out from the exact rational least-squares
+// solution of the double data (Python's fractions) and the computed
+// coefficients; a printed bound is rounded up to two digits, so it is the
+// first two-digit decimal at or above the bound, which lies at or just above
+// the exact error: 9.0 exactly prints as 9.1, 7.4222e-3 as 7.5e-03.
 INSTANTIATE_TEST_SUITE_P(
     Warned, Lsqpoly,
     testing::Values(
@@ -285,29 +287,33 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"QuadraticFarFromZero",
                 polynomial_input(1000, 1010, {1, 1, 1}, 2),
                 "-8.000000 + x^1*1.023438 + x^2*0.999992 ",
-                warning("9.0e+00", "", kConditioning), 0},
-        // 1 + x + x^2 + x^3: the constant is off by 3, and 3 / (4 - 3).
+                warning("9.1e+00", "", kConditioning), 0},
+        // 1 + x + x^2 + x^3: the constant is off by 3, relative to the
+        // exact 1 also 3, and the bound relative to it 3 / (4 - 3).
         CliCase{"CubicAtAHundred", polynomial_input(100, 110, {1, 1, 1, 1}, 3),
                 "4.000000 + x^1*0.968750 + x^2*1.000122 + x^3*0.999999 ",
-                warning("3.0e+00", "3.0e+00", kConditioning), 0},
-        // The exact constant is 43855.294890...: off by 3.596.
+                warning("3.1e+00", "3.1e+00", kConditioning), 0},
+        // The exact constant is 43855.294890...: off by 3.596, relative to
+        // it 8.20e-05.
         CliCase{"YearlyQuadratic", with_degree("co2.txt", 2),
                 "43858.890625 + x^1*-45.617325 + x^2*0.011936 ",
-                warning("3.6e+00", "8.2e-05", kConditioning), 0},
-        // The exact line is 0 + 0x; the sums of x^i * y cancel.
+                warning("3.7e+00", "8.3e-05", kConditioning), 0},
+        // The exact line is 0 + 0x; the sums of x^i * y cancel: off by
+        // 0.390625 exactly.
         CliCase{"ResidualStencil", "3\n0.5,1e14\n0.6,-2e14\n0.7,1e14\n1\n",
-                "0.234375 + x^1*-0.390625 ", warning("3.9e-01", "", kLargeData),
+                "0.234375 + x^1*-0.390625 ", warning("4.0e-01", "", kLargeData),
                 0},
         // Residuals of 1e5 ... 2e6 about a polynomial near 1.1 + 0.8x: the
-        // printed x^3 coefficient is off by 0.00742. (The x are dyadic, so
-        // that every C library's pow gives the same powers.)
+        // printed x^3 coefficient is off by 0.0074222, relative to the
+        // largest exact coefficient 0.0067474. (The x are dyadic, so that
+        // every C library's pow gives the same powers.)
         CliCase{"MostlyResidual",
                 "7\n0.5,100001.5\n0.625,-599998.4\n0.75,1500001.7\n"
                 "0.875,-1999998.2\n1,1500001.9\n1.125,-599998.0\n"
                 "1.25,100002.1\n5\n",
                 "1.100399 + x^1*0.797477 + x^2*0.006205 + x^3*-0.007423 + "
                 "x^4*0.004326 + x^5*-0.000985 ",
-                warning("7.4e-03", "6.8e-03", kLargeData), 0}),
+                warning("7.5e-03", "6.8e-03", kLargeData), 0}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -572,7 +578,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LsqpolyOutput, WarningComesBeforeTheCoefficients) {
   const RunResult r =
       run_merged(kProgram, polynomial_input(1000, 1010, {1, 1, 1}, 2));
-  EXPECT_EQ(r.out, warning("9.0e+00", "", kConditioning) +
+  EXPECT_EQ(r.out, warning("9.1e+00", "", kConditioning) +
                        "-8.000000 + x^1*1.023438 + x^2*0.999992 ");
   EXPECT_EQ(r.status, 0);
 }

@@ -47,7 +47,7 @@ class DataFiles : public testing::Test {
   }
   // Writes a file of that name and content in the folder; its path.
   std::string file(const std::string& name, const std::string& content) {
-    const std::string path = dir_ + "/" + name;
+    std::string path = dir_ + "/" + name;
     std::ofstream(path, std::ios::binary) << content;
     files_.push_back(path);
     return path;
@@ -417,8 +417,9 @@ std::string plain_fit(const std::vector<double>& x,
     }
     s[p] = sum;
   }
-  std::vector<std::vector<double>> a(static_cast<std::size_t>(m1),
-                                     std::vector<double>(m1));
+  std::vector<std::vector<double>> a(
+      static_cast<std::size_t>(m1),
+      std::vector<double>(static_cast<std::size_t>(m1)));
   std::vector<std::vector<double>> b = a;
   std::vector<double> B(static_cast<std::size_t>(m1));
   for (std::size_t i = 0; i < B.size(); i++) {

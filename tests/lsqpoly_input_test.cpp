@@ -67,7 +67,7 @@ TEST(ReadInput, NumbersReadAsStrtodReadsThem) {
         t += static_cast<char>('0' + next(10));
       }
     }
-    if (t == "" || t == "-" || t == "." || t == "-.") {
+    if (t.empty() || t == "-" || t == "." || t == "-.") {
       t += '7';
     }
     texts.push_back(t);
@@ -98,7 +98,8 @@ TEST(ReadInput, NumbersReadAsStrtodReadsThem) {
     if (std::isnan(want)) {
       EXPECT_TRUE(std::isnan(x[k])) << texts[k];
     } else {
-      EXPECT_EQ(std::memcmp(&x[k], &want, sizeof want), 0)
+      // The same value and the same sign, so -0 is told from 0.
+      EXPECT_TRUE(x[k] == want && std::signbit(x[k]) == std::signbit(want))
           << texts[k] << " read as " << x[k] << ", strtod " << want;
     }
   }

@@ -1,13 +1,13 @@
 // The test helper that runs the programs: what it opens, it closes, also
 // when it cannot start a child.
 
+#include "process.hpp"
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
-
-#include "process.hpp"
 
 namespace {
 
