@@ -101,11 +101,13 @@ double sum_error(const int terms, const int products, const double size,
 
 // Adds to s.tiny and s.rhs_tiny the error that underflow may cause in the
 // powers of xk and their products with yk, for a point whose powers or
-// products come near underflow. Once a power is near underflow, |xk| < 1
-// and every later power adds at most kUnderflow to its error; its products
-// with yk carry that error times |yk|, plus kUnderflow of their own.
+// products come near underflow, or whose yk lost bits when y was scaled
+// down (lost: by less than the smallest subnormal). Once a power is near
+// underflow, |xk| < 1 and every later power adds at most kUnderflow to its
+// error; its products with yk carry that error times |yk|, plus kUnderflow
+// of their own, plus the power times a lost yk's error.
 void underflow_errors(const double xk, const double yk, const int m1,
-                      PowerSums& s) {
+                      const bool lost, PowerSums& s) {
   const int top = 2 * (m1 - 1);
   const SplitDouble xs = split(xk);
   const SplitDouble ys = split(yk);
@@ -116,8 +118,12 @@ void underflow_errors(const double xk, const double yk, const int m1,
     s.tiny[p] += tiny_error;
     if (p < m1) {
       const DoubleDouble term = multiply(ps, power.lo, ys);
-      s.rhs_tiny[p] += mul_up(tiny_error, std::fabs(yk)) +
-                       (tiny(power.hi, yk, term.hi) ? kUnderflow : 0.0);
+      s.rhs_tiny[p] +=
+          mul_up(tiny_error, std::fabs(yk)) +
+          (tiny(power.hi, yk, term.hi) ? kUnderflow : 0.0) +
+          (lost ? mul_up(std::fabs(power.hi) + tiny_error + std::fabs(power.lo),
+                         kEta)
+                : 0.0);
     }
     if (p < top) {
       power = multiply(ps, power.lo, xs);
@@ -131,7 +137,10 @@ void underflow_errors(const double xk, const double yk, const int m1,
 struct Shift {
   double first;  // y 2^t = (y first) second
   double second;
-  double tiny_term;  // a term x^i y 2^t below this was below normal unshifted
+  // A term x^i y 2^t below this was below normal unshifted (0 when that
+  // cannot be told, for a large shift down).
+  double tiny_term;
+  bool down;  // t < 0: y 2^t may lose bits below the normal range
 };
 
 // Adds the powers of the points k ... k + L - 1 and their products with
@@ -192,24 +201,32 @@ void add_points(const int k, const int m1, const double* x, const double* y,
     const double yk = ys[l].value;
     const double xtop = std::fabs(power[l].hi);
     const double ytop = std::fabs(last_term[l]);
+    const bool lost = shift.down && y[k + l] != 0.0 && std::fabs(yk) < kNormal;
     if ((xk != 0.0 && xtop < kTiny) ||
-        (yk != 0.0 && (std::fabs(yk) < kTiny || (xk != 0.0 && ytop < kTiny)))) {
-      underflow_errors(xk, yk, m1, work.sums);
+        (yk != 0.0 && (std::fabs(yk) < kTiny || (xk != 0.0 && ytop < kTiny))) ||
+        lost) {
+      underflow_errors(xk, yk, m1, lost, work.sums);
     }
     if ((xk != 0.0 && xtop < kNormal) ||
-        (yk != 0.0 && (std::fabs(yk) < shift.tiny_term ||
-                       (xk != 0.0 && ytop < shift.tiny_term)))) {
+        (y[k + l] != 0.0 && std::fabs(y[k + l]) < kNormal) ||
+        (yk != 0.0 && xk != 0.0 && ytop < shift.tiny_term)) {
       work.sums.tiny_data = true;
     }
   }
 }
 
-// The power t >= 0 of two that brings the largest finite |y| to 1 or more.
+// The power t of two that brings the largest finite |y| to 1 or more when
+// it is below 1, or to below 2 when it is so large that its products with
+// powers of x might overflow; 0 otherwise.
 int shift_of(const int n, const double* y) {
+  constexpr double kLargeY = 0x1p100;
   double largest = 0.0;
   for (int k = 0; k < n; k++) {
     const double v = std::fabs(y[k]);
     largest = v > largest && v < HUGE_VAL ? v : largest;
+  }
+  if (largest >= kLargeY) {
+    return -exponent_of(largest);
   }
   if (largest == 0.0 || largest >= 1.0) {
     return 0;
@@ -243,9 +260,10 @@ void power_sums(const int n, const int m1, const double* x, const double* y,
     s.rhs_tiny[i] = 0.0;
   }
   s.tiny_data = false;
-  const int first = t < 1000 ? t : 1000;
+  const int first = t > 1000 ? 1000 : t;
   const Shift shift{times_power(1.0, first), times_power(1.0, t - first),
-                    times_power(1.0, t - 1022)};
+                    t - 1022 >= -1074 ? times_power(1.0, t - 1022) : 0.0,
+                    t < 0};
 
   // Four points at a time: their chains of products are independent, so
   // they overlap in the processor, and each sum still takes its terms in

@@ -55,11 +55,12 @@ struct Reader {
 // errno r.read_errno then keeps.
 int next_char(Reader& r) {
   Block* b = r.block;
-  if (b != nullptr && b->at < b->length) {
-    return static_cast<unsigned char>(b->data[b->at++]);
-  }
   int c = EOF;
-  if (b != nullptr) {
+  if (b == nullptr) {
+    c = std::getc(r.in);
+  } else if (b->at < b->length) {
+    return static_cast<unsigned char>(b->data[b->at++]);
+  } else {
     // At a terminal another read after the end would wait for a second
     // Ctrl-D.
     b->length =
@@ -68,8 +69,6 @@ int next_char(Reader& r) {
     if (b->length > 0) {
       c = static_cast<unsigned char>(b->data[b->at++]);
     }
-  } else {
-    c = std::getc(r.in);
   }
   if (c == EOF && std::ferror(r.in) != 0 && r.read_errno == 0) {
     r.read_errno = errno != 0 ? errno : EIO;
@@ -78,10 +77,7 @@ int next_char(Reader& r) {
 }
 
 void advance(Reader& r) {
-  Block* b = r.block;
-  if (b != nullptr && r.ahead_count == 0 && b->at < b->length) {
-    r.c = static_cast<unsigned char>(b->data[b->at++]);
-  } else if (r.ahead_count == 0) {
+  if (r.ahead_count == 0) {
     r.c = next_char(r);
   } else {
     r.c = r.ahead[0];
@@ -332,9 +328,23 @@ bool read_int(Reader& r, const char* what, int& value, long long& line) {
   if (t.ended || t.too_long || t.length == 0) {
     return report_bad(r, t, item, "a whole number");
   }
+  // A count or degree of a few digits, as nearly all are, is read here;
+  // strtol reads every other form.
+  long v = 0;
+  int at = t.text[0] == '-' ? 1 : 0;
+  const bool plain = t.length > at && t.length - at <= 9;
+  for (; plain && at < t.length && t.text[at] >= '0' && t.text[at] <= '9';
+       at++) {
+    v = v * 10 + (t.text[at] - '0');
+  }
+  if (plain && at == t.length) {
+    value = static_cast<int>(t.text[0] == '-' ? -v : v);
+    line = t.line;
+    return true;
+  }
   char* end = nullptr;
   errno = 0;
-  const long v = std::strtol(t.text, &end, 10);
+  v = std::strtol(t.text, &end, 10);
   if (end != t.text + t.length) {
     return report_bad(r, t, item, "a whole number");
   }
@@ -359,7 +369,11 @@ bool plain_decimal(const char* text, const int length, double& v) {
   constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  int at = text[0] == '-' ? 1 : 0;
+  // At most 15 characters hold at most 15 digits and 14 decimals, so a
+  // short number needs no count of them.
+  constexpr int kShort = 15;
+  const bool negative = text[0] == '-';
+  int at = negative ? 1 : 0;
   long long whole = 0;
   int digits = 0;     // significant digits, leading zeros not counted
   int decimals = -1;  // digits after the point; -1 before it
@@ -374,15 +388,15 @@ bool plain_decimal(const char* text, const int length, double& v) {
       return false;
     }
     any = true;
-    if (decimals >= 0) {
-      decimals++;
-    }
-    if (whole > 0 || c != '0') {
-      digits++;
-    }
     whole = whole * 10 + (c - '0');
-    if (digits > 15 || decimals > 22) {
-      return false;
+    if (length > kShort) {
+      decimals += decimals >= 0 ? 1 : 0;
+      digits += whole > 0 ? 1 : 0;
+      if (digits > 15 || decimals > 22) {
+        return false;
+      }
+    } else if (decimals >= 0) {
+      decimals++;
     }
   }
   if (!any) {
@@ -390,7 +404,7 @@ bool plain_decimal(const char* text, const int length, double& v) {
   }
   const double value =
       static_cast<double>(whole) / kPowers[decimals < 0 ? 0 : decimals];
-  v = text[0] == '-' ? -value : value;
+  v = negative ? -value : value;
   return true;
 }
 

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "format.hpp"
 #include "input.hpp"
 #include "leastSquares.hpp"
 #include "lsqpoly_random.hpp"
@@ -113,6 +114,9 @@ struct Result {
   // Some coefficient error exceeds its bound, or the relative error the
   // relative bound, for a bounded fit.
   bool beyond_bound;
+  // A bound as the program prints it, rounded to two digits, lies below
+  // the exact error it bounds.
+  bool printed_below;
 };
 
 bool fitted(const Outcome o) {
@@ -129,9 +133,38 @@ bool fitted(const Outcome o) {
   return false;
 }
 
-Result evaluate(const DataSet& d) {
+// The exact value of a decimal "d.de±x" as format_bound writes it; inf for
+// "inf".
+Rational decimal_value(const char* text, bool& infinite) {
+  infinite = std::strcmp(text, "inf") == 0;
+  if (infinite) {
+    return Rational(0);
+  }
+  const long units = 10L * (text[0] - '0') + (text[2] - '0');
+  const long e = std::strtol(text + 4, nullptr, 10) - 1;
+  Rational power(1);
+  for (long i = 0; i < (e < 0 ? -e : e); i++) {
+    power *= 10;
+  }
+  if (e < 0) {
+    return Rational(units) / power;
+  }
+  return Rational(units) * power;
+}
+
+// Whether the bound v, printed as the program prints it, lies below the
+// exact error.
+bool printed_below(const double v, const Rational& error) {
+  char text[32];
+  numdemo::format_bound(text, sizeof text, v);
+  bool infinite = false;
+  const Rational printed = decimal_value(text, infinite);
+  return !infinite && printed < error;
+}
+
+Result evaluate(const DataSet& d, const bool refine = false) {
   Result r{};
-  const Fitted f = fit(d);
+  const Fitted f = fit(d, refine);
   std::copy(std::begin(f.P), std::end(f.P), std::begin(r.P));
   r.s = f.s;
   r.determined = exact_coefficients(d, r.exact);
@@ -142,18 +175,25 @@ Result evaluate(const DataSet& d) {
   Rational worst(0);
   Rational size(0);
   bool finite = true;
-  const bool bounded = r.s.bound.status == BoundStatus::kBounded;
+  const ErrorBound& b = r.s.bound;
+  const bool bounded = b.status == BoundStatus::kBounded;
   for (std::size_t i = 0; i < r.exact.size(); i++) {
     if (!std::isfinite(r.P[i])) {
       finite = false;
       break;
     }
     const Rational e = abs(Rational(r.P[i]) - r.exact[i]);
-    if (bounded && e > Rational(r.s.bound.coefficient[i])) {
+    if (bounded && e > Rational(b.coefficient[i])) {
       r.beyond_bound = true;
+    }
+    if (bounded && printed_below(b.coefficient[i], e)) {
+      r.printed_below = true;
     }
     worst = e > worst ? e : worst;
     size = abs(r.exact[i]) > size ? abs(r.exact[i]) : size;
+  }
+  if (bounded && finite && printed_below(b.largest, worst)) {
+    r.printed_below = true;
   }
   if (!finite) {
     r.error = HUGE_VAL;
@@ -162,8 +202,12 @@ Result evaluate(const DataSet& d) {
     r.error = worst == 0 ? 0.0 : HUGE_VAL;
   } else {
     r.error = Rational(worst / size).get_d();
+    if (bounded && b.relative < HUGE_VAL &&
+        printed_below(b.relative, worst / size)) {
+      r.printed_below = true;
+    }
   }
-  if (bounded && r.error > r.s.bound.relative) {
+  if (bounded && r.error > b.relative) {
     r.beyond_bound = true;
   }
   return r;
@@ -370,18 +414,28 @@ int table(const std::string& dir) {
 // ---------------------------------------------------------------------------
 // NIST's certified data sets
 
-// The digits LRE = -log10(max |q - c| / |c|) of the computed coefficients q
-// that agree with the certified c, the worst over the coefficients, capped
-// at 15 (NIST gives 15 significant digits).
-double lre(const Result& r, const std::vector<double>& certified) {
+// The digits LRE = -log10(|q - c| / |c|) of values q that agree with c,
+// the worst over the coefficients, capped at 15 (NIST gives 15
+// significant digits).
+double lre(const std::vector<double>& q, const std::vector<double>& c) {
   double worst = 15.0;
-  for (std::size_t i = 0; i < certified.size(); i++) {
-    const double c = certified[i];
-    const double rel = std::fabs(r.P[i] - c) / std::fabs(c);
+  for (std::size_t i = 0; i < c.size(); i++) {
+    const double rel = std::fabs(q[i] - c[i]) / std::fabs(c[i]);
     const double digits = rel > 0 ? -std::log10(rel) : 15.0;
     worst = std::isnan(digits) ? 0.0 : std::fmin(worst, digits);
   }
   return std::fmax(worst, 0.0);
+}
+
+// The LRE of a fit's coefficients against c, or "–" for no fit.
+std::string lre_text(const Result& r, const std::vector<double>& c) {
+  if (!fitted(r.s.outcome)) {
+    return "–";
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f",
+                lre(std::vector<double>(r.P, r.P + c.size()), c));
+  return text;
 }
 
 int nist(const std::string& dir) {
@@ -392,9 +446,10 @@ int nist(const std::string& dir) {
     return 1;
   }
   std::printf(
-      "| NIST data set | n | degree | error bound | exact error | LRE, "
-      "certified digits | lsqpoly reports |\n"
-      "|---|---:|---:|---:|---:|---:|---|\n");
+      "| NIST data set | n | degree | lsqpoly: LRE | reports | --refine: "
+      "LRE | its bound | against the exact solution | reports | exact "
+      "solution: LRE |\n"
+      "|---|---:|---:|---:|---|---:|---:|---:|---|---:|\n");
   bool beyond = false;
   std::string line;
   while (std::getline(tsv, line)) {
@@ -413,8 +468,8 @@ int nist(const std::string& dir) {
     DataSet d;
     if (count > kMaxPoints || degree > kMaxDegree) {
       std::printf(
-          "| %s | %d | %d | – | – | – | beyond this build's limits of %d "
-          "points and degree %d |\n",
+          "| %s | %d | %d | beyond this build's limits of %d points and "
+          "degree %d |\n",
           name.c_str(), count, degree, kMaxPoints, kMaxDegree);
       continue;
     }
@@ -425,15 +480,31 @@ int nist(const std::string& dir) {
                    dir.c_str(), name.c_str());
       return 1;
     }
-    const Result r = evaluate(d);
-    beyond = beyond || r.beyond_bound;
-    char digits[16] = "–";
-    if (fitted(r.s.outcome)) {
-      std::snprintf(digits, sizeof digits, "%.1f", lre(r, certified));
+    const Result plain = evaluate(d);
+    const Result refined = evaluate(d, true);
+    beyond = beyond || plain.beyond_bound || refined.beyond_bound ||
+             plain.printed_below || refined.printed_below;
+    std::vector<double> exact;
+    for (const Rational& e : refined.exact) {
+      exact.push_back(e.get_d());
     }
-    std::printf("| %s | %d | %d | %s | %s | %s | %s |\n", name.c_str(), d.n,
-                d.m, scientific(shown_bound(r)).c_str(),
-                scientific(r.error).c_str(), digits, verdict(r.s.outcome));
+    std::string against = "–";
+    if (fitted(refined.s.outcome) && refined.determined) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%.1f",
+                    lre(std::vector<double>(refined.P,
+                                            refined.P + exact.size()),
+                        exact));
+      against = text;
+    }
+    char exact_digits[16];
+    std::snprintf(exact_digits, sizeof exact_digits, "%.1f",
+                  lre(exact, certified));
+    std::printf("| %s | %d | %d | %s | %s | %s | %s | %s | %s | %s |\n",
+                name.c_str(), d.n, d.m, lre_text(plain, certified).c_str(),
+                verdict(plain.s.outcome), lre_text(refined, certified).c_str(),
+                scientific(shown_bound(refined)).c_str(), against.c_str(),
+                verdict(refined.s.outcome), exact_digits);
   }
   if (beyond) {
     std::fputs("lsqpoly_accuracy: an error exceeds its bound\n", stderr);
@@ -474,8 +545,8 @@ struct Tally {
   int quiet_beyond_threshold = 0;  // quiet, yet the error exceeds it
   int warned = 0;
   int warned_accurate = 0;  // warned, error below a thousandth of it
-  int unverified = 0;
   int beyond_bound = 0;
+  int printed_below = 0;
   double worst_ratio = 0;  // largest error / bound among bounded fits
 };
 
@@ -491,9 +562,9 @@ void tally(Tally& t, const Result& r) {
   } else {
     t.warned++;
     t.warned_accurate += r.error < kTrustedRelativeError / 1000 ? 1 : 0;
-    t.unverified += r.s.outcome == Outcome::kUnverified ? 1 : 0;
   }
   t.beyond_bound += r.beyond_bound ? 1 : 0;
+  t.printed_below += r.printed_below ? 1 : 0;
   const double bound = shown_bound(r);
   if (bound > 0 && std::isfinite(r.error)) {
     t.worst_ratio = std::fmax(t.worst_ratio, r.error / bound);
@@ -501,40 +572,59 @@ void tally(Tally& t, const Result& r) {
 }
 
 void tally_row(const char* name, const Tally& t) {
-  std::printf("| %s | %d | %d | %d | %d | %d | %d | %d | %.3f |\n", name,
+  std::printf("| %s | %d | %d | %d | %d | %d | %d | %d | %d | %.3f |\n", name,
               t.sets, t.fits, t.quiet, t.quiet_beyond_threshold, t.warned,
-              t.warned_accurate, t.beyond_bound, t.worst_ratio);
+              t.warned_accurate, t.beyond_bound, t.printed_below,
+              t.worst_ratio);
 }
 
-// The summary by kind of count random sets; fails when any coefficient
-// error exceeds its bound or a quiet fit exceeds the threshold.
-int check(const int count_sets) {
-  std::uint64_t state = kSeed;
-  Tally by_kind[std::size(kKinds)];
-  Tally all;
-  for (int i = 0; i < count_sets; i++) {
-    const std::size_t k = static_cast<std::size_t>(i) % std::size(kKinds);
-    const DataSet d = random_set(kKinds[k], state);
-    const Result r = evaluate(d);
-    tally(by_kind[k], r);
-    tally(all, r);
-    if (r.beyond_bound) {
-      std::fprintf(stderr,
-                   "lsqpoly_accuracy: set %d (%s): error %.3e beyond "
-                   "its bound %.3e\n",
-                   i, kind_name(kKinds[k]), r.error, shown_bound(r));
-    }
-  }
+// The table of one way of fitting the sets, by kind.
+void tally_table(const Tally* by_kind, const Tally& all) {
   std::printf(
       "| Kind | sets | fits | quiet | quiet, error > %.0e | warned | warned, "
-      "error < %.0e | error > bound | largest error / bound |\n"
-      "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n",
+      "error < %.0e | error > bound | printed bound < error | largest "
+      "error / bound |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
       kTrustedRelativeError, kTrustedRelativeError / 1000);
   for (std::size_t k = 0; k < std::size(kKinds); k++) {
     tally_row(kind_name(kKinds[k]), by_kind[k]);
   }
   tally_row("all", all);
-  const bool ok = all.beyond_bound == 0 && all.quiet_beyond_threshold == 0;
+}
+
+// The summary by kind of count random sets, fitted plainly and refined;
+// fails when any coefficient error exceeds its bound, as computed or as
+// printed, or a quiet fit exceeds the threshold.
+int check(const int count_sets) {
+  std::uint64_t state = kSeed;
+  Tally by_kind[2][std::size(kKinds)];
+  Tally all[2];
+  for (int i = 0; i < count_sets; i++) {
+    const std::size_t k = static_cast<std::size_t>(i) % std::size(kKinds);
+    const DataSet d = random_set(kKinds[k], state);
+    for (int refine = 0; refine < 2; refine++) {
+      const Result r = evaluate(d, refine == 1);
+      tally(by_kind[refine][k], r);
+      tally(all[refine], r);
+      if (r.beyond_bound || r.printed_below) {
+        std::fprintf(stderr,
+                     "lsqpoly_accuracy: set %d (%s%s): error %.3e beyond "
+                     "its bound %.3e%s\n",
+                     i, kind_name(kKinds[k]), refine == 1 ? ", refined" : "",
+                     r.error, shown_bound(r),
+                     r.printed_below ? " as printed" : "");
+      }
+    }
+  }
+  std::printf("lsqpoly:\n\n");
+  tally_table(by_kind[0], all[0]);
+  std::printf("\nlsqpoly --refine:\n\n");
+  tally_table(by_kind[1], all[1]);
+  bool ok = true;
+  for (const Tally& t : all) {
+    ok = ok && t.beyond_bound == 0 && t.printed_below == 0 &&
+         t.quiet_beyond_threshold == 0;
+  }
   return std::fflush(stdout) == 0 && ok ? 0 : 1;
 }
 

@@ -67,15 +67,20 @@ const char* kind_name(const Kind k) {
       return "large orthogonal residual";
     case Kind::kMixedSizes:
       return "mixed coefficient sizes";
+    case Kind::kTinyAtHuge:
+      return "tiny y at huge x";
+    case Kind::kSubnormalY:
+      return "subnormal y";
   }
   return "?";
 }
 
-Fitted fit(const DataSet& d) {
+Fitted fit(const DataSet& d, const bool refine) {
   Fitted f;
   double scratch[kSetCapacity];
   const auto work = std::make_unique<FitWork>();
-  solve_fit(d.n, d.m + 1, d.x, d.y, scratch, *work, f.P, f.s);
+  solve_fit(d.n, d.m + 1, d.x, d.y, scratch, *work, f.P, f.s, nullptr,
+            refine);
   return f;
 }
 
@@ -155,6 +160,28 @@ DataSet random_set(const Kind kind, std::uint64_t& state) {
       });
       for (int k = 0; k < d.n; k++) {
         d.y[k] = polynomial(mixed, d.m, d.x[k]);
+      }
+      break;
+    }
+    case Kind::kTinyAtHuge: {
+      // x over [-10^e, 10^e], e from 30 to 54, and a degree whose highest
+      // power sum stays within double's range.
+      const double e = 30 + 24 * uniform(state);
+      d.m = std::min(d.m, std::max(1, static_cast<int>(300 / (2 * e))));
+      const double center = std::pow(10.0, e);
+      const double y_scale = decades(state, -293, -290);
+      for (int k = 0; k < d.n; k++) {
+        const double t = (k + uniform(state)) / d.n;  // in [0, 1)
+        d.x[k] = center * (2 * t - 1);
+        d.y[k] = y_scale * (polynomial(c, d.m, 2 * t - 1) +
+                            noise * (uniform(state) - 0.5));
+      }
+      break;
+    }
+    case Kind::kSubnormalY: {
+      const double factor = decades(state, -320, -308);
+      for (int k = 0; k < d.n; k++) {
+        d.y[k] *= factor;
       }
       break;
     }

@@ -27,8 +27,9 @@ struct Fitted {
   Solution s{};
 };
 
-// The data set through lsqpoly's solve (solve_fit), with storage of its own.
-Fitted fit(const DataSet& d);
+// The data set through lsqpoly's solve (solve_fit), refined or not, with
+// storage of its own.
+Fitted fit(const DataSet& d, bool refine = false);
 
 // The kinds of data set.
 enum class Kind {
@@ -41,12 +42,16 @@ enum class Kind {
   kTopOfRange,   // y near the largest doubles
   kOrthogonal,   // a large residual orthogonal to every polynomial fitted
   kMixedSizes,   // coefficients of very mixed sizes
+  kTinyAtHuge,   // x up to 1e54, y down to 1e-293: coefficients below the
+                 // subnormal range beside a normal constant term
+  kSubnormalY,   // y in the subnormal range, x near 1
 };
 
 inline constexpr Kind kKinds[] = {
     Kind::kOffsetScale, Kind::kNoisy,      Kind::kYearly,
     Kind::kRepeated,    Kind::kLargeY,     Kind::kSmallY,
-    Kind::kTopOfRange,  Kind::kOrthogonal, Kind::kMixedSizes};
+    Kind::kTopOfRange,  Kind::kOrthogonal, Kind::kMixedSizes,
+    Kind::kTinyAtHuge,  Kind::kSubnormalY};
 
 inline constexpr std::uint64_t kSeed = 20261222;
 
