@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "format.hpp"
+
 namespace lsqpoly {
 
 namespace {
@@ -244,6 +246,85 @@ void write_inverse(const Trace& t, const MatrixT& A_inv, const double det) {
   }
 }
 
+// A bound as the program prints it, rounded up to two digits.
+Num bound_text(const double v) {
+  Num n{};
+  numdemo::format_bound(n.text, sizeof n.text, v);
+  return n;
+}
+
+// Before a refinement, how far the inversion's coefficients can be trusted.
+void write_plain_verdict(std::FILE* out, const ErrorBound& b) {
+  if (b.status == BoundStatus::kBounded && b.relative < HUGE_VAL) {
+    std::fprintf(out,
+                 "The coefficients P = A^-1 B are within %s of the largest "
+                 "of them; refinement\nfollows.\n",
+                 bound_text(b.relative).text);
+  } else {
+    std::fputs(
+        "No bound relative to the largest coefficient holds for P = A^-1 B;\n"
+        "refinement follows.\n",
+        out);
+  }
+}
+
+// The refinement: the scaled system and the inverse it chose (step 0),
+// then a row for each step.
+void write_refinement(std::FILE* out, const int m1, const FitWork& work) {
+  const RefineWork& r = work.refine;
+  const ScaledSystem& sys = work.bound.system;
+  if (r.step == 0) {
+    std::fputs(
+        "Refinement in double-double arithmetic (pairs of doubles, about 32\n"
+        "digits): the normal equations scaled, (S A S) z = S B with P = S z\n"
+        "and s(i) the power of two nearest 1/sqrt(A(i,i)), are built again\n"
+        "from the power sums in double-double:\n",
+        out);
+    for (int i = 0; i < m1; i++) {
+      std::fprintf(out, "    s(%d) = 2^%d\n", i + 1, std::ilogb(sys.scale[i]));
+    }
+    if (sys.shift != 0) {
+      std::fprintf(out,
+                   "  and y is taken times 2^%d, which keeps every digit.\n",
+                   sys.shift);
+    }
+    switch (r.inverse) {
+      case RefineInverse::kDouble:
+        std::fprintf(out,
+                     "  The inverse X of S A S by the same Gauss-Jordan "
+                     "elimination in double\n  contracts: rho = %s, below 1/2, "
+                     "so each step gains digits.\n",
+                     bound_text(r.double_contraction).text);
+        break;
+      case RefineInverse::kDoubleDouble:
+        std::fputs(
+            "  The inverse of S A S in double does not contract well enough "
+            "(rho at\n  least 1/2, or a pivot below the tolerance): X comes "
+            "from the same\n  Gauss-Jordan elimination in double-double.\n",
+            out);
+        break;
+      case RefineInverse::kNone:
+        std::fputs(
+            "  No inverse of S A S can be made, even in double-double: the "
+            "fit is\n  not refined.\n",
+            out);
+        return;
+    }
+    std::fputs(
+        "  Each step: r = S B - (S A S) z in double-double, then z <- z + X "
+        "r.\n"
+        "  step  largest |r(i)|  correction, relative  bound after the step\n",
+        out);
+    return;
+  }
+  const Num bound =
+      r.bound.status == BoundStatus::kBounded && r.bound.relative < HUGE_VAL
+          ? bound_text(r.bound.relative)
+          : Num{"none"};
+  std::fprintf(out, "  %4d  %14.1e  %20.1e  %s\n", r.step, r.residual,
+               r.correction, bound.text);
+}
+
 // Keeps the errno of the first failed write to out.
 void note_failure(Explanation& e) {
   if (e.write_errno == 0 && std::ferror(e.out) != 0) {
@@ -277,7 +358,12 @@ void observe_stage(void* context, const FitStage stage, const FitWork& work,
       }
       break;
     case FitStage::kJudged:
+      if (e.refine) {
+        write_plain_verdict(e.out, s.bound);
+      }
+      break;
     case FitStage::kRefining:
+      write_refinement(e.out, e.m1, work);
       break;
   }
   note_failure(e);
@@ -309,8 +395,12 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
                  const Solution& s) {
   const ErrorBound& b = s.bound;
   const bool bounded = b.status == BoundStatus::kBounded;
-  std::fputs("The coefficients P = A^-1 B, by power of x, and how far each ",
-             out);
+  std::fputs(
+      s.refined
+          ? "The refined coefficients P = S z, by power of x, and how far "
+            "each "
+          : "The coefficients P = A^-1 B, by power of x, and how far each ",
+      out);
   std::fputs(bounded ? "can be\noff the exact least-squares solution:\n"
                      : "is printed:\n",
              out);

@@ -28,6 +28,8 @@ struct Explanation {
   // The errno of the first write to out that failed, 0 while none has:
   // arithmetic after it may set errno again.
   int write_errno;
+  // The fit is refined: its steps are shown too.
+  bool refine;
 };
 
 // The observer of solve_fit (context: an Explanation) that writes each

@@ -206,7 +206,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   // keeps the errno of its first failed write, which later arithmetic
   // might overwrite.
   errno = 0;
-  Explanation e{out, n, m1, x, y, 0};
+  Explanation e{out, n, m1, x, y, 0, options.refine};
   const FitObserver observer = explanation_observer(e);
   solve_fit(n, m1, x, y, storage.scratch, storage.work, P, s,
             options.explain ? &observer : nullptr, options.refine);

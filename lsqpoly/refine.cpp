@@ -174,7 +174,7 @@ bool refine_fit(const int m1, BoundWork& bound, RefineWork& work, VectorT& P,
       observer(context, work);
     }
     // A correction that no longer shrinks is at the level of rounding.
-    if (!(work.correction > 0.0) || !(work.correction < previous)) {
+    if (!(work.correction >= kSettled) || !(work.correction < previous)) {
       break;
     }
     previous = work.correction;

@@ -23,6 +23,10 @@ enum class RefineInverse {
 // The most steps a refinement makes.
 inline constexpr int kMaxRefineSteps = 10;
 
+// A correction below this, relative to the largest scaled unknown, no
+// longer moves a coefficient rounded to double: the refinement stops.
+inline constexpr double kSettled = 0x1p-60;
+
 // A double inverse is used when its contraction is below this: each step
 // then gains at least one binary digit.
 inline constexpr double kRefineContraction = 0.5;
@@ -59,8 +63,8 @@ using RefineObserver = void (*)(void* context, const RefineWork& work);
 // build_scaled_system for the same data and m1, 1 <= m1 <= kOrder): true
 // when the refined coefficients, in P, have a verified bound, in b. false,
 // with P untouched, when no inverse can be made or the bound cannot be
-// established. Stops when the correction no longer shrinks, or after
-// kMaxRefineSteps.
+// established. Stops when the correction no longer shrinks or is below
+// kSettled, or after kMaxRefineSteps.
 bool refine_fit(int m1, BoundWork& bound, RefineWork& work, VectorT& P,
                 ErrorBound& b, RefineObserver observer = nullptr,
                 void* context = nullptr);

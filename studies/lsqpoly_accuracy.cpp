@@ -491,10 +491,9 @@ int nist(const std::string& dir) {
     std::string against = "–";
     if (fitted(refined.s.outcome) && refined.determined) {
       char text[16];
-      std::snprintf(text, sizeof text, "%.1f",
-                    lre(std::vector<double>(refined.P,
-                                            refined.P + exact.size()),
-                        exact));
+      std::snprintf(
+          text, sizeof text, "%.1f",
+          lre(std::vector<double>(refined.P, refined.P + exact.size()), exact));
       against = text;
     }
     char exact_digits[16];

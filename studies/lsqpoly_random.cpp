@@ -79,8 +79,7 @@ Fitted fit(const DataSet& d, const bool refine) {
   Fitted f;
   double scratch[kSetCapacity];
   const auto work = std::make_unique<FitWork>();
-  solve_fit(d.n, d.m + 1, d.x, d.y, scratch, *work, f.P, f.s, nullptr,
-            refine);
+  solve_fit(d.n, d.m + 1, d.x, d.y, scratch, *work, f.P, f.s, nullptr, refine);
   return f;
 }
 

@@ -48,10 +48,9 @@ enum class Kind {
 };
 
 inline constexpr Kind kKinds[] = {
-    Kind::kOffsetScale, Kind::kNoisy,      Kind::kYearly,
-    Kind::kRepeated,    Kind::kLargeY,     Kind::kSmallY,
-    Kind::kTopOfRange,  Kind::kOrthogonal, Kind::kMixedSizes,
-    Kind::kTinyAtHuge,  Kind::kSubnormalY};
+    Kind::kOffsetScale, Kind::kNoisy,      Kind::kYearly,     Kind::kRepeated,
+    Kind::kLargeY,      Kind::kSmallY,     Kind::kTopOfRange, Kind::kOrthogonal,
+    Kind::kMixedSizes,  Kind::kTinyAtHuge, Kind::kSubnormalY};
 
 inline constexpr std::uint64_t kSeed = 20261222;
 

@@ -254,6 +254,54 @@ INSTANTIATE_TEST_SUITE_P(
         ExplainCase{"Rejected", "2\n0,1\n", {}, {"The data"}}),
     CaseName());
 
+// The refinement of 1 + x + x^2 at 1000 ... 1010, after the inversion: the
+// scale factors are the powers of two nearest 1/sqrt(A(i,i)): A(1,1) = 11
+// is 1.375 * 2^3, so s(1) = 2^-1; A(2,2) = sum x^2 = 11.1e6, 1.3 * 2^23,
+// so 2^-11; A(3,3) = sum x^4 = 1.1e13, 1.3 * 2^43, so 2^-21. The inverse in
+// double contracts there, each step's row follows, and the conclusion is
+// that of the refined coefficients, exact.
+TEST(LsqpolyExplainRefined, ShowsTheScaledSystemAndEachStep) {
+  const std::string input = eleven_points(1000, 2, false);
+  const RunResult plain = run_program(kLsqpoly, {"--refine"}, input);
+  const RunResult r = run_program(kLsqpoly, {"--explain", "--refine"}, input);
+  EXPECT_EQ(r.err, plain.err);
+  EXPECT_EQ(r.status, 0);
+  ASSERT_GE(r.out.size(), plain.out.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - plain.out.size()), plain.out);
+  const std::vector<std::string> lines = lines_of(r.out);
+  const auto at = [&lines](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) - lines.begin();
+  };
+  const auto count = static_cast<std::ptrdiff_t>(lines.size());
+  const std::ptrdiff_t start =
+      at("Refinement in double-double arithmetic (pairs of doubles, about 32");
+  ASSERT_LT(start, count);
+  EXPECT_LT(at("The inverse A^-1, the right half b:"), start);
+  EXPECT_EQ(at("    s(1) = 2^-1"), start + 4);
+  EXPECT_EQ(at("    s(2) = 2^-11"), start + 5);
+  EXPECT_EQ(at("    s(3) = 2^-21"), start + 6);
+  EXPECT_EQ(lines[static_cast<std::size_t>(start + 7)].rfind(
+                "  The inverse X of S A S by the same Gauss-Jordan", 0),
+            0U);
+  const std::ptrdiff_t table =
+      at("  step  largest |r(i)|  correction, relative  bound after the step");
+  ASSERT_LT(table, count);
+  // One row a step, numbered from 1, then the refined coefficients.
+  std::ptrdiff_t row = table + 1;
+  for (int step = 1; lines[static_cast<std::size_t>(row)].rfind("  ", 0) == 0;
+       step++, row++) {
+    EXPECT_EQ(std::stoi(lines[static_cast<std::size_t>(row)]), step);
+  }
+  EXPECT_GT(row, table + 1);
+  EXPECT_EQ(lines[static_cast<std::size_t>(row)],
+            "The refined coefficients P = S z, by power of x, and how far "
+            "each can be");
+  // The refined constant term is exactly 1.
+  EXPECT_EQ(lines[static_cast<std::size_t>(row + 3)].rfind("  x^0    1  ", 0),
+            0U)
+      << lines[static_cast<std::size_t>(row + 3)];
+}
+
 // Every matrix block has its rows of one length, so its columns align.
 TEST(LsqpolyExplainLayout, MatrixRowsAlign) {
   const RunResult r = run_program(

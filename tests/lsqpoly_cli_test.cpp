@@ -573,6 +573,145 @@ INSTANTIATE_TEST_SUITE_P(
                 kOneAbscissaForALine, 0}),
     CaseName());
 
+// --refine and --digits: the coefficients and the messages a refined fit,
+// or one printed with more digits, gets.
+struct OptionCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+class LsqpolyOptions : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(LsqpolyOptions, PrintsExactly) {
+  const OptionCase& c = GetParam();
+  const RunResult r = run_program(kProgram, c.args, c.input);
+  EXPECT_EQ(r.out, c.out);
+  // "<warning>": a warning whose bound the study checks (below).
+  if (c.err == "<warning>") {
+    EXPECT_EQ(r.err.rfind("lsqpoly: warning: ", 0), 0U) << r.err;
+  } else {
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_EQ(r.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refined, LsqpolyOptions,
+    testing::Values(
+        // The exact solution is 1 + x + x^2, which the refinement reaches.
+        OptionCase{"QuadraticFarFromZero",
+                   {"--refine"},
+                   polynomial_input(1000, 1010, {1, 1, 1}, 2),
+                   "1.000000 + x^1*1.000000 + x^2*1.000000 ",
+                   "",
+                   0},
+        OptionCase{"QuadraticFarFromZeroEveryDigit",
+                   {"--refine", "--digits", "17"},
+                   polynomial_input(1000, 1010, {1, 1, 1}, 2),
+                   "1.0000000000000000e+00 + x^1*1.0000000000000000e+00 + "
+                   "x^2*1.0000000000000000e+00 ",
+                   "",
+                   0},
+        // The pivot 5e-25 that stops the plain inversion is no obstacle to
+        // the scaled one: the line through (0, 1) and (1e-12, 2) is
+        // 1 + 1e12 x (Python's fractions).
+        OptionCase{"TinyAbscissas",
+                   {"--refine"},
+                   "2\n0,1\n1e-12,2\n1\n",
+                   "1.000000 + x^1*1000000000000.000000 ",
+                   "",
+                   0},
+        // Undetermined data stay undetermined.
+        OptionCase{"TooFewPoints",
+                   {"--refine"},
+                   "2\n0,1\n1,2\n2\n",
+                   "",
+                   kNonDet +
+                       "lsqpoly: 2 distinct x values cannot determine the 3 "
+                       "coefficients of a degree-2 polynomial; fit degree 1 or "
+                       "lower, or add points at other x values\n",
+                   0},
+        // 1 + x + x^2 + x^3 at 1000 ... 1010 is beyond what refinement
+        // can prove to a millionth: the warning names no refinement again.
+        OptionCase{"CubicFarFromZero",
+                   {"--refine"},
+                   polynomial_input(1000, 1010, {1, 1, 1, 1}, 3),
+                   "1.000000 + x^1*1.000000 + x^2*1.000000 + x^3*1.000000 ",
+                   "<warning>",
+                   0}),
+    CaseName());
+
+// The six decimals of the plain run, or N significant digits: the line
+// through (0, 1), (1, 3), (2, 5) has the constant 0.9999999999999991 in
+// double (1/3 + 1/2 rounds below 5/6) and the slope -9/2 + 13/2 = 2 exactly.
+INSTANTIATE_TEST_SUITE_P(
+    Digits, LsqpolyOptions,
+    testing::Values(
+        OptionCase{"Seventeen",
+                   {"--digits", "17"},
+                   "3\n0,1\n1,3\n2,5\n1\n",
+                   "9.9999999999999911e-01 + x^1*2.0000000000000000e+00 ",
+                   "",
+                   0},
+        OptionCase{"One",
+                   {"--digits=1"},
+                   "3\n0,1\n1,3\n2,5\n1\n",
+                   "1e+00 + x^1*2e+00 ",
+                   "",
+                   0},
+        OptionCase{"NegativeAndZero",
+                   {"--digits", "3"},
+                   "2\n0,0\n1,-1.5\n1\n",
+                   "0.00e+00 + x^1*-1.50e+00 ",
+                   "",
+                   0},
+        OptionCase{"NanKeepsItsForm",
+                   {"--digits", "3"},
+                   "1\n0,-nan\n0\n",
+                   "nan ",
+                   kNoBoundNotFinite,
+                   0}),
+    CaseName());
+
+// The refined warning's cause, without the remedy the run has tried; the
+// bound itself is the program's own proof, checked by the study.
+TEST(LsqpolyRefined, WarningNamesNoRefinementAgain) {
+  const RunResult r = run_program(
+      kProgram, {"--refine"}, polynomial_input(1000, 1010, {1, 1, 1, 1}, 3));
+  EXPECT_EQ(r.err.rfind("lsqpoly: warning: the coefficients may be off by up "
+                        "to ",
+                        0),
+            0U)
+      << r.err;
+  const std::string cause =
+      "the normal equations are too badly conditioned for double-double "
+      "precision; shift x towards 0 (subtract their mean) or rescale it\n";
+  EXPECT_EQ(r.err.substr(r.err.size() - cause.size()), cause) << r.err;
+}
+
+// NIST's Filip, degree 10, refined: quiet, and its coefficients are the
+// certified ones to the six decimals printed (certified.tsv).
+TEST(LsqpolyRefined, FilipIsCertified) {
+  if (kMaxPoints < 82 || kMaxDegree < 10) {
+    GTEST_SKIP() << "a build that takes fewer than 82 points or degree 10";
+  }
+  const RunResult r =
+      run_program(kProgram, {"--refine", kExamples + "/nist/Filip.txt"}, "");
+  EXPECT_EQ(r.out,
+            "-1467.489614 + x^1*-2772.179592 + x^2*-2316.371082 + "
+            "x^3*-1127.973941 + x^4*-354.478234 + x^5*-75.124202 + "
+            "x^6*-10.875318 + x^7*-1.062215 + x^8*-0.067019 + "
+            "x^9*-0.002468 + x^10*-0.000040 ");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
 // Through one pipe, as at a console, the warning stands above the
 // coefficients rather than after them on their line.
 TEST(LsqpolyOutput, WarningComesBeforeTheCoefficients) {

@@ -16,10 +16,11 @@ struct Fit {
   Solution s{};
 };
 
-// solve_fit on the first n of the points (x, y), with storage of its own;
-// vectors shorter than n are padded with NaN.
+// solve_fit on the first n of the points (x, y), refined or not, with
+// storage of its own; vectors shorter than n are padded with NaN.
 inline Fit solve(const int n, const int m1, std::vector<double> x,
-                 std::vector<double> y, const FitObserver* observer = nullptr) {
+                 std::vector<double> y, const FitObserver* observer = nullptr,
+                 const bool refine = false) {
   const auto size =
       static_cast<std::size_t>(std::max({n, static_cast<int>(x.size()), 1}));
   x.resize(size, std::numeric_limits<double>::quiet_NaN());
@@ -28,7 +29,7 @@ inline Fit solve(const int n, const int m1, std::vector<double> x,
   auto work = std::make_unique<FitWork>();
   Fit f;
   solve_fit(n, m1, x.data(), y.data(), scratch.data(), *work, f.P, f.s,
-            observer);
+            observer, refine);
   return f;
 }
 

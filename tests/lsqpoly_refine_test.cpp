@@ -1,0 +1,359 @@
+// Unit tests of the refinement of a fit, the double-double arithmetic it
+// rests on, the bound at the edges of the range of doubles, and the
+// printed form of a bound.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "case_name.hpp"
+#include "doubleDouble.hpp"
+#include "format.hpp"
+#include "lsqpoly_solve.hpp"
+#include "refine.hpp"
+#include "verdict.hpp"
+
+namespace lsqpoly {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Double-double arithmetic, on operands whose exact results are known
+
+TEST(DoubleDouble, AddKeepsBothParts) {
+  // (1 + 2^-60) + (2^-53 + 2^-110) = 1 + 2^-53 + 2^-60 + 2^-110: above the
+  // midpoint of 1 and 1 + 2^-52, so the high part is 1 + 2^-52 and the low
+  // part -2^-53 + 2^-60 (2^-110 lies below the pair's precision).
+  const DoubleDouble s = add({1.0, 0x1p-60}, {0x1p-53, 0x1p-110});
+  EXPECT_EQ(s.hi, 1.0 + 0x1p-52);
+  EXPECT_EQ(s.lo, -0x1p-53 + 0x1p-60);
+  // a + (-a) is 0 whatever the low parts hold.
+  const DoubleDouble z = add({3.0, 0x1p-60}, negated({3.0, 0x1p-60}));
+  EXPECT_EQ(z.hi, 0.0);
+  EXPECT_EQ(z.lo, 0.0);
+}
+
+TEST(DoubleDouble, MultiplyIsExactForShortOperands) {
+  // (1 + 2^-30)^2 = 1 + 2^-29 + 2^-60 exactly.
+  const DoubleDouble p =
+      multiply(DoubleDouble{1 + 0x1p-30, 0.0}, DoubleDouble{1 + 0x1p-30, 0.0});
+  EXPECT_EQ(p.hi, 1 + 0x1p-29);
+  EXPECT_EQ(p.lo, 0x1p-60);
+  // The low parts take part: (2 + 2^-60)(3 + 2^-61) = 6 + 2^-60 +
+  // 3 * 2^-60 + 2^-121 = 6 + 2^-58 + 2^-121; the last term is below what
+  // the pair can hold beside 6.
+  const DoubleDouble q =
+      multiply(DoubleDouble{2.0, 0x1p-60}, DoubleDouble{3.0, 0x1p-61});
+  EXPECT_EQ(q.hi, 6.0);
+  EXPECT_EQ(q.lo, 0x1p-58);
+}
+
+TEST(DoubleDouble, DivideToDoubleDoublePrecision) {
+  // 1/3 to about 106 bits: 3 q is 1 within a few units of 2^-106.
+  const DoubleDouble third = divide(DoubleDouble{1.0, 0.0}, {3.0, 0.0});
+  const DoubleDouble back = multiply(third, DoubleDouble{3.0, 0.0});
+  const DoubleDouble error = add(back, DoubleDouble{-1.0, 0.0});
+  EXPECT_LT(std::fabs(error.hi), 0x1p-104);
+  // An exact quotient is exact: (6 + 3 * 2^-60) / 3 = 2 + 2^-60.
+  const DoubleDouble two = divide(DoubleDouble{6.0, 3 * 0x1p-60}, {3.0, 0.0});
+  EXPECT_EQ(two.hi, 2.0);
+  EXPECT_EQ(two.lo, 0x1p-60);
+}
+
+// ---------------------------------------------------------------------------
+// The printed form of a bound: two digits, never below the bound
+
+TEST(FormatBound, RoundsUpward) {
+  const struct {
+    double v;
+    const char* text;
+  } cases[] = {
+      {4.51028e-16, "4.6e-16"},  // to nearest it would be 4.5e-16
+      {4.49e-16, "4.5e-16"},
+      {9.96, "1.0e+01"},  // the carry makes a new power of ten
+      {9.91e-100, "1.0e-99"},
+      {0.5, "5.1e-01"},  // exactly two digits: one unit more, to be sure
+      {0.0, "0.0e+00"},  // an exact 0 stays 0
+      {HUGE_VAL, "inf"},
+      {0x1p-1074, "5.0e-324"},  // 4.94e-324, three-digit exponent
+      {1.05e-320, "1.1e-320"},
+  };
+  for (const auto& c : cases) {
+    char text[32];
+    numdemo::format_bound(text, sizeof text, c.v);
+    EXPECT_STREQ(text, c.text) << c.v;
+    // Long double tells the decimal from the double even where every
+    // decimal near it reads back as the same double.
+    if (c.v > 0.0 && c.v < HUGE_VAL) {
+      EXPECT_GT(std::strtold(text, nullptr), static_cast<long double>(c.v))
+          << c.v;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The refinement
+
+// x = first ... first + count - 1 and y on 1 + x + ... + x^m, exact in
+// double for these whole numbers.
+struct Points {
+  std::vector<double> x;
+  std::vector<double> y;
+};
+
+Points on_ones(const double first, const int count, const int m) {
+  Points p;
+  for (int k = 0; k < count; k++) {
+    const double x = first + k;
+    double v = 0;
+    double power = 1;
+    for (int i = 0; i <= m; i++) {
+      v += power;
+      power *= x;
+    }
+    p.x.push_back(x);
+    p.y.push_back(v);
+  }
+  return p;
+}
+
+struct RefineCase {
+  const char* name;
+  Points points;
+  int m1;
+  Outcome plain;    // the outcome without refinement
+  Outcome refined;  // and with
+  bool refines;     // the refined coefficients replace the plain ones
+  // When not empty, the exact least-squares coefficients: the data lie on
+  // the polynomial exactly in double.
+  std::vector<double> P;
+  // The refined coefficients are the exact ones to the last bit; else they
+  // lie within their bounds of them.
+  bool exactly = false;
+};
+
+void PrintTo(const RefineCase& c, std::ostream* os) { *os << c.name; }
+
+class Refine : public testing::TestWithParam<RefineCase> {};
+
+TEST_P(Refine, TakesTheVerifiedRefinement) {
+  const RefineCase& c = GetParam();
+  const int n = static_cast<int>(c.points.x.size());
+  const Fit plain = solve(n, c.m1, c.points.x, c.points.y);
+  const Fit refined =
+      solve(n, c.m1, c.points.x, c.points.y, nullptr, /*refine=*/true);
+  EXPECT_EQ(plain.s.outcome, c.plain);
+  EXPECT_FALSE(plain.s.refined);
+  EXPECT_EQ(refined.s.outcome, c.refined);
+  EXPECT_EQ(refined.s.refined, c.refines);
+  for (std::size_t i = 0; i < c.P.size(); i++) {
+    if (c.exactly) {
+      EXPECT_EQ(refined.P[i], c.P[i]) << "coefficient " << i;
+    } else {
+      EXPECT_LE(std::fabs(refined.P[i] - c.P[i]),
+                refined.s.bound.coefficient[i])
+          << "coefficient " << i;
+    }
+  }
+  if (c.refines) {
+    EXPECT_EQ(refined.s.bound.status, BoundStatus::kBounded);
+  }
+}
+
+// x = k / 1000, k = 1 ... 11, on 1 + 2x + 3x^2 - x^5: the unscaled
+// pivots fall below 1e-20.
+Points small_abscissas() {
+  Points p;
+  for (int k = 1; k <= 11; k++) {
+    const double x = 0.001 * k;
+    p.x.push_back(x);
+    p.y.push_back(1 + 2 * x + 3 * x * x - x * x * x * x * x);
+  }
+  return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refine,
+    testing::Values(
+        // The README's example: -8 + 1.023x + 0.99999x^2 becomes the exact
+        // 1 + x + x^2, with the inverse in double.
+        RefineCase{"QuadraticFarFromZero",
+                   on_ones(1000, 11, 2),
+                   3,
+                   Outcome::kInaccurate,
+                   Outcome::kFit,
+                   true,
+                   {1, 1, 1},
+                   true},
+        // Where the inverse in double proves nothing, the one in
+        // double-double does, within a few units of 1e-12.
+        RefineCase{"CubicAtFourHundredForty",
+                   on_ones(440, 11, 3),
+                   4,
+                   Outcome::kUnverified,
+                   Outcome::kFit,
+                   true,
+                   {1, 1, 1, 1}},
+        RefineCase{"QuarticAtAHundred",
+                   on_ones(100, 11, 4),
+                   5,
+                   Outcome::kUnverified,
+                   Outcome::kFit,
+                   true,
+                   {1, 1, 1, 1, 1}},
+        // The cubic at 1000 loses its inversion in double; refined in
+        // double-double it comes within 4e-8 of the exact solution, which
+        // the bound can show only to 3.3e-4: refined, with the warning.
+        RefineCase{"CubicFarFromZero",
+                   on_ones(1000, 11, 3),
+                   4,
+                   Outcome::kInversionFailed,
+                   Outcome::kInaccurate,
+                   true,
+                   {1, 1, 1, 1}},
+        // No absolute pivot tolerance refuses data that determine the fit.
+        RefineCase{"SmallAbscissas",
+                   small_abscissas(),
+                   6,
+                   Outcome::kInversionFailed,
+                   Outcome::kFit,
+                   true,
+                   {}},
+        // A good fit stays good, now exact.
+        RefineCase{"Parabola",
+                   on_ones(0, 4, 2),
+                   3,
+                   Outcome::kFit,
+                   Outcome::kFit,
+                   true,
+                   {1, 1, 1},
+                   true},
+        // Too few abscissas stay undetermined: nothing is refined.
+        RefineCase{"TooFewAbscissas",
+                   {{1, 1, 2}, {1, 2, 3}},
+                   3,
+                   Outcome::kTooFewAbscissas,
+                   Outcome::kTooFewAbscissas,
+                   false,
+                   {}},
+        RefineCase{"SumsOverflow",
+                   {{0, 1e200}, {1, 2}},
+                   2,
+                   Outcome::kNotFinite,
+                   Outcome::kNotFinite,
+                   false,
+                   {}},
+        // Beyond what double-double can hold: x = 1e6 ... 1e6 + 10 at
+        // degree 8, whose scaled matrix has a condition near 1e50; the
+        // plain verdict stands.
+        RefineCase{"BeyondDoubleDouble",
+                   on_ones(1e6, 11, 1),
+                   9,
+                   Outcome::kInversionFailed,
+                   Outcome::kInversionFailed,
+                   false,
+                   {}}),
+    CaseName());
+
+// The inverse the refinement chooses: double where it contracts below 1/2,
+// else double-double.
+TEST(RefineInverseChoice, DoubleWhereItContracts) {
+  const struct {
+    const char* name;
+    Points points;
+    int m1;
+    RefineInverse inverse;
+  } cases[] = {
+      {"Parabola", on_ones(0, 4, 2), 3, RefineInverse::kDouble},
+      {"QuadraticFarFromZero", on_ones(1000, 11, 2), 3, RefineInverse::kDouble},
+      {"CubicAtFourHundredForty", on_ones(440, 11, 3), 4,
+       RefineInverse::kDoubleDouble},
+      {"CubicFarFromZero", on_ones(1000, 11, 3), 4,
+       RefineInverse::kDoubleDouble},
+  };
+  for (const auto& c : cases) {
+    const int n = static_cast<int>(c.points.x.size());
+    auto work = std::make_unique<FitWork>();
+    std::vector<double> x = c.points.x;
+    std::vector<double> y = c.points.y;
+    std::vector<double> scratch(x.size());
+    VectorT P{};
+    Solution s{};
+    solve_fit(n, c.m1, x.data(), y.data(), scratch.data(), *work, P, s, nullptr,
+              true);
+    EXPECT_EQ(work->refine.inverse, c.inverse) << c.name;
+    EXPECT_GE(work->refine.step, 1) << c.name;
+    EXPECT_LE(work->refine.step, kMaxRefineSteps) << c.name;
+  }
+}
+
+// Each step is observed, the inverse's choice first, and the bound after
+// each step holds for the coefficients of that step.
+TEST(RefineObserved, EveryStepWithItsBound) {
+  struct Seen {
+    std::vector<int> steps;
+    std::vector<double> relative;
+  };
+  Seen seen;
+  const auto stage = [](void* context, FitStage st, const FitWork& work,
+                        const Solution& /*s*/) {
+    if (st == FitStage::kRefining) {
+      auto& v = *static_cast<Seen*>(context);
+      v.steps.push_back(work.refine.step);
+      v.relative.push_back(work.refine.step > 0 ? work.refine.bound.relative
+                                                : -1.0);
+    }
+  };
+  const FitObserver observer{&seen, stage, nullptr};
+  const Points p = on_ones(1000, 11, 2);
+  const Fit f = solve(11, 3, p.x, p.y, &observer, true);
+  ASSERT_GE(seen.steps.size(), 2U);
+  EXPECT_EQ(seen.steps.front(), 0);
+  for (std::size_t i = 1; i < seen.steps.size(); i++) {
+    EXPECT_EQ(seen.steps[i], static_cast<int>(i));
+    EXPECT_GE(seen.relative[i], 0.0);
+  }
+  // The last step's bound is the bound of the result.
+  EXPECT_EQ(seen.relative.back(), f.s.bound.relative);
+}
+
+// ---------------------------------------------------------------------------
+// The bound near and below the subnormal range
+
+// Four points x = +-6.2e32, +-2.1e32 with y near 3e-291 at degree 3: the
+// exact solution (Python's fractions) has the constant term
+// 2.6606152411555738e-291; the inversion's is 2.276e-291, 14.5 % off. The
+// bound must say so, and the refined fit is the exact one.
+TEST(BoundAtTheEdges, TinyOrdinatesAtHugeAbscissas) {
+  const std::vector<double> x = {-6.240641970235591e+32,
+                                 -2.0802139900785306e+32, 2.08021399007853e+32,
+                                 6.240641970235591e+32};
+  const std::vector<double> y = {1.05249083213779e-291, 1.9781748887723358e-291,
+                                 3.495250667925022e-291,
+                                 5.638495319649253e-291};
+  const Fit plain = solve(4, 4, x, y);
+  EXPECT_EQ(plain.s.outcome, Outcome::kInaccurate);
+  EXPECT_GE(plain.s.bound.coefficient[0],
+            std::fabs(plain.P[0] - 2.6606152411555738e-291));
+  const Fit refined = solve(4, 4, x, y, nullptr, true);
+  EXPECT_EQ(refined.s.outcome, Outcome::kFit);
+  EXPECT_EQ(refined.P[0], 2.6606152411555738e-291);
+}
+
+// Subnormal ordinates on well-conditioned abscissas are named as what they
+// are, not as conditioning.
+TEST(BoundAtTheEdges, SubnormalOrdinatesAreTinyData) {
+  const std::vector<double> x = {0, 1, 2, 3, 4};
+  const std::vector<double> y = {3e-320, 1e-320, 4e-320, 1.5e-320, 5e-320};
+  const Fit f = solve(5, 2, x, y);
+  EXPECT_TRUE(f.s.bound.tiny_data);
+  const Fit normal = solve(5, 2, x, {3, 1, 4, 1.5, 5});
+  EXPECT_FALSE(normal.s.bound.tiny_data);
+}
+
+}  // namespace
+
+}  // namespace lsqpoly
