@@ -167,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
         // strtod's ERANGE for 1e999 must not make the degree out of range.
         CliCase{"HugeAbscissaThenDegree", "1\n1e999,1\n0\n", "1.000000 ", "",
                 0},
+        // And a degree written with a sign, which strtol reads.
+        CliCase{"HugeAbscissaThenSignedDegree", "1\n1e999,1\n+0\n", "1.000000 ",
+                "", 0},
         CliCase{"NumberOf400Characters",
                 "1\n0," + std::string(399, '0') + "3\n0\n", "3.000000 ", "", 0},
         // As some editors save a text file.
@@ -627,6 +630,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "1.000000 + x^1*1000000000000.000000 ",
                    "",
                    0},
+        // Beyond double-double: x = 1e6 ... 1e6 + 10 at degree 8.
+        OptionCase{"BeyondDoubleDouble",
+                   {"--refine"},
+                   polynomial_input(1000000, 1000010, {0, 0, 1}, 8),
+                   "",
+                   kNonDet +
+                       "lsqpoly: the 11 distinct x values would determine the "
+                       "polynomial, but its normal equations are too badly "
+                       "conditioned to solve in double-double precision; shift "
+                       "x towards 0 (subtract their mean) or rescale it\n",
+                   0},
         // Undetermined data stay undetermined.
         OptionCase{"TooFewPoints",
                    {"--refine"},
@@ -678,6 +692,27 @@ INSTANTIATE_TEST_SUITE_P(
                    kNoBoundNotFinite,
                    0}),
     CaseName());
+
+// Subnormal ordinates on well-conditioned abscissas: the digits are lost to
+// underflow, not to conditioning, and the warning says so.
+TEST(LsqpolyWarned, SubnormalOrdinatesAreNamed) {
+  const std::string input =
+      "5\n0,3e-320\n1,1e-320\n2,4e-320\n3,1.5e-320\n4,5e-320\n1\n";
+  const std::string cause =
+      "the data are so small that powers of x or their products with y fall "
+      "below the range of double precision, where digits are lost; ";
+  const RunResult plain = run_program(kProgram, {}, input);
+  EXPECT_EQ(plain.err.rfind("lsqpoly: warning: ", 0), 0U) << plain.err;
+  EXPECT_NE(plain.err.find(cause + "try --refine, or rescale x or y by a "
+                                   "power of ten\n"),
+            std::string::npos)
+      << plain.err;
+  // Refined, the coefficients themselves are subnormal: rescaling is left.
+  const RunResult refined = run_program(kProgram, {"--refine"}, input);
+  EXPECT_NE(refined.err.find(cause + "rescale x or y by a power of ten\n"),
+            std::string::npos)
+      << refined.err;
+}
 
 // The refined warning's cause, without the remedy the run has tried; the
 // bound itself is the program's own proof, checked by the study.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,64 @@ TEST_F(LsqpolyFiles, PointBeyondTheLimit) {
   EXPECT_EQ(fit.err, "");
   EXPECT_EQ(fit.status, 0);
   EXPECT_EQ(fit.out.substr(0, 2), kMaxPoints == 1 ? "1." : "2.");
+}
+
+// The fit is linear in y: Filip's ordinates times 2^-1000, or 2^1000, give
+// the refined coefficients times the same power of two, bit for bit, and
+// as quietly. The bound scales y to about 1 before its sums, so that
+// neither the tiny ordinates nor the huge ones lose a digit.
+TEST(LsqpolyManyPoints, RefinedFitScalesWithY) {
+  if (kMaxPoints < 82 || kMaxDegree < 10) {
+    GTEST_SKIP() << "a build that takes fewer than 82 points or degree 10";
+  }
+  const std::string filip = read_file(kExamples + "/nist/Filip.txt");
+  // Filip with y times 2^e, each y written to read back exactly.
+  const auto scaled = [&filip](const int e) {
+    std::istringstream lines(filip);
+    std::string text;
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t comma = line.find(',');
+      if (comma == std::string::npos) {
+        text += line + "\n";
+        continue;
+      }
+      const double y =
+          std::ldexp(std::strtod(line.c_str() + comma + 1, nullptr), e);
+      char point[96];
+      std::snprintf(point, sizeof point, "%s,%.17g\n",
+                    line.substr(0, comma).c_str(), y);
+      text += point;
+    }
+    return text;
+  };
+  // The coefficients of a line "c0 + x^1*c1 + ...", in order.
+  const auto coefficients = [](const std::string& line) {
+    std::vector<double> c;
+    std::istringstream words(line);
+    for (std::string w; words >> w;) {
+      if (w != "+") {
+        const std::size_t star = w.find('*');
+        c.push_back(std::strtod(
+            w.c_str() + (star == std::string::npos ? 0 : star + 1), nullptr));
+      }
+    }
+    return c;
+  };
+  const RunResult base =
+      run_program(kProgram, {"--refine", "--digits", "17"}, scaled(0));
+  ASSERT_EQ(base.err, "");
+  const std::vector<double> want = coefficients(base.out);
+  ASSERT_EQ(want.size(), 11U);
+  for (const int e : {-1000, 1000}) {
+    const RunResult r =
+        run_program(kProgram, {"--refine", "--digits", "17"}, scaled(e));
+    EXPECT_EQ(r.err, "") << "2^" << e;
+    const std::vector<double> got = coefficients(r.out);
+    ASSERT_EQ(got.size(), want.size()) << "2^" << e;
+    for (std::size_t i = 0; i < want.size(); i++) {
+      EXPECT_EQ(std::ldexp(want[i], e), got[i]) << "2^" << e << ", x^" << i;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
