@@ -9,10 +9,11 @@
 // on standard output (status 1). A fit's warning must be the one its
 // verdict calls for, and the verdict's error bound must be consistent: non-
 // negative, its largest entry the largest, trusted exactly when its
-// relative value is at most a millionth. A third of the inputs run with the
-// explanation, which must come before all that on standard output in lines
-// of at most 80 characters, ending where the coefficients begin. Anything
-// else aborts, and so does any sanitizer report.
+// relative value is at most a millionth. By their size, inputs run as
+// points one a line, refined, with more digits or with the explanation,
+// which must come before all that on standard output in lines of at most
+// 80 characters, ending where the coefficients begin. Anything else
+// aborts, and so does any sanitizer report.
 
 #include <cmath>
 #include <cstdint>
@@ -30,9 +31,50 @@ using namespace lsqpoly;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
-// Accepts one number as "%f" writes it (or inf, -inf, nan) at text[pos],
-// advancing pos past it.
-bool number_at(const char* text, std::size_t size, std::size_t& pos) {
+// Accepts digits at text[pos], at least one, advancing pos past them.
+bool digits_at(const char* text, std::size_t size, std::size_t& pos) {
+  const std::size_t first = pos;
+  while (pos < size && text[pos] >= '0' && text[pos] <= '9') {
+    pos++;
+  }
+  return pos > first;
+}
+
+// Accepts one number as "%.*e" writes it with the given significant digits
+// at text[pos], advancing pos past it.
+bool scientific_at(const char* text, std::size_t size, std::size_t& pos,
+                   const int digits) {
+  if (pos < size && text[pos] == '-') {
+    pos++;
+  }
+  if (pos >= size || text[pos] < '0' || text[pos] > '9') {
+    return false;
+  }
+  pos++;
+  if (digits > 1) {
+    if (pos >= size || text[pos] != '.') {
+      return false;
+    }
+    pos++;
+    const std::size_t decimals = pos;
+    if (!digits_at(text, size, pos) ||
+        pos - decimals != static_cast<std::size_t>(digits - 1)) {
+      return false;
+    }
+  }
+  if (pos + 2 > size || text[pos] != 'e' ||
+      (text[pos + 1] != '+' && text[pos + 1] != '-')) {
+    return false;
+  }
+  pos += 2;
+  const std::size_t exponent = pos;
+  return digits_at(text, size, pos) && pos - exponent >= 2;
+}
+
+// Accepts one number as "%f" writes it (or inf, -inf, nan), or with
+// digits > 0 as "%.*e" does, at text[pos], advancing pos past it.
+bool number_at(const char* text, std::size_t size, std::size_t& pos,
+               const int digits) {
   for (const char* word : {"-inf", "inf", "nan"}) {
     const std::size_t len = std::strlen(word);
     if (size - pos >= len && std::memcmp(text + pos, word, len) == 0) {
@@ -40,14 +82,13 @@ bool number_at(const char* text, std::size_t size, std::size_t& pos) {
       return true;
     }
   }
+  if (digits > 0) {
+    return scientific_at(text, size, pos, digits);
+  }
   if (pos < size && text[pos] == '-') {
     pos++;
   }
-  const std::size_t digits = pos;
-  while (pos < size && text[pos] >= '0' && text[pos] <= '9') {
-    pos++;
-  }
-  if (pos == digits || pos + 7 > size || text[pos] != '.') {
+  if (!digits_at(text, size, pos) || pos + 7 > size || text[pos] != '.') {
     return false;
   }
   for (std::size_t i = pos + 1; i < pos + 7; i++) {
@@ -60,8 +101,9 @@ bool number_at(const char* text, std::size_t size, std::size_t& pos) {
 }
 
 // The coefficients of a fit: nothing (negative degree), or "c0 " followed by
-// "+ x^i*ci " for i = 1, 2, ... up to the largest degree.
-bool well_formed_fit(const char* text, std::size_t size) {
+// "+ x^i*ci " for i = 1, 2, ... up to the largest degree, each number with
+// six decimals or the given significant digits.
+bool well_formed_fit(const char* text, std::size_t size, const int digits) {
   std::size_t pos = 0;
   for (int i = 0; pos < size; i++) {
     if (i > kMaxDegree) {
@@ -76,7 +118,8 @@ bool well_formed_fit(const char* text, std::size_t size) {
       }
       pos += static_cast<std::size_t>(len);
     }
-    if (!number_at(text, size, pos) || pos >= size || text[pos] != ' ') {
+    if (!number_at(text, size, pos, digits) || pos >= size ||
+        text[pos] != ' ') {
       return false;
     }
     pos++;
@@ -113,9 +156,9 @@ bool one_warning_line(const char* text, std::size_t size) {
 // The run's storage, static for its size; each run rewrites what it uses.
 FitStorage storage;
 
-// The verdict of the data set in data, read in the layout of format and
-// solved again: true when the input reads, with the outcome and bound in s.
-bool verdict_of(std::uint8_t* data, std::size_t size, const InputFormat& format,
+// The verdict of the data set in data, read and solved again as the run's
+// options say: true when the input reads, with the outcome and bound in s.
+bool verdict_of(std::uint8_t* data, std::size_t size, const FitOptions& options,
                 Solution& s) {
   std::FILE* in =
       size > 0 ? fmemopen(data, size, "r") : std::fopen("/dev/null", "r");
@@ -125,13 +168,13 @@ bool verdict_of(std::uint8_t* data, std::size_t size, const InputFormat& format,
   }
   int n = 0;
   int m = 0;
-  const bool read =
-      read_input(in, quiet, format, kMaxPoints, storage.x, storage.y, n, m);
+  const bool read = read_input(in, quiet, options.input, kMaxPoints, storage.x,
+                               storage.y, n, m);
   std::fclose(in);
   std::fclose(quiet);
   if (read) {
     solve_fit(n, m + 1, storage.x, storage.y, storage.scratch, storage.work,
-              storage.P, s);
+              storage.P, s, nullptr, options.refine);
   }
   return read;
 }
@@ -224,13 +267,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::abort();
   }
 
-  // A third of the inputs with the explanation, and half of them as points
-  // only, one a line, with a degree taken from the size.
+  // A third of the inputs with the explanation, half of them as points
+  // only, one a line, with a degree taken from the size, a fifth refined
+  // and a seventh with a number of digits taken from the size.
   FitOptions options;
   options.explain = size % 3 == 0;
   if (size % 2 == 1) {
     options.input.degree = static_cast<int>(size / 2 % (kMaxDegree + 1));
   }
+  options.refine = size % 5 == 0;
+  options.digits = size % 7 == 0 ? static_cast<int>(size / 7 % 17) + 1 : 0;
   const bool explain = options.explain;
   const int status = run_fit(in, out, err, options, storage);
   std::fclose(in);
@@ -245,7 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   const bool fit = status == 0 &&
                    (err_size == 0 || one_warning_line(err_text, err_size)) &&
-                   well_formed_fit(out_text, out_size);
+                   well_formed_fit(out_text, out_size, options.digits);
   constexpr std::size_t kNonDet = 18;  // "Non-determination\n"
   const bool undetermined =
       status == 0 && out_size == 0 && err_size > kNonDet &&
@@ -259,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   if (fit && consistent) {
     Solution s{};
-    consistent = verdict_of(bytes, size, options.input, s) &&
+    consistent = verdict_of(bytes, size, options, s) &&
                  warning_matches(s, err_text, err_size) &&
                  bound_consistent(s, count_terms(out_text, out_size));
   }

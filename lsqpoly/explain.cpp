@@ -258,7 +258,7 @@ void write_plain_verdict(std::FILE* out, const ErrorBound& b) {
   if (b.status == BoundStatus::kBounded && b.relative < HUGE_VAL) {
     std::fprintf(out,
                  "The coefficients P = A^-1 B are within %s of the largest "
-                 "of them; refinement\nfollows.\n",
+                 "of them;\nrefinement follows.\n",
                  bound_text(b.relative).text);
   } else {
     std::fputs(
