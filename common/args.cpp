@@ -1,5 +1,8 @@
 #include "args.hpp"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace numdemo {
@@ -81,6 +84,32 @@ void write_escaped(std::FILE* err, const char* text) {
 void usage_error(std::FILE* err, const Usage& usage, const char* message) {
   std::fprintf(err, "%s: %s\n", usage.program, message);
   write_usage(err, usage);
+}
+
+bool read_whole(std::FILE* err, const Usage& usage, const char* option,
+                const char* what, const char* text, const int lowest,
+                const int highest, int& value) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  char message[400];
+  if (*text == '\0' || *end != '\0' || errno == ERANGE || v < INT_MIN ||
+      v > INT_MAX) {
+    std::snprintf(message, sizeof message, "%s takes a whole number, not %s",
+                  option, quoted(text).text);
+    usage_error(err, usage, message);
+    return false;
+  }
+  if (v < lowest || v > highest) {
+    std::snprintf(message, sizeof message,
+                  "%s %ld is out of range: the %s is a whole number from %d "
+                  "to %d",
+                  what, v, what, lowest, highest);
+    usage_error(err, usage, message);
+    return false;
+  }
+  value = static_cast<int>(v);
+  return true;
 }
 
 int parse_args(const int argc, char* const* argv, const OptionSpec* options,

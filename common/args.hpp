@@ -42,6 +42,15 @@ int parse_args(int argc, char* const* argv, const OptionSpec* options,
 // cannot use.
 void usage_error(std::FILE* err, const Usage& usage, const char* message);
 
+// Reads text, the value of option, as a whole number from lowest to
+// highest (what names what it counts: "degree"). false after a usage_error
+// to err
+// naming the option and its range ("OPTION takes a whole number, not 'x'",
+// "WHAT 99 is out of range: the WHAT is a whole number from L to H").
+bool read_whole(std::FILE* err, const Usage& usage, const char* option,
+                const char* what, const char* text, int lowest, int highest,
+                int& value);
+
 // Text quoted for a message: in single quotes, bytes that are not printable
 // ASCII as \xNN, cut after 60 characters with "...".
 struct Quoted {

@@ -16,6 +16,7 @@
 #endif
 #include <windows.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -37,6 +38,29 @@ inline bool is_terminal(std::FILE* f) {
 #else
   return isatty(fileno(f)) != 0;
 #endif
+}
+
+// The lines of the terminal (console window) f is open on, as it reports
+// them; 24 when it does not say, or f is no terminal.
+inline int terminal_rows(std::FILE* f) {
+#ifdef _WIN32
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  const int fd = _fileno(f);
+  if (fd >= 0 &&
+      GetConsoleScreenBufferInfo(reinterpret_cast<HANDLE>(_get_osfhandle(fd)),
+                                 &info) != 0) {
+    const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    if (rows > 1) {
+      return rows;
+    }
+  }
+#else
+  winsize size{};
+  if (ioctl(fileno(f), TIOCGWINSZ, &size) == 0 && size.ws_row > 1) {
+    return size.ws_row;
+  }
+#endif
+  return 24;
 }
 
 // Reads f byte for byte, as every POSIX system does. Windows reads in text

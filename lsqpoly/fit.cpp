@@ -188,12 +188,17 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   int n = 0;
   int m = 0;
   if (console.input_is_terminal) {
+    // One line of an 80-column console each.
     std::fputs(options.input.degree < 0
-                   ? "lsqpoly: type the number of points, the points as x,y "
-                     "and the degree, separated by blanks or line ends "
-                     "('lsqpoly --help' says more)\n"
-                   : "lsqpoly: type the points, one x,y or x y a line, and "
-                     "end them with Ctrl-D (Ctrl-Z and Enter on Windows)\n",
+                   ? "lsqpoly: type the number of points, the points x,y and "
+                     "the degree (see --help)\n"
+#ifdef _WIN32
+                   : "lsqpoly: type the points, one x,y a line, and end them "
+                     "with Ctrl-Z and Enter\n",
+#else
+                   : "lsqpoly: type the points, one x,y or x y a line, and end "
+                     "them with Ctrl-D\n",
+#endif
                errout);
   }
   if (!read_input(in, errout, options.input, kMaxPoints, x, y, n, m)) {

@@ -78,33 +78,6 @@ int print_text(const bool help) {
              : 1;
 }
 
-// Reads the whole number of an option, from lowest to highest: false
-// after a message naming the option and its range.
-bool read_whole(const char* option, const char* what, const char* text,
-                const int lowest, const int highest, int& value) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  char message[400];
-  if (*text == '\0' || *end != '\0' || errno == ERANGE || v < INT_MIN ||
-      v > INT_MAX) {
-    std::snprintf(message, sizeof message, "%s takes a whole number, not %s",
-                  option, numdemo::quoted(text).text);
-    numdemo::usage_error(stderr, kUsage, message);
-    return false;
-  }
-  if (v < lowest || v > highest) {
-    std::snprintf(message, sizeof message,
-                  "%s %ld is out of range: the %s is a whole number from %d "
-                  "to %d",
-                  what, v, what, lowest, highest);
-    numdemo::usage_error(stderr, kUsage, message);
-    return false;
-  }
-  value = static_cast<int>(v);
-  return true;
-}
-
 // Opens the data file, or takes standard input for null and "-"; null
 // after reporting a file that cannot be read. A folder opens on some
 // systems, but its first read fails, which is tried here.
@@ -148,8 +121,9 @@ int run(int argc, char** argv) {
   for (int i = 0; i < count; i++) {
     switch (args[i].option) {
       case kDegree:
-        if (!read_whole("--degree", "degree", args[i].value, 0,
-                        lsqpoly::kMaxDegree, options.input.degree)) {
+        if (!numdemo::read_whole(stderr, kUsage, "--degree", "degree",
+                                 args[i].value, 0, lsqpoly::kMaxDegree,
+                                 options.input.degree)) {
           return 2;
         }
         break;
@@ -160,8 +134,8 @@ int run(int argc, char** argv) {
         options.refine = true;
         break;
       case kDigits:
-        if (!read_whole("--digits", "number of digits", args[i].value, 1, 17,
-                        options.digits)) {
+        if (!numdemo::read_whole(stderr, kUsage, "--digits", "number of digits",
+                                 args[i].value, 1, 17, options.digits)) {
           return 2;
         }
         break;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "explain.hpp"
 #include "methods.hpp"
@@ -14,72 +15,216 @@ namespace odestep {
 
 namespace {
 
-// The problem and its grid.
-constexpr int kSteps = 60;
+// The problem.
 constexpr double kX0 = 1.0;
 constexpr double kY0 = 7.0;
 constexpr double kXf = 8.0;
 constexpr double kEps = 1e-20;
 
+// One method of the run: its table's title and what the pause after the
+// table says, without paging and with.
+struct Stage {
+  Method method;
+  const char* title;
+  const char* next;
+  const char* next_paged;
+  const char* table_paged;  // the pause before the table, with explain
+};
+
+constexpr Stage kStages[] = {
+    {Method::kEuler1, "Euler1", "Press Enter for table 2 of 4 (Euler2) ",
+     "Press Enter for table 2 of 4 (Euler2), or q and Enter to quit ",
+     "Press Enter for the table of Euler1, or q and Enter to quit "},
+    {Method::kEuler2, "Euler2", "Press Enter for table 3 of 4 (Euler3) ",
+     "Press Enter for table 3 of 4 (Euler3), or q and Enter to quit ",
+     "Press Enter for the table of Euler2, or q and Enter to quit "},
+    {Method::kEuler3, "Euler3", "Press Enter for table 4 of 4 (Runge_Kutta) ",
+     "Press Enter for table 4 of 4 (Runge_Kutta), or q and Enter to quit ",
+     "Press Enter for the table of Euler3, or q and Enter to quit "},
+    {Method::kRungeKutta, "Runge_Kutta", "Press Enter to end ",
+     "Press Enter to end ",
+     "Press Enter for the table of Runge_Kutta, or q and Enter to quit "},
+};
+
+// Runs Euler3 on n steps towards xf; true when it failed.
+bool run_euler3(const int max_rep, const int n, const double xf, double* x,
+                double* y, int* passes, const Euler3Report* report) {
+  Euler3(max_rep, n, kX0, kY0, xf, kEps, x, y, report);
+  const int limit = pass_limit(max_rep);
+  return std::any_of(passes, passes + n, [&](int p) { return p > limit; });
+}
+
 }  // namespace
 
-int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const int max_rep,
-               const bool prompt, const bool explain) {
-  double x[kSteps + 1] = {};
-  double y[kSteps + 1] = {};
+int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
+               const Console& console) {
+  const int n = run.steps;
+  const auto entries = static_cast<std::size_t>(n) + 1;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> x(entries, nan);
+  std::vector<double> y(entries, nan);
   // Euler3's corrector passes at each step, for the explained table.
-  int passes[kSteps + 1] = {};
-  const Problem problem{kSteps, kX0, kY0, kXf, kEps, max_rep};
-  // Explains the method that comes next, when asked to.
-  const auto introduce = [&](const Method method) {
-    if (explain) {
-      write_method(out, method, problem);
-    }
-  };
-  // Prints the table the last method left in x and y, then pauses with the
-  // prompt of the table that comes next; false, with the failure reported,
-  // when out cannot be written.
-  const auto show = [&](const char* title, const char* next, const int* steps) {
-    const char* shown = prompt ? next : nullptr;
-    if (explain) {
-      write_explained_table(out, in, kSteps, x, y, steps, title, err, shown);
-    } else {
-      write_table(out, in, kSteps, x, y, title, err, shown);
-    }
-    // The pause after the table keeps errno as the writes left it.
-    return numdemo::output_written(out, err, "odestep", "the tables");
-  };
+  std::vector<int> passes(entries, 0);
+  const Problem problem{n, kX0, kY0, kXf, kEps, run.max_rep};
+  Pager pager = make_pager(out, in, err, console.input_is_terminal,
+                           console.output_is_terminal, console.rows);
+  const bool paged = paging(pager);
 
   errno = 0;
-  introduce(Method::kEuler1);
-  Euler1(kSteps, kX0, kY0, kXf, x, y);
-  if (!show("Euler1", "Press Enter for table 2 of 4 (Euler2) ", nullptr)) {
-    return 1;
-  }
-  introduce(Method::kEuler2);
-  Euler2(kSteps, kX0, kY0, kXf, x, y);
-  if (!show("Euler2", "Press Enter for table 3 of 4 (Euler3) ", nullptr)) {
-    return 1;
-  }
-  // What a failing Euler3 does not write must not show Euler2's values.
-  std::fill(std::begin(x), std::end(x),
-            std::numeric_limits<double>::quiet_NaN());
-  std::fill(std::begin(y), std::end(y),
-            std::numeric_limits<double>::quiet_NaN());
-  introduce(Method::kEuler3);
-  Euler3Trace trace{out, problem};
-  const Euler3Report report{out, passes, explain ? explain_first_step : nullptr,
-                            &trace};
-  Euler3(max_rep, kSteps, kX0, kY0, kXf, kEps, x, y, &report);
-  if (!show("Euler3", "Press Enter for table 4 of 4 (Runge_Kutta) ", passes)) {
-    return 1;
-  }
-  introduce(Method::kRungeKutta);
-  Runge_Kutta(kSteps, kX0, kY0, kXf, x, y);
-  if (!show("Runge_Kutta", "Press Enter to end ", nullptr)) {
-    return 1;
+  for (const Stage& stage : kStages) {
+    if (run.explain) {
+      write_method(pager, stage.method, problem);
+    }
+    switch (stage.method) {
+      case Method::kEuler1:
+        Euler1(n, kX0, kY0, kXf, x.data(), y.data());
+        break;
+      case Method::kEuler2:
+        Euler2(n, kX0, kY0, kXf, x.data(), y.data());
+        break;
+      case Method::kEuler3: {
+        // What a failing Euler3 does not write must not show Euler2's
+        // values.
+        std::fill(x.begin(), x.end(), nan);
+        std::fill(y.begin(), y.end(), nan);
+        Euler3Trace trace{&pager, problem};
+        const Euler3Report report{out, passes.data(),
+                                  run.explain ? explain_first_step : nullptr,
+                                  &trace};
+        if (run_euler3(run.max_rep, n, kXf, x.data(), y.data(), passes.data(),
+                       &report)) {
+          next_line(pager);  // the failure message
+        }
+        break;
+      }
+      case Method::kRungeKutta:
+        Runge_Kutta(n, kX0, kY0, kXf, x.data(), y.data());
+        break;
+    }
+    // Euler3's explanation ends with the passes it makes.
+    if (run.explain && paged) {
+      pause(pager, stage.table_paged);
+    }
+    const char* prompt = paged ? stage.next_paged : stage.next;
+    const int* shown_passes =
+        stage.method == Method::kEuler3 ? passes.data() : nullptr;
+    if (run.explain) {
+      write_explained_table(pager, n, x.data(), y.data(), shown_passes,
+                            stage.title, prompt);
+    } else {
+      write_table(pager, n, x.data(), y.data(), stage.title, prompt);
+    }
+    // The pauses keep errno as the writes left it.
+    if (!numdemo::output_written(out, err, "odestep", "the tables")) {
+      return 1;
+    }
+    if (pager.quit) {
+      return 0;
+    }
   }
   return 0;
+}
+
+void order_errors(double* errors, double* x, double* y, const int max_rep,
+                  std::FILE* messages) {
+  for (int k = 0; k < kOrderRows; k++) {
+    const int n = kDefaultSteps << k;
+    const auto last = static_cast<std::size_t>(n);
+    double* e = errors + 4 * k;
+    Euler1(n, kX0, kY0, kXf, x, y);
+    e[0] = y[last] - exact_solution(x[last]);
+    Euler2(n, kX0, kY0, kXf, x, y);
+    e[1] = y[last] - exact_solution(x[last]);
+    // Entry n of n + 1 steps of h = 7/n, by which xf = 8 + h; a failing
+    // Euler3 leaves it a NaN.
+    const double h = (kXf - kX0) / static_cast<double>(n);
+    y[last] = std::numeric_limits<double>::quiet_NaN();
+    const Euler3Report report{messages, nullptr, nullptr, nullptr};
+    Euler3(max_rep, n + 1, kX0, kY0, kXf + h, kEps, x, y, &report);
+    e[2] = y[last] - exact_solution(x[last]);
+    Runge_Kutta(n, kX0, kY0, kXf, x, y);
+    e[3] = y[last] - exact_solution(x[last]);
+  }
+}
+
+namespace {
+
+constexpr const char* kMethodNames[] = {"Euler1", "Euler2", "Euler3",
+                                        "Runge_Kutta"};
+constexpr int kOrders[] = {1, 2, 2, 4};
+
+// The observed order between two errors, when both are finite and not 0.
+bool observed_order(const double coarse, const double fine, double& order) {
+  if (!std::isfinite(coarse) || !std::isfinite(fine) || coarse == 0.0 ||
+      fine == 0.0) {
+    return false;
+  }
+  order = std::log2(std::fabs(coarse) / std::fabs(fine));
+  return true;
+}
+
+}  // namespace
+
+int run_orders(std::FILE* out, std::FILE* err, const int max_rep) {
+  const auto entries =
+      (static_cast<std::size_t>(kDefaultSteps) << (kOrderRows - 1)) + 2;
+  std::vector<double> x(entries);
+  std::vector<double> y(entries);
+  double errors[4 * kOrderRows];
+  errno = 0;
+  order_errors(errors, x.data(), y.data(), max_rep, out);
+
+  std::fputs(
+      "The error y - exact at x = 8 after N steps of h = 7/N, against the "
+      "exact\nsolution 9 e^(x-1) - x - 1, and the observed order "
+      "log2(e(N/2)/e(N)) of each\nmethod from the row above:\n\n",
+      out);
+  std::fprintf(out, "%5s", "N");
+  for (const char* name : kMethodNames) {
+    std::fprintf(out, " %11s %5s", name, "order");
+  }
+  std::fputc('\n', out);
+  // The first step count at which each method's order falls short of its
+  // own by more than a half, where rounding outweighs the method's error.
+  int rounded[4] = {0, 0, 0, 0};
+  for (int k = 0; k < kOrderRows; k++) {
+    std::fprintf(out, "%5d", kDefaultSteps << k);
+    for (int m = 0; m < 4; m++) {
+      const double e = errors[4 * k + m];
+      if (std::isnan(e)) {
+        std::fprintf(out, " %11s", "nan");
+      } else {
+        std::fprintf(out, " %+11.3e", e);
+      }
+      double order = 0.0;
+      if (k > 0 && observed_order(errors[4 * (k - 1) + m], e, order)) {
+        std::fprintf(out, " %5.2f", order);
+        if (order < kOrders[m] - 0.5 && rounded[m] == 0) {
+          rounded[m] = kDefaultSteps << k;
+        }
+      } else {
+        std::fprintf(out, " %5s", "-");
+      }
+    }
+    std::fputc('\n', out);
+  }
+  std::fputs(
+      "\nA method of order p makes an error of about C h^p: each halving of "
+      "the step\ndivides it by 2^p, by 2 for Euler1, by 4 for Euler2 and "
+      "Euler3, by 16 for\nRunge_Kutta, and the observed orders approach 1, "
+      "2, 2 and 4.\n",
+      out);
+  for (int m = 0; m < 4; m++) {
+    if (rounded[m] != 0) {
+      std::fprintf(out,
+                   "From N = %d on, the order of %s falls short of %d: "
+                   "the rounding\nof the doubles, which grows with the number "
+                   "of steps, catches up with its\nerror, and more steps no "
+                   "longer help.\n",
+                   rounded[m], kMethodNames[m], kOrders[m]);
+    }
+  }
+  return numdemo::output_written(out, err, "odestep", "the table") ? 0 : 1;
 }
 
 }  // namespace odestep

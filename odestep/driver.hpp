@@ -1,27 +1,68 @@
-// The run of the program: the four methods on y' = x + y, y(1) = 7 on
-// [1, 8] in 60 steps, each printed as a table with a pause after it.
+// The runs of the program: the four methods on y' = x + y, y(1) = 7 on
+// [1, 8], each printed as a table with a pause after it, and the table of
+// their errors as the step is halved.
 #pragma once
 
 #include <cstdio>
 
 namespace odestep {
 
-// The corrector passes Euler3 may make at each step in the program.
+// The corrector passes Euler3 may make at each step in the program, beyond
+// the first.
 inline constexpr int kMaxRep = 100;
 
-// Runs Euler1, Euler2, Euler3 (at most max_rep corrector passes a step) and
-// Runge_Kutta in turn on the two shared vectors, writing each table of
-// entries 0 ... 59 to out and reading one character from in after it.
-// Euler3's failure message goes to out before its table, whose rows from
-// the failing step on show nan for every entry Euler3 did not write.
-// With prompt, each pause first writes to err what the next key does ("Press
-// Enter for table 2 of 4 (Euler2) ", at the last "Press Enter to end "), for
-// a person at a console; out gets the same bytes either way. With explain,
-// each method's formula and first step (write_method) come before its
-// table, and the tables have the columns of write_explained_table.
-// Returns 0, or 1 after writing one line "odestep: cannot write the
-// tables: ..." to err when out fails, naming the error of the write.
-int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, int max_rep,
-               bool prompt = false, bool explain = false);
+// The steps of the plain run.
+inline constexpr int kDefaultSteps = 60;
+
+// What a run of the tables computes and shows.
+struct Run {
+  int steps;    // from 1 to kMaxSteps
+  int max_rep;  // Euler3's limit
+  bool explain;
+};
+
+// Where the run's streams are: a person at a terminal gets prompts (input
+// at a terminal) and pages of rows lines (output at a terminal too).
+struct Console {
+  bool input_is_terminal;
+  bool output_is_terminal;
+  int rows;
+};
+
+// Runs Euler1, Euler2, Euler3 (at most max_rep + 1 corrector passes a
+// step) and Runge_Kutta in turn in run.steps steps, writing each table of
+// the first run.steps of the run.steps + 1 grid points to out and reading
+// one character from in after it. Euler3's failure message goes to out
+// before its table, whose rows from the failing step on show nan for every
+// entry Euler3 did not write. With input at a terminal, each pause first
+// writes to err what the next key does ("Press Enter for table 2 of 4
+// (Euler2) ", at the last "Press Enter to end "); out gets the same bytes
+// either way. With output at a terminal too, the pager of make_pager
+// pauses at each full screen, reads a line at each pause, ends the run at
+// q, and with explain pauses before each table as well. With explain, each
+// method's formula and first step (write_method) come before its table,
+// and the tables have the columns of write_explained_table. Returns 0, or
+// 1 after writing one line "odestep: cannot write the tables: ..." to err
+// when out fails, naming the error of the write.
+int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
+               const Console& console);
+
+// The step counts of the table of orders: 60, 120, ..., 7680.
+inline constexpr int kOrderRows = 8;
+
+// The error of each method at the last grid point x_N (8 up to rounding)
+// after N steps, against the exact solution there, for N = 60 * 2^k
+// (k < kOrderRows): errors[4 * k + m] for method m (Euler1, Euler2,
+// Euler3, Runge_Kutta). Euler3, which writes only its first N grid points,
+// runs N + 1 steps of the same h on [1, 8 + h]; its failure message goes to
+// messages, and its error is then a NaN. x and y hold
+// 60 * 2^(kOrderRows - 1) + 2 entries.
+void order_errors(double* errors, double* x, double* y, int max_rep,
+                  std::FILE* messages);
+
+// Writes the table of errors at x = 8 and the observed orders
+// log2(|e(N/2)| / |e(N)|) of each method, and what they mean, to out.
+// Returns 0, or 1 after a line to err naming the error of the write.
+int run_orders(std::FILE* out, std::FILE* err, int max_rep);
 
 }  // namespace odestep

@@ -10,83 +10,79 @@ namespace odestep {
 namespace {
 
 // The problem's numbers, after the formula and before the first step.
-void write_first_step_heading(std::FILE* out, const Problem& p,
-                              const double h) {
-  std::fprintf(out,
-               "with f(x, y) = x + y, x0 = %g, y0 = %g and h = (%g - %g)/%d "
-               "= %f.\nThe first step:\n",
-               p.x0, p.y0, p.xf, p.x0, p.n, h);
+void write_first_step_heading(Pager& out, const Problem& p, const double h) {
+  say(out,
+      "with f(x, y) = x + y, x0 = %g, y0 = %g and h = (%g - %g)/%d "
+      "= %.6g.\nThe first step:\n",
+      p.x0, p.y0, p.xf, p.x0, p.n, h);
 }
 
-void write_euler1(std::FILE* out, const Problem& p, const double h) {
+void write_euler1(Pager& out, const Problem& p, const double h) {
   const double f0 = f(p.x0, p.y0);
-  std::fputs(
+  say(out, "%s",
       "Euler1, the explicit Euler method: each step follows the slope at its\n"
       "start.\n"
-      "  y(i+1) = y(i) + h f(x(i), y(i)),  x(i+1) = x(i) + h\n",
-      out);
+      "  y(i+1) = y(i) + h f(x(i), y(i)),  x(i+1) = x(i) + h\n");
   write_first_step_heading(out, p, h);
-  std::fprintf(out, "  f(%f, %f) = %f\n", p.x0, p.y0, f0);
-  std::fprintf(out, "  y1 = %f + %f * %f = %f\n", p.y0, h, f0, p.y0 + h * f0);
+  say(out, "  f(%f, %f) = %f\n", p.x0, p.y0, f0);
+  say(out, "  y1 = %f + %.6g * %f = %f\n", p.y0, h, f0, p.y0 + h * f0);
 }
 
-void write_euler2(std::FILE* out, const Problem& p, const double h) {
+void write_euler2(Pager& out, const Problem& p, const double h) {
   const double x1 = p.x0 + h;
   const double f0 = f(p.x0, p.y0);
   const double predicted = p.y0 + h * f0;
   const double f1 = f(x1, predicted);
-  std::fputs(
+  say(out, "%s",
       "Euler2, Heun's method: an Euler step predicts the end of the step, and\n"
       "the mean of the slopes at both ends corrects it.\n"
       "  predictor  p = y(i) + h f(x(i), y(i))\n"
-      "  corrector  y(i+1) = y(i) + h/2 (f(x(i+1), p) + f(x(i), y(i)))\n",
-      out);
+      "  corrector  y(i+1) = y(i) + h/2 (f(x(i+1), p) + f(x(i), y(i)))\n");
   write_first_step_heading(out, p, h);
-  std::fprintf(out, "  f(%f, %f) = %f\n", p.x0, p.y0, f0);
-  std::fprintf(out, "  p = %f + %f * %f = %f\n", p.y0, h, f0, predicted);
-  std::fprintf(out, "  f(%f, %f) = %f\n", x1, predicted, f1);
-  std::fprintf(out, "  y1 = %f + %f/2 * (%f + %f) = %f\n", p.y0, h, f1, f0,
-               p.y0 + (h / 2) * (f1 + f0));
+  say(out, "  f(%f, %f) = %f\n", p.x0, p.y0, f0);
+  say(out, "  p = %f + %.6g * %f = %f\n", p.y0, h, f0, predicted);
+  say(out, "  f(%f, %f) = %f\n", x1, predicted, f1);
+  say(out, "  y1 = %f + %.6g/2 * (%f + %f) = %f\n", p.y0, h, f1, f0,
+      p.y0 + (h / 2) * (f1 + f0));
 }
 
-void write_euler3(std::FILE* out, const Problem& p, const double h) {
-  std::fprintf(out,
-               "Euler3, Heun's corrector iterated: an Euler step predicts, "
-               "and the corrector\nis applied again to its own result until "
-               "two passes differ by less than\neps = %g, at most %d passes "
-               "a step.\n"
-               "  predictor  y[0] = y(i) + h f(x(i), y(i))\n"
-               "  pass k     y[k] = y(i) + h/2 (f(x(i+1), y[k-1]) + "
-               "f(x(i), y(i)))\n"
-               "  until      |y[k] - y[k-1]| < eps\n",
-               p.eps, p.max_rep);
+void write_euler3(Pager& out, const Problem& p, const double h) {
+  say(out,
+      "Euler3, Heun's corrector iterated: an Euler step predicts, "
+      "and the corrector\nis applied again to its own result until "
+      "two passes differ by less than\neps = %g, at most %d passes "
+      "a step.\n"
+      "  predictor  y[0] = y(i) + h f(x(i), y(i))\n"
+      "  pass k     y[k] = y(i) + h/2 (f(x(i+1), y[k-1]) + "
+      "f(x(i), y(i)))\n"
+      "  until      |y[k] - y[k-1]| < eps\n",
+      p.eps, pass_limit(p.max_rep) + 1);
   write_first_step_heading(out, p, h);
-  std::fprintf(out, "  f(%f, %f) = %f\n", p.x0, p.y0, f(p.x0, p.y0));
+  say(out, "  f(%f, %f) = %f\n", p.x0, p.y0, f(p.x0, p.y0));
 }
 
-void write_runge_kutta(std::FILE* out, const Problem& p, const double h) {
+void write_runge_kutta(Pager& out, const Problem& p, const double h) {
   const double k1 = h * f(p.x0, p.y0);
   const double k2 = h * f(p.x0 + h / 2, p.y0 + k1 / 2);
   const double k3 = h * f(p.x0 + h / 2, p.y0 + k2 / 2);
   const double k4 = h * f(p.x0 + h, p.y0 + k3);
-  std::fputs(
+  say(out, "%s",
       "Runge_Kutta, the classical fourth-order method: four slopes across the\n"
       "step, weighted 1, 2, 2 and 1.\n"
       "  k1 = h f(x(i), y(i))\n"
       "  k2 = h f(x(i) + h/2, y(i) + k1/2)\n"
       "  k3 = h f(x(i) + h/2, y(i) + k2/2)\n"
       "  k4 = h f(x(i) + h, y(i) + k3)\n"
-      "  y(i+1) = y(i) + (k1 + 2 k2 + 2 k3 + k4)/6\n",
-      out);
+      "  y(i+1) = y(i) + (k1 + 2 k2 + 2 k3 + k4)/6\n");
   write_first_step_heading(out, p, h);
-  std::fprintf(out, "  k1 = %f * f(%f, %f) = %f\n", h, p.x0, p.y0, k1);
-  std::fprintf(out, "  k2 = %f * f(%f, %f) = %f\n", h, p.x0 + h / 2,
-               p.y0 + k1 / 2, k2);
-  std::fprintf(out, "  k3 = %f * f(%f, %f) = %f\n", h, p.x0 + h / 2,
-               p.y0 + k2 / 2, k3);
-  std::fprintf(out, "  k4 = %f * f(%f, %f) = %f\n", h, p.x0 + h, p.y0 + k3, k4);
-  std::fprintf(out, "  y1 = %f + (%f + 2*%f + 2*%f + %f)/6 = %f\n", p.y0, k1,
-               k2, k3, k4, p.y0 + (k1 + 2 * k2 + 2 * k3 + k4) / 6);
+  say(out, "  k1 = %.6g * f(%f, %f) = %f\n", h, p.x0, p.y0, k1);
+  say(out, "  k2 = %.6g * f(%f, %f) = %f\n", h, p.x0 + h / 2, p.y0 + k1 / 2,
+      k2);
+  say(out, "  k3 = %.6g * f(%f, %f) = %f\n", h, p.x0 + h / 2, p.y0 + k2 / 2,
+      k3);
+  say(out, "  k4 = %.6g * f(%f, %f) = %f\n", h, p.x0 + h, p.y0 + k3, k4);
+  say(out, "  y1 = %f + (%f + 2*%f + 2*%f + %f)/6 = %f\n", p.y0, k1, k2, k3, k4,
+      p.y0 + (k1 + 2 * k2 + 2 * k3 + k4) / 6);
 }
 
 }  // namespace
@@ -95,9 +91,9 @@ double exact_solution(const double x) {
   return 9.0 * std::exp(x - 1.0) - x - 1.0;
 }
 
-void write_method(std::FILE* out, const Method method, const Problem& p) {
+void write_method(Pager& out, const Method method, const Problem& p) {
   const double h = (p.xf - p.x0) / static_cast<double>(p.n);
-  std::fputc('\n', out);
+  say(out, "\n");
   switch (method) {
     case Method::kEuler1:
       write_euler1(out, p, h);
@@ -122,15 +118,14 @@ void explain_first_step(void* context, const CorrectorPass& pass) {
   const Problem& p = t.problem;
   if (pass.pass == 1) {
     const double h = (p.xf - p.x0) / static_cast<double>(p.n);
-    std::fprintf(t.out, "  y[0] = %f + %f * %f = %.15f\n", p.y0, h,
-                 f(p.x0, p.y0), pass.previous);
+    say(*t.pager, "  y[0] = %f + %.6g * %f = %.15f\n", p.y0, h, f(p.x0, p.y0),
+        pass.previous);
   }
-  std::fprintf(t.out, "  pass %2d: y[%d] = %.15f, |y[%d] - y[%d]| = %.3e\n",
-               pass.pass, pass.pass, pass.corrected, pass.pass, pass.pass - 1,
-               pass.difference);
+  say(*t.pager, "  pass %2d: y[%d] = %.15f, |y[%d] - y[%d]| = %.3e\n",
+      pass.pass, pass.pass, pass.corrected, pass.pass, pass.pass - 1,
+      pass.difference);
   if (pass.difference < p.eps) {
-    std::fprintf(
-        t.out, "  the difference is below eps after %d passes%s: y1 = %f\n",
+    say(*t.pager, "  the difference is below eps after %d passes%s: y1 = %f\n",
         pass.pass,
         pass.difference == 0.0 ? ", the last one giving back\n  the same double"
                                : "",
@@ -138,37 +133,34 @@ void explain_first_step(void* context, const CorrectorPass& pass) {
   }
 }
 
-void write_explained_table(std::FILE* out, std::FILE* in, const int n,
-                           const double* x, const double* y, const int* passes,
-                           const char* title, std::FILE* prompt_out,
-                           const char* prompt) {
-  std::fprintf(out, "\n--- %s ---\n", title);
-  std::fprintf(out,
-               "x y exact error%s  (exact = 9 e^(x-1) - x - 1, error = y - "
-               "exact)\n",
-               passes != nullptr ? " passes" : "");
-  for (int i = 0; i < n; i++) {
+bool write_explained_table(Pager& out, const int n, const double* x,
+                           const double* y, const int* passes,
+                           const char* title, const char* prompt) {
+  say(out, "\n--- %s ---\n", title);
+  say(out,
+      "x y exact error%s  (exact = 9 e^(x-1) - x - 1, error = y - exact)\n",
+      passes != nullptr ? " passes" : "");
+  for (int i = 0; i < n && !out.quit; i++) {
     const double exact = exact_solution(x[i]);
-    numdemo::write_fixed(out, x[i]);
-    std::fputc(' ', out);
-    numdemo::write_fixed(out, y[i]);
-    std::fputc(' ', out);
-    numdemo::write_fixed(out, exact);
+    numdemo::write_fixed(out.out, x[i]);
+    std::fputc(' ', out.out);
+    numdemo::write_fixed(out.out, y[i]);
+    std::fputc(' ', out.out);
+    numdemo::write_fixed(out.out, exact);
     const double error = y[i] - exact;
     if (std::isnan(error)) {
-      std::fputs(" nan", out);
+      std::fputs(" nan", out.out);
     } else {
-      std::fprintf(out, " %+.3e", error);
+      std::fprintf(out.out, " %+.3e", error);
     }
     if (passes != nullptr && passes[i] > 0) {
-      std::fprintf(out, " %d", passes[i]);
+      std::fprintf(out.out, " %d", passes[i]);
     } else if (passes != nullptr) {
-      std::fputs(" -", out);
+      std::fputs(" -", out.out);
     }
-    std::fputc('\n', out);
+    say(out, "\n");
   }
-  std::fflush(out);
-  pause(in, prompt_out, prompt);
+  return pause(out, prompt);
 }
 
 }  // namespace odestep

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "methods.hpp"
+#include "table.hpp"
 
 namespace odestep {
 
@@ -27,14 +28,15 @@ double exact_solution(double x);
 
 // Writes a line end, the method's name, its formula in words and symbols,
 // and its first step from (x0, y0) worked out with the numbers of the
-// problem, each computed as the method computes it, with six decimals.
+// problem, each computed as the method computes it, with six decimals (h
+// with six significant digits), through the pager.
 // Euler3's first step ends with its slope at (x0, y0): its passes come from
 // explain_first_step while Euler3 runs.
-void write_method(std::FILE* out, Method method, const Problem& p);
+void write_method(Pager& out, Method method, const Problem& p);
 
 // Where explain_first_step writes, and the problem it explains.
 struct Euler3Trace {
-  std::FILE* out;
+  Pager* pager;
   Problem problem;
 };
 
@@ -49,10 +51,9 @@ void explain_first_step(void* context, const CorrectorPass& pass);
 // y - exact ("%+.3e"), after a line naming the columns; with passes not
 // null, a last column with the corrector passes of each step ("-" where
 // passes[i] is 0: entry 0, and the steps never made). The pause after it
-// is write_table's.
-void write_explained_table(std::FILE* out, std::FILE* in, int n,
-                           const double* x, const double* y, const int* passes,
-                           const char* title, std::FILE* prompt_out,
+// is write_table's, and so is what it returns.
+bool write_explained_table(Pager& out, int n, const double* x, const double* y,
+                           const int* passes, const char* title,
                            const char* prompt);
 
 }  // namespace odestep

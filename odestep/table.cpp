@@ -2,45 +2,146 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
 
 #include "format.hpp"
 
 namespace odestep {
 
-void write_table(std::FILE* out, std::FILE* in, const int n, const double* x,
-                 const double* y, const char* title, std::FILE* prompt_out,
-                 const char* prompt) {
-  std::fprintf(out, "\n--- %s ---\n", title);
-  for (int i = 0; i < n; i++) {
-    if (std::isnan(x[i]) || std::isnan(y[i])) {
-      numdemo::write_fixed(out, x[i]);
-      std::fputc(' ', out);
-      numdemo::write_fixed(out, y[i]);
-      std::fputc('\n', out);
-    } else {
-      std::fprintf(out, "%f %f\n", x[i], y[i]);
-    }
+namespace {
+
+// What a pause read.
+struct Key {
+  bool ended;  // the read met the end of input
+  bool quit;   // the line starts with q, after blanks
+};
+
+// Reads what a pause takes: one character, or when paging the whole line.
+Key read_key(const Pager& p) {
+  int c = std::getc(p.in);
+  if (!paging(p)) {
+    return {c == EOF, false};
   }
-  std::fflush(out);
-  pause(in, prompt_out, prompt);
+  while (c == ' ' || c == '\t') {
+    c = std::getc(p.in);
+  }
+  const bool quit = c == 'q' || c == 'Q';
+  while (c != '\n' && c != EOF) {
+    c = std::getc(p.in);
+  }
+  return {c == EOF, quit};
 }
 
-void pause(std::FILE* in, std::FILE* prompt_out, const char* prompt) {
+}  // namespace
+
+Pager make_pager(std::FILE* out, std::FILE* in, std::FILE* prompt_out,
+                 const bool input_is_terminal, const bool output_is_terminal,
+                 const int rows) {
+  const bool pages = input_is_terminal && output_is_terminal && rows > 1;
+  return {out, in,   input_is_terminal ? prompt_out : nullptr, pages ? rows : 0,
+          0,   false};
+}
+
+bool paging(const Pager& p) { return p.rows > 0; }
+
+bool pause(Pager& p, const char* prompt) {
+  if (p.quit) {
+    return false;
+  }
+  std::fflush(p.out);
   // The pause's read must not hide why a write failed.
   const int write_errno = errno;
-  if (prompt != nullptr) {
-    std::fputs(prompt, prompt_out);
-    std::fflush(prompt_out);
+  if (p.prompt_out != nullptr) {
+    std::fputs(prompt, p.prompt_out);
+    std::fflush(p.prompt_out);
   }
-  if (std::getc(in) == EOF && prompt != nullptr) {
-    std::fputc('\n', prompt_out);
+  const Key key = read_key(p);
+  p.quit = key.quit;
+  if (p.prompt_out != nullptr && key.ended) {
+    std::fputc('\n', p.prompt_out);
   }
+  p.written = 0;
   errno = write_errno;
+  return !p.quit;
+}
+
+bool next_line(Pager& p) {
+  if (!paging(p) || p.quit) {
+    return !p.quit;
+  }
+  p.written++;
+  // The last line of the screen is the prompt's.
+  if (p.written < p.rows - 1) {
+    return true;
+  }
+  return pause(p, "Press Enter for more, or q and Enter to quit ");
+}
+
+bool say(Pager& p, const char* format, ...) {
+  if (p.quit) {
+    return false;
+  }
+  char local[512];
+  std::vector<char> large;
+  char* text = local;
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(local, sizeof local, format, args);
+  va_end(args);
+  if (length >= static_cast<int>(sizeof local)) {
+    large.resize(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(large.data(), large.size(), format, again);
+    text = large.data();
+  }
+  va_end(again);
+  if (length < 0) {
+    return true;
+  }
+  // Each line goes out before it is counted, so that a pause shows it.
+  const char* rest = text;
+  const char* end = text + length;
+  while (rest < end) {
+    const char* line_end = static_cast<const char*>(
+        std::memchr(rest, '\n', static_cast<std::size_t>(end - rest)));
+    const char* stop = line_end != nullptr ? line_end + 1 : end;
+    std::fwrite(rest, 1, static_cast<std::size_t>(stop - rest), p.out);
+    rest = stop;
+    if (line_end != nullptr && !next_line(p)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool write_table(Pager& p, const int n, const double* x, const double* y,
+                 const char* title, const char* prompt) {
+  if (!say(p, "\n--- %s ---\n", title)) {
+    return false;
+  }
+  for (int i = 0; i < n; i++) {
+    if (std::isnan(x[i]) || std::isnan(y[i])) {
+      numdemo::write_fixed(p.out, x[i]);
+      std::fputc(' ', p.out);
+      numdemo::write_fixed(p.out, y[i]);
+      std::fputc('\n', p.out);
+    } else {
+      std::fprintf(p.out, "%f %f\n", x[i], y[i]);
+    }
+    if (!next_line(p)) {
+      return false;
+    }
+  }
+  return pause(p, prompt);
 }
 
 void printVec(const int n, const double* x, const double* y,
               const char* title) {
-  write_table(stdout, stdin, n, x, y, title);
+  Pager p = make_pager(stdout, stdin, nullptr, false, false, 0);
+  write_table(p, n, x, y, title, "");
 }
 
 }  // namespace odestep

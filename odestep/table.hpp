@@ -1,28 +1,61 @@
-// Printing a solution as a titled table.
+// Printing a solution as a titled table, and the pauses between what is
+// printed.
 #pragma once
 
 #include <cstdio>
 
 namespace odestep {
 
+// Where a run writes and how it pauses. After each table it reads one
+// character from in, as the program always has; prompts, when prompt_out
+// is not null, say what the next key does. With rows > 0 (both streams at
+// a terminal) a pause also comes whenever a screenful of rows - 1 lines is
+// full, a pause reads a whole line, and a line starting with q ends the
+// run.
+struct Pager {
+  std::FILE* out;
+  std::FILE* in;
+  std::FILE* prompt_out;  // where prompts go; null for none
+  int rows;               // lines of the screen; 0: no paging
+  int written;            // lines written since the last pause
+  bool quit;              // q was typed
+};
+
+// A pager for a run whose input is at a terminal (prompts to prompt_out)
+// and whose output is too (pages of rows lines, rows > 1); otherwise it
+// only pauses after each table.
+Pager make_pager(std::FILE* out, std::FILE* in, std::FILE* prompt_out,
+                 bool input_is_terminal, bool output_is_terminal, int rows);
+
+// Whether the pager pages: both streams are at a terminal.
+bool paging(const Pager& p);
+
+// Counts a line just written to out; when a screenful is full, pauses with
+// "Press Enter for more, or q and Enter to quit ". false once q has ended
+// the run.
+bool next_line(Pager& p);
+
+// Writes printf's text for format to out, each line end counted by
+// next_line; nothing once q has ended the run, which false then says.
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+bool say(Pager& p, const char* format, ...);
+
+// A pause: flushes out, writes prompt (no line end) when the pager
+// prompts, and reads one character, or a whole line when paging; a line
+// end follows the prompt when the read meets the end of input. errno is
+// left as the writes left it. false once q has ended the run.
+bool pause(Pager& p, const char* prompt);
+
 // Writes a line end, the line "--- title ---" and the rows "x y" of entries
-// 0 ... n-1 to out, each number as write_fixed writes it; flushes
-// out so that the table is visible, then reads one character from in and
-// discards it, leaving errno as the writes left it. End of input does not
-// stop it: the pause then returns at once. When prompt is not null, it is
-// written to prompt_out (with no line end) before the pause, and a line end
-// after it when the pause meets the end of input instead of a key.
-void write_table(std::FILE* out, std::FILE* in, int n, const double* x,
-                 const double* y, const char* title,
-                 std::FILE* prompt_out = nullptr, const char* prompt = nullptr);
+// 0 ... n-1 to out, each number in fixed notation with six decimals (a NaN
+// as "nan"), each line counted by the pager, then pauses with prompt. false
+// once q has ended the run.
+bool write_table(Pager& p, int n, const double* x, const double* y,
+                 const char* title, const char* prompt);
 
-// The pause after a table: reads one character from in and discards it,
-// leaving errno as it was. When prompt is not null, it is written to
-// prompt_out (with no line end) first, and a line end after it when the
-// read meets the end of input.
-void pause(std::FILE* in, std::FILE* prompt_out, const char* prompt);
-
-// write_table on standard output and standard input.
+// write_table on standard output and standard input, with no prompt.
 void printVec(int n, const double* x, const double* y, const char* title);
 
 }  // namespace odestep

@@ -664,8 +664,8 @@ double median(std::vector<double> v) {
 // One way of fitting, over the sets.
 struct Way {
   int fits = 0;
-  int warned = 0;   // warned or refused, determined or not
-  int quiet_wrong = 0;  // quiet, yet the error exceeds 1e-6
+  int warned = 0;                  // warned or refused, determined or not
+  int quiet_wrong = 0;             // quiet, yet the error exceeds 1e-6
   int quiet_where_numpy_fits = 0;  // quiet among the sets numpy fits to 1e-9
   std::vector<double> errors;      // over the sets numpy fits to 1e-9
 };
@@ -744,10 +744,11 @@ int compare_numpy(const std::string& path) {
               percent(ways[0].warned, sets).c_str(),
               percent(ways[1].warned, sets).c_str(),
               percent(ways[2].warned, sets).c_str());
-  std::printf("| of the %d sets numpy fits within 1e-9, quiet | %s | %s | %s |\n",
-              numpy_fits, percent(ways[0].quiet_where_numpy_fits, numpy_fits).c_str(),
-              percent(ways[1].quiet_where_numpy_fits, numpy_fits).c_str(),
-              percent(ways[2].quiet_where_numpy_fits, numpy_fits).c_str());
+  std::printf(
+      "| of the %d sets numpy fits within 1e-9, quiet | %s | %s | %s |\n",
+      numpy_fits, percent(ways[0].quiet_where_numpy_fits, numpy_fits).c_str(),
+      percent(ways[1].quiet_where_numpy_fits, numpy_fits).c_str(),
+      percent(ways[2].quiet_where_numpy_fits, numpy_fits).c_str());
   std::printf("| median error on those sets | %s | %s | %s |\n",
               scientific(median(ways[0].errors)).c_str(),
               scientific(median(ways[1].errors)).c_str(),

@@ -53,7 +53,7 @@ const std::string kLsqUsageLine =
     "Usage: lsqpoly [OPTION]... [FILE]\n"
     "Try 'lsqpoly --help' for more.\n";
 const std::string kOdeUsageLine =
-    "Usage: odestep [--explain]\n"
+    "Usage: odestep [--explain] [--steps N] | --order\n"
     "Try 'odestep --help' for more.\n";
 
 // lsqpoly's refusal of an argument: the fault, then the usage.
@@ -293,11 +293,65 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  ode_refusal("unexpected argument ''"),
                  ""},
-        ArgsCase{"OdestepOperand",
+        // A number alone is taken for a step count that needs its option.
+        ArgsCase{"OdestepNumberOperand",
                  kOde,
                  {"120"},
                  2,
-                 ode_refusal("unexpected argument '120'"),
+                 ode_refusal("unexpected argument '120': for 120 steps, say "
+                             "--steps 120"),
+                 ""},
+        ArgsCase{"OdestepOperand",
+                 kOde,
+                 {"0"},
+                 2,
+                 ode_refusal("unexpected argument '0'"),
+                 ""},
+        ArgsCase{"OdestepStepsZero",
+                 kOde,
+                 {"--steps", "0"},
+                 2,
+                 ode_refusal("number of steps 0 is out of range: the number "
+                             "of steps is a whole number from 1 to 1000000"),
+                 ""},
+        ArgsCase{"OdestepStepsBeyondTheLimit",
+                 kOde,
+                 {"--steps=1000001"},
+                 2,
+                 ode_refusal("number of steps 1000001 is out of range: the "
+                             "number of steps is a whole number from 1 to "
+                             "1000000"),
+                 ""},
+        ArgsCase{"OdestepStepsNotWhole",
+                 kOde,
+                 {"--steps", "6e1"},
+                 2,
+                 ode_refusal("--steps takes a whole number, not '6e1'"),
+                 ""},
+        ArgsCase{"OdestepStepsWithoutValue",
+                 kOde,
+                 {"--steps"},
+                 2,
+                 ode_refusal("option '--steps' needs a value"),
+                 ""},
+        ArgsCase{"OdestepOrderWithSteps",
+                 kOde,
+                 {"--order", "--steps", "120"},
+                 2,
+                 ode_refusal("--order cannot go with --steps: it chooses its "
+                             "own"),
+                 ""},
+        ArgsCase{"OdestepOrderWithExplain",
+                 kOde,
+                 {"--explain", "--order"},
+                 2,
+                 ode_refusal("--order cannot go with --explain"),
+                 ""},
+        ArgsCase{"OdestepOrderWithValue",
+                 kOde,
+                 {"--order=2"},
+                 2,
+                 ode_refusal("option '--order' takes no value"),
                  ""},
         ArgsCase{"OdestepExplainWithValue",
                  kOde,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -32,8 +33,8 @@ class OnATerminal : public Base {
 };
 
 const std::string kHint =
-    "lsqpoly: type the number of points, the points as x,y and the degree, "
-    "separated by blanks or line ends ('lsqpoly --help' says more)\n";
+    "lsqpoly: type the number of points, the points x,y and the degree (see "
+    "--help)\n";
 const std::string kLine = "1.000000 + x^1*2.000000 ";
 const std::string kFit = "3\n0,1\n1,3\n2,5\n1\n";
 
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "0,1\n1,3\n2 5\n",
                     kLine,
                     "lsqpoly: type the points, one x,y or x y a line, and end "
-                    "them with Ctrl-D (Ctrl-Z and Enter on Windows)\n",
+                    "them with Ctrl-D\n",
                     0,
                     {"-d", "1"}},
         // Data from a file: nothing to type, so no hint.
@@ -163,6 +164,23 @@ TEST_F(OdestepConsole, PromptLineEndsAtTheEndOfInput) {
   EXPECT_EQ(r.status, 0);
 }
 
+// The explanation at a console: its prompts too go to standard error, and
+// standard output is the explanation's bytes.
+TEST_F(OdestepConsole, ExplanationPromptsOnStandardError) {
+  Child c(kOdestep, {"--explain"}, "", false, "", -1, kTerminalInput);
+  const std::string explained = read_file(EXPECTED_DIR "/odestep-explain.txt");
+  const std::size_t first = explained.find("\nEuler2, ");
+  EXPECT_EQ(c.read_out(first, patience_ms()), explained.substr(0, first));
+  EXPECT_EQ(c.read_err(std::string(kPrompts[0]).size(), patience_ms()),
+            kPrompts[0]);
+  c.send("\n\n\n\n");
+  const RunResult r = c.finish();
+  EXPECT_EQ(r.out, explained);
+  EXPECT_EQ(r.err,
+            std::string(kPrompts[0]) + kPrompts[1] + kPrompts[2] + kPrompts[3]);
+  EXPECT_EQ(r.status, 0);
+}
+
 // Tables on a terminal, keys from a pipe: no prompt, and the same bytes.
 TEST_F(OdestepConsole, TablesOnATerminalAreTheSameBytes) {
   Child c(kOdestep, {}, "", false, "", -1, kTerminalOutput);
@@ -170,6 +188,215 @@ TEST_F(OdestepConsole, TablesOnATerminalAreTheSameBytes) {
   const RunResult r = c.finish();
   EXPECT_EQ(r.out, kTables);
   EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Both streams at one terminal, standard error too, as at a console: the
+// run pages.
+
+const std::string kMore = "Press Enter for more, or q and Enter to quit ";
+const char* const kPagedPrompts[] = {
+    "Press Enter for table 2 of 4 (Euler2), or q and Enter to quit ",
+    "Press Enter for table 3 of 4 (Euler3), or q and Enter to quit ",
+    "Press Enter for table 4 of 4 (Runge_Kutta), or q and Enter to quit ",
+    "Press Enter to end ",
+};
+
+// What a paged run showed between two pauses: the text, and the prompt
+// that ended it (empty when the run ended without one).
+struct Page {
+  std::string text;
+  std::string prompt;
+};
+
+bool ends_with(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() &&
+         s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Reads the terminal up to the next prompt: one that ends "to quit " or is
+// "Press Enter to end ".
+Page next_page(Child& c) {
+  std::string text;
+  for (;;) {
+    const std::string more = c.read_out(1, patience_ms());
+    if (more.empty()) {
+      return {text, ""};
+    }
+    text += more;
+    const std::size_t line = text.rfind('\n');
+    const std::string last =
+        line == std::string::npos ? text : text.substr(line + 1);
+    if (ends_with(last, "and Enter to quit ") ||
+        last == "Press Enter to end ") {
+      return {text.substr(0, text.size() - last.size()), last};
+    }
+  }
+}
+
+std::size_t lines(const std::string& s) {
+  return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+}
+
+class OdestepPaged : public OnATerminal<testing::Test> {
+ protected:
+  // Runs odestep with args at a terminal of rows lines (0: of no size),
+  // answering every pause with answer, and returns its pages.
+  std::vector<Page> run(const std::vector<std::string>& args, int rows,
+                        const std::string& answer) {
+    Child c(kOdestep, args, "", true, "", -1, kTerminalInput | kTerminalOutput,
+            "", rows);
+    std::vector<Page> pages;
+    for (;;) {
+      pages.push_back(next_page(c));
+      if (pages.back().prompt.empty()) {
+        break;
+      }
+      c.send(answer);
+      if (pages.back().prompt == "Press Enter to end ") {
+        break;
+      }
+    }
+    const RunResult r = c.finish();
+    status_ = r.status;
+    whole_ = r.out;
+    return pages;
+  }
+
+  int status_ = -1;
+  std::string whole_;  // all the run wrote, prompts too
+};
+
+// text without the prompts of a paged run.
+std::string without_prompts(std::string text) {
+  std::vector<std::string> prompts(std::begin(kPagedPrompts),
+                                   std::end(kPagedPrompts));
+  prompts.push_back(kMore);
+  for (const std::string& p : prompts) {
+    for (std::size_t at = text.find(p); at != std::string::npos;
+         at = text.find(p, at)) {
+      text.erase(at, p.size());
+    }
+  }
+  return text;
+}
+
+// At 24 lines, a terminal of no size, no stretch between two pauses is
+// longer than the screen less the prompt's line, the full ones fill it, and
+// the text between the prompts is the plain run's bytes. A line of several
+// characters at a pause moves one page on.
+TEST_F(OdestepPaged, NoScreenfulScrollsUnseen) {
+  for (const int rows : {0, 10}) {
+    const std::size_t screen = rows == 0 ? 24 : static_cast<std::size_t>(rows);
+    const std::vector<Page> pages = run({}, rows, "go on\n");
+    std::string text;
+    std::size_t longest = 0;
+    int table = 0;
+    for (const Page& p : pages) {
+      text += p.text;
+      longest = std::max(longest, lines(p.text));
+      if (p.prompt.empty()) {
+        continue;
+      }
+      if (p.prompt != kMore) {
+        ASSERT_LT(table, 4);
+        EXPECT_EQ(p.prompt, kPagedPrompts[table]) << "rows " << rows;
+        table++;
+      }
+    }
+    EXPECT_EQ(table, 4) << "rows " << rows;
+    EXPECT_EQ(longest, screen - 1) << "rows " << rows;
+    EXPECT_EQ(text, kTables) << "rows " << rows;
+    EXPECT_EQ(without_prompts(whole_), kTables) << "rows " << rows;
+    EXPECT_EQ(status_, 0);
+  }
+}
+
+// A pause waits for its line: nothing more comes before it.
+TEST_F(OdestepPaged, WaitsForTheLine) {
+  Child c(kOdestep, {}, "", true, "", -1, kTerminalInput | kTerminalOutput, "",
+          24);
+  const Page first = next_page(c);
+  EXPECT_EQ(first.prompt, kMore);
+  EXPECT_EQ(lines(first.text), 23U);
+  c.send("x");  // a character without its line end moves nothing
+  EXPECT_TRUE(c.out_quiet(300));
+  c.send("\n");
+  const Page second = next_page(c);
+  EXPECT_EQ(lines(second.text), 23U);
+  EXPECT_EQ(first.text + second.text,
+            kTables.substr(0, (first.text + second.text).size()));
+}
+
+// q, alone or first on its line after blanks, ends the run at once with
+// status 0, at a full screen or at the end of a table.
+TEST_F(OdestepPaged, QEndsTheRun) {
+  for (const char* answer : {"q\n", "  quit\n", "Q\n"}) {
+    Child c(kOdestep, {}, "", true, "", -1, kTerminalInput | kTerminalOutput,
+            "", 24);
+    const Page first = next_page(c);
+    c.send(answer);
+    const RunResult r = c.finish();
+    EXPECT_EQ(r.out, first.text + kMore) << answer;
+    EXPECT_EQ(r.status, 0) << answer;
+    EXPECT_EQ(first.text, kTables.substr(0, first.text.size())) << answer;
+  }
+  // At the end of the first table, on a screen that holds it whole.
+  Child c(kOdestep, {}, "", true, "", -1, kTerminalInput | kTerminalOutput, "",
+          70);
+  const Page first = next_page(c);
+  EXPECT_EQ(first.prompt, kPagedPrompts[0]);
+  EXPECT_EQ(first.text, kTables.substr(0, table_end(0)));
+  c.send("q\n");
+  const RunResult r = c.finish();
+  EXPECT_EQ(r.out, first.text + kPagedPrompts[0]);
+  EXPECT_EQ(r.status, 0);
+}
+
+// With --explain, each method's explanation ends in a pause of its own, and
+// its table starts after it.
+TEST_F(OdestepPaged, ExplainPausesBeforeEachTable) {
+  const std::vector<Page> pages = run({"--explain"}, 24, "\n");
+  const char* const titles[] = {"Euler1", "Euler2", "Euler3", "Runge_Kutta"};
+  int seen = 0;
+  for (std::size_t i = 0; i + 1 < pages.size(); i++) {
+    EXPECT_LE(lines(pages[i].text), 23U) << "page " << i;
+    if (seen < 4 &&
+        pages[i].prompt == std::string("Press Enter for the table of ") +
+                               titles[seen] + ", or q and Enter to quit ") {
+      EXPECT_EQ(pages[i + 1].text.rfind(
+                    std::string("\n--- ") + titles[seen] + " ---\n", 0),
+                0U)
+          << titles[seen];
+      seen++;
+    }
+  }
+  EXPECT_EQ(seen, 4);
+  EXPECT_EQ(status_, 0);
+}
+
+// The end of input at a paged pause is no q: the run goes on to its end,
+// each prompt ending its line.
+TEST_F(OdestepPaged, EndOfInputGoesOn) {
+  Child c(kOdestep, {}, "", true, "", -1, kTerminalInput | kTerminalOutput, "",
+          24);
+  next_page(c);
+  const RunResult r = c.finish();
+  std::string text = r.out;
+  int pauses = 0;
+  for (std::size_t at = text.find("quit "); at != std::string::npos;
+       at = text.find("quit ", at)) {
+    at += 5;
+    ASSERT_LT(at, text.size());
+    EXPECT_EQ(text[at], '\n');
+    text.erase(at, 1);
+    pauses++;
+  }
+  EXPECT_GT(pauses, 4);
+  EXPECT_TRUE(ends_with(text, "Press Enter to end \n"));
+  text.erase(text.size() - 1);
+  EXPECT_EQ(without_prompts(text), kTables);
   EXPECT_EQ(r.status, 0);
 }
 

@@ -338,8 +338,10 @@ TEST(WriteTable, TitleRowsAndOnePauseCharacter) {
   ASSERT_NE(in, nullptr);
   std::fputs("ab", in);
   std::rewind(in);
-  const std::string text =
-      captured([&](std::FILE* out) { write_table(out, in, 5, x, y, "T"); });
+  const std::string text = captured([&](std::FILE* out) {
+    Pager p = make_pager(out, in, nullptr, false, false, 0);
+    EXPECT_TRUE(write_table(p, 5, x, y, "T", ""));
+  });
   EXPECT_EQ(text,
             "\n--- T ---\n"
             "1.000000 7.000000\n"
@@ -356,10 +358,129 @@ TEST(WriteTable, PauseAtEndOfInputReturns) {
   VectorT y = {7.0};
   std::FILE* in = temporary_file();
   ASSERT_NE(in, nullptr);
-  const std::string text =
-      captured([&](std::FILE* out) { write_table(out, in, 1, x, y, "E"); });
+  const std::string text = captured([&](std::FILE* out) {
+    Pager p = make_pager(out, in, nullptr, false, false, 0);
+    EXPECT_TRUE(write_table(p, 1, x, y, "E", ""));
+  });
   EXPECT_EQ(text, "\n--- E ---\n1.000000 7.000000\n");
   std::fclose(in);
+}
+
+// ---------------------------------------------------------------------------
+// The pager
+
+// A file holding text, read from its start.
+std::FILE* input_of(const std::string& text) {
+  std::FILE* in = temporary_file();
+  if (in != nullptr) {
+    std::fputs(text.c_str(), in);
+    std::rewind(in);
+  }
+  return in;
+}
+
+// What one page reader saw: the output, the prompts and what is left of
+// the input.
+struct Paged {
+  std::string out;
+  std::string prompts;
+  std::string left;
+};
+
+// Writes count numbered lines through a pager of rows lines (both streams
+// at a terminal when rows > 0) whose keys come from keys, then the pause
+// of a table.
+Paged page_lines(int rows, const std::string& keys, int count,
+                 bool input_is_terminal = true) {
+  std::FILE* in = input_of(keys);
+  std::FILE* prompts = temporary_file();
+  Paged seen;
+  seen.out = captured([&](std::FILE* out) {
+    Pager p = make_pager(out, in, prompts, input_is_terminal, rows > 0, rows);
+    for (int i = 1; i <= count; i++) {
+      say(p, "%d\n", i);
+    }
+    pause(p, "END ");
+  });
+  std::rewind(prompts);
+  for (int c = std::getc(prompts); c != EOF; c = std::getc(prompts)) {
+    seen.prompts += static_cast<char>(c);
+  }
+  for (int c = std::getc(in); c != EOF; c = std::getc(in)) {
+    seen.left += static_cast<char>(c);
+  }
+  std::fclose(in);
+  std::fclose(prompts);
+  return seen;
+}
+
+const std::string kMore = "Press Enter for more, or q and Enter to quit ";
+
+// A screen of 5 lines holds 4 and the prompt; each pause takes one whole
+// line, whatever it holds.
+TEST(Pager, PausesAtEachFullScreenForAWholeLine) {
+  const Paged p = page_lines(5, "abc\n\nxyz\nrest", 9);
+  EXPECT_EQ(p.out, "1\n2\n3\n4\n5\n6\n7\n8\n9\n");
+  EXPECT_EQ(p.prompts, kMore + kMore + "END ");
+  EXPECT_EQ(p.left, "rest");
+}
+
+// q first on its line, after blanks, ends the run: nothing is written after
+// it, and later pauses read nothing.
+TEST(Pager, QEndsTheRun) {
+  for (const char* keys : {"q\nmore", "  Quit\nmore", "\tq x\nmore"}) {
+    const Paged p = page_lines(3, keys, 9);
+    EXPECT_EQ(p.out, "1\n2\n") << keys;
+    EXPECT_EQ(p.prompts, kMore) << keys;
+    EXPECT_EQ(p.left, "more") << keys;
+  }
+  // A q later on the line is no q.
+  const Paged p = page_lines(3, "no q\n\n\n\n\n", 4);
+  EXPECT_EQ(p.out, "1\n2\n3\n4\n");
+}
+
+// The end of input at a pause ends the prompt's line and moves on.
+TEST(Pager, EndOfInputMovesOn) {
+  const Paged p = page_lines(3, "", 5);
+  EXPECT_EQ(p.out, "1\n2\n3\n4\n5\n");
+  EXPECT_EQ(p.prompts, kMore + "\n" + kMore + "\n" + "END \n");
+}
+
+// Without paging a pause reads one character and q is a key like any
+// other; prompts come only with input at a terminal.
+TEST(Pager, WithoutPagingOnePauseOneCharacter) {
+  const Paged p = page_lines(0, "qrest", 30);
+  EXPECT_EQ(p.prompts, "END ");
+  EXPECT_EQ(p.left, "rest");
+  EXPECT_EQ(std::count(p.out.begin(), p.out.end(), '\n'), 30);
+  const Paged quiet = page_lines(0, "ab", 3, false);
+  EXPECT_EQ(quiet.prompts, "");
+  EXPECT_EQ(quiet.left, "b");
+  // Output at a terminal but input from elsewhere: no paging either.
+  std::FILE* in = input_of("xy");
+  Pager pager = make_pager(stdout, in, nullptr, false, true, 24);
+  EXPECT_FALSE(paging(pager));
+  pager = make_pager(stdout, in, nullptr, true, true, 24);
+  EXPECT_TRUE(paging(pager));
+  std::fclose(in);
+}
+
+// Text longer than say's own buffer is written whole, each of its lines
+// counted.
+TEST(Pager, LongTextIsWrittenWholeAndCounted) {
+  std::FILE* in = input_of("\n\n\n\n");
+  std::FILE* prompts = temporary_file();
+  const std::string line(300, 'x');
+  const std::string text = captured([&](std::FILE* out) {
+    Pager p = make_pager(out, in, prompts, true, true, 3);
+    EXPECT_TRUE(say(p, "%s\n%s\n%s\n%s", line.c_str(), line.c_str(),
+                    line.c_str(), "end"));
+    EXPECT_EQ(p.written, 1);
+  });
+  EXPECT_EQ(text, line + "\n" + line + "\n" + line + "\nend");
+  EXPECT_EQ(std::ftell(prompts), static_cast<long>(kMore.size()));
+  std::fclose(in);
+  std::fclose(prompts);
 }
 
 // ---------------------------------------------------------------------------
@@ -374,8 +495,9 @@ TEST(RunTables, FailedEuler3ShowsNothingItDidNotCompute) {
   ASSERT_NE(in, nullptr);
   ASSERT_NE(err, nullptr);
   int status = -1;
-  const std::string out =
-      captured([&](std::FILE* f) { status = run_tables(f, in, err, 0); });
+  const std::string out = captured([&](std::FILE* f) {
+    status = run_tables(f, in, err, {60, 0, false}, {false, false, 0});
+  });
   EXPECT_EQ(status, 0);
   std::string expected =
       "No convergence within the given number of iterations\n"
@@ -396,8 +518,9 @@ TEST(RunTables, FailedEuler3ShowsNothingItDidNotCompute) {
 TEST(RunTables, FourTablesOfSixtyRows) {
   std::FILE* in = temporary_file();
   ASSERT_NE(in, nullptr);
-  const std::string out =
-      captured([&](std::FILE* f) { EXPECT_EQ(run_tables(f, in, f, 100), 0); });
+  const std::string out = captured([&](std::FILE* f) {
+    EXPECT_EQ(run_tables(f, in, f, {60, 100, false}, {false, false, 0}), 0);
+  });
   EXPECT_EQ(out.find("nan"), std::string::npos);
   EXPECT_EQ(out.find("No convergence"), std::string::npos);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4 * 62);

@@ -64,7 +64,8 @@ class Opened {
 Child::Child(const std::string& path, const std::vector<std::string>& args,
              const std::string& stdout_path, const bool merge_stderr,
              const std::string& stdin_path, const long max_file_bytes,
-             const unsigned terminal, const std::string& stderr_path) {
+             const unsigned terminal, const std::string& stderr_path,
+             const int terminal_rows) {
   // A child that exits before reading all its input must not kill the test.
   signal(SIGPIPE, SIG_IGN);
   const char* crlf = std::getenv("TEST_CRLF");
@@ -109,7 +110,11 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
   int pty_master = -1;
   int pty_slave = -1;
   if (terminal != 0) {
-    if (openpty(&pty_master, &pty_slave, nullptr, nullptr, nullptr) != 0) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(terminal_rows);
+    size.ws_col = 80;
+    if (openpty(&pty_master, &pty_slave, nullptr, nullptr,
+                terminal_rows > 0 ? &size : nullptr) != 0) {
       throw std::runtime_error("openpty failed");
     }
     opened.keep(pty_master);

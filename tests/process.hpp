@@ -38,11 +38,14 @@ class Child {
   // standard input, output or both on a pseudo-terminal in place of pipes
   // (send and read_out then use it). The terminal passes input on a line at
   // a time without echo, and writes output as it comes. When stderr_path is
-  // not empty, standard error goes to that file instead of a pipe.
+  // not empty, standard error goes to that file instead of a pipe. With
+  // terminal_rows > 0 the terminal says it has that many rows of 80
+  // columns; otherwise it gives no size.
   Child(const std::string& path, const std::vector<std::string>& args,
         const std::string& stdout_path = "", bool merge_stderr = false,
         const std::string& stdin_path = "", long max_file_bytes = -1,
-        unsigned terminal = 0, const std::string& stderr_path = "");
+        unsigned terminal = 0, const std::string& stderr_path = "",
+        int terminal_rows = 0);
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   Child(Child&&) = delete;
