@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "condition.hpp"
 #include "format.hpp"
 
 namespace lsqpoly {
@@ -143,9 +144,17 @@ void write_normal_equations(std::FILE* out, const int m1, const MatrixT& A,
   const int m = m1 - 1;
   std::fputs(
       "The normal equations A P = B, with A(i,j) = s(i+j-2) and\n"
-      "B(i) = sum of x^(i-1)*y over the points:\n"
-      "  the power sums s(p) = sum of x^p:\n",
+      "B(i) = sum of x^(i-1)*y over the points:\n",
       out);
+  std::fprintf(
+      out,
+      "  why: the sum of squared residuals, the sum of (y - p(x))^2 over the\n"
+      "  points, is a quadratic in the %d coefficient%s, least where its\n"
+      "  derivative in each is 0, and those %d equation%s are A P = B. With\n"
+      "  at least as many distinct x as coefficients A is positive definite:\n"
+      "  their one solution is the least-squares polynomial.\n",
+      m1, m1 == 1 ? "" : "s", m1, m1 == 1 ? "" : "s");
+  std::fputs("  the power sums s(p) = sum of x^p:\n", out);
   for (int p = 0; p <= 2 * m; p++) {
     const double sum = p <= m ? A[0][p] : A[p - m][m];
     std::fprintf(out, "    s(%d) = %s\n", p, shortest(sum).text);
@@ -221,6 +230,10 @@ void observe_step(const Trace& t, const InverseStep& step, const MatrixT& a,
 // The start of the inversion: [a | b] = [A | I].
 void write_inversion_start(const Trace& t, const MatrixT& A) {
   std::fputs(
+      "The same elimination on [A | B] would give P alone; on [A | I] it "
+      "gives\n"
+      "the inverse A^-1, from which P = A^-1 B follows, and which the error\n"
+      "bound further down needs as well.\n"
       "Gauss-Jordan elimination with partial pivoting on [a | b] = [A | I]:\n"
       "step k makes column k of a that of the identity; b becomes A^-1.\n",
       t.out);
@@ -243,6 +256,108 @@ void write_inverse(const Trace& t, const MatrixT& A_inv, const double det) {
         "The determinant of a normal matrix is positive; this one is not, so\n"
         "rounding has spoilt the inversion and the fit is rejected.\n",
         t.out);
+  }
+}
+
+// P = A^-1 B row by row: each row of A^-1 times B with its terms to
+// kMatrixDigits digits, then the coefficient in full.
+void write_product(std::FILE* out, const int m1, const MatrixT& A_inv,
+                   const VectorT& B, const double* P) {
+  std::fprintf(out,
+               "The product P = A^-1 B, each row of A^-1 times B, %d "
+               "significant digits:\n",
+               kMatrixDigits);
+  for (int i = 0; i < m1; i++) {
+    char head[32];
+    std::snprintf(head, sizeof head, "  P(%d) = ", i + 1);
+    const int indent = static_cast<int>(std::strlen(head));
+    std::fputs(head, out);
+    int column = indent;
+    for (int j = 0; j < m1; j++) {
+      const Num a = brief(A_inv[i][j], kMatrixDigits);
+      const Num b = brief(B[j], kMatrixDigits);
+      char term[80];
+      std::snprintf(term, sizeof term, "%s%s%s*%s%s%s",
+                    a.text[0] == '-' ? "(" : "", a.text,
+                    a.text[0] == '-' ? ")" : "", b.text[0] == '-' ? "(" : "",
+                    b.text, b.text[0] == '-' ? ")" : "");
+      const int width = static_cast<int>(std::strlen(term));
+      if (j == 0) {
+        std::fputs(term, out);
+        column += width;
+      } else if (column + 3 + width > kLineWidth) {
+        std::fprintf(out, "\n%*s+ %s", indent - 2, "", term);
+        column = indent + width;
+      } else {
+        std::fprintf(out, " + %s", term);
+        column += 3 + width;
+      }
+    }
+    std::fprintf(out, "\n%*s= %s\n", indent - 2, "", shortest(P[i]).text);
+  }
+}
+
+// A condition number as the explanation shows it.
+Num kappa_text(const double k) {
+  Num n{};
+  if (std::isnan(k)) {
+    std::snprintf(n.text, sizeof n.text, "not finite");
+  } else if (std::isinf(k)) {
+    std::snprintf(n.text, sizeof n.text, "beyond doubles");
+  } else {
+    std::snprintf(n.text, sizeof n.text, "%.2g", k);
+  }
+  return n;
+}
+
+// Why the normal equations lose digits: the condition number of the
+// points' powers V beside that of A = V^T V, its square.
+void write_conditioning(const Explanation& e, const MatrixT& A,
+                        const MatrixT& A_inv) {
+  MatrixT scratch;
+  const double kv = vandermonde_condition(e.n, e.m1, e.x, scratch);
+  const double ka = norm2(e.m1, A, scratch) * norm2(e.m1, A_inv, scratch);
+  std::fprintf(e.out,
+               "Why the normal equations lose digits: A = V^T V, where V is "
+               "the %d x %d\nmatrix of the powers x^j at the points. "
+               "Rounding may cost a solution\nabout log10(kappa) digits, "
+               "kappa being the condition number of its matrix\n(its "
+               "largest singular value over its smallest):\n",
+               e.n, e.m1);
+  std::fprintf(e.out, "  kappa(V) = %s, from a QR factorization of V\n",
+               kappa_text(kv).text);
+  std::fprintf(e.out, "  kappa(A) = ||A|| ||A^-1|| = %s", kappa_text(ka).text);
+  if (std::isfinite(kv)) {
+    std::fprintf(e.out, ", and kappa(V)^2 = %s\n", kappa_text(kv * kv).text);
+  } else {
+    std::fputc('\n', e.out);
+  }
+  if (std::isfinite(kv) && std::isfinite(ka) && kv >= 1.0 && ka >= 1.0) {
+    if (ka < 1e16) {
+      std::fprintf(e.out,
+                   "Through A the fit may lose %.1f of the 16 digits of a "
+                   "double; by a QR\nfactorization of V itself it would lose "
+                   "%.1f.\n",
+                   std::log10(ka), std::log10(kv));
+    } else {
+      std::fprintf(e.out,
+                   "Through A the fit may lose all 16 digits of a double "
+                   "(log10 kappa(A) = %.1f);\nby a QR factorization of V "
+                   "itself it would lose %.1f.\n",
+                   std::log10(ka), std::log10(kv));
+    }
+  }
+  if (ka > 1e15) {
+    std::fputs(
+        "Near 1e16 and beyond, A^-1 itself, and so this kappa(A), is "
+        "unreliable.\n",
+        e.out);
+  }
+  if (e.refine) {
+    std::fputs(
+        "Refinement wins the digits back: its residuals are taken in "
+        "double-double\narithmetic, about 32 digits.\n",
+        e.out);
   }
 }
 
@@ -358,6 +473,8 @@ void observe_stage(void* context, const FitStage stage, const FitWork& work,
       }
       break;
     case FitStage::kJudged:
+      write_product(e.out, e.m1, work.A_inv, work.B, work.product);
+      write_conditioning(e, work.A, work.A_inv);
       if (e.refine) {
         write_plain_verdict(e.out, s.bound);
       }
@@ -437,15 +554,20 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
   }
   switch (b.status) {
     case BoundStatus::kBounded:
-      std::fprintf(out,
-                   "  proven from the residuals in double-double arithmetic; "
-                   "the contraction\n  rho = %.1e is below 1.\n",
-                   b.contraction);
+      std::fprintf(
+          out,
+          "  Each bound is proven, not estimated. The residual B - A P "
+          "is computed in\n  double-double arithmetic (each number a "
+          "sum of two doubles, about 32\n  digits), and rho, how far "
+          "X A is from the identity for the computed\n  inverse X, "
+          "is %.1e: below 1, X is near enough the true inverse to\n"
+          "  turn the residual into a sure bound.\n",
+          b.contraction);
       break;
     case BoundStatus::kSingular:
       std::fputs(
-          "  no error bound: the computed inverse is too poor to prove one\n"
-          "  (the contraction rho is 1 or more).\n",
+          "  no error bound: the computed inverse X is too poor to prove one\n"
+          "  (rho, how far X A is from the identity, is 1 or more).\n",
           out);
       break;
     case BoundStatus::kNotFinite:
@@ -463,6 +585,14 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
                    b.relative, kTrustedRelativeError);
       break;
     case Outcome::kInaccurate:
+      if (b.relative == HUGE_VAL) {
+        std::fputs(
+            "  The bound is as large as the largest coefficient, or larger: "
+            "no digit\n  can be vouched for, and the line below comes with a "
+            "warning on standard\n  error.\n",
+            out);
+        break;
+      }
       std::fprintf(out,
                    "  Relative to the largest coefficient the bound is %.1e, "
                    "above %g:\n  the line below comes with a warning on "

@@ -157,6 +157,7 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
     }
     work.scaled = error_bound(n, m1, x, y, work.A_inv, P, work.bound, s.bound);
     judge(s);
+    work.product = P;
     notify(observer, FitStage::kJudged, work, s);
   } else {
     s.outcome = Outcome::kInversionFailed;

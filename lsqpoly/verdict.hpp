@@ -52,6 +52,9 @@ struct FitWork {
   // bound.system holds the scaled system of the data being fitted.
   bool scaled = false;
   RefineWork refine{};
+  // The coefficients P = A_inv B of the inversion, for the observer from
+  // kJudged on.
+  const double* product = nullptr;
 };
 
 // What solve_fit tells its observer, in the order it happens.
@@ -59,7 +62,7 @@ enum class FitStage {
   kCounted,   // s.distinct holds the distinct abscissas
   kBuilt,     // work.A and work.B hold the normal equations
   kInverted,  // the inversion ended: work.A_inv, s.det and s.err
-  kJudged,    // the coefficients of the inversion have their bound in s
+  kJudged,    // work.product holds P = A_inv B, and s its bound
   kRefining,  // work.refine holds the inverse chosen (step 0) or a step
 };
 

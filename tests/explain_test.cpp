@@ -44,6 +44,10 @@ std::string between(const std::string& text, const std::string& from,
 // P0 = 7.499999999999999 - 6.5 = 0.9999999999999991: the residuals are
 // 1 - P0 = 8.88e-16 at each point (p(1) and p(2) round the same way), and
 // their squares sum to 3 (8.881784197001252e-16)^2 = 2.36658e-30.
+// The product shows its terms: 0.833333*9 + (-0.5)*13 and
+// (-0.5)*9 + 0.5*13. V = ((1, 0), (1, 1), (1, 2)) and A = V^T V has the
+// eigenvalues 4 +- sqrt(10), 7.1623 and 0.8377: kappa(A) = 8.55 and
+// kappa(V) = sqrt(8.55) = 2.92, log10 of them 0.93 and 0.47.
 const std::string kWorkedBeforeTrust =
     "The data: 3 points (x, y) as read, and degree 1\n"
     "  1: 0, 1\n"
@@ -53,6 +57,11 @@ const std::string kWorkedBeforeTrust =
     "need at least 2.\n"
     "The normal equations A P = B, with A(i,j) = s(i+j-2) and\n"
     "B(i) = sum of x^(i-1)*y over the points:\n"
+    "  why: the sum of squared residuals, the sum of (y - p(x))^2 over the\n"
+    "  points, is a quadratic in the 2 coefficients, least where its\n"
+    "  derivative in each is 0, and those 2 equations are A P = B. With\n"
+    "  at least as many distinct x as coefficients A is positive definite:\n"
+    "  their one solution is the least-squares polynomial.\n"
     "  the power sums s(p) = sum of x^p:\n"
     "    s(0) = 3\n"
     "    s(1) = 3\n"
@@ -63,6 +72,9 @@ const std::string kWorkedBeforeTrust =
     "  [A | B], 6 significant digits:\n"
     "     3   3 |   9\n"
     "     3   5 |  13\n"
+    "The same elimination on [A | B] would give P alone; on [A | I] it gives\n"
+    "the inverse A^-1, from which P = A^-1 B follows, and which the error\n"
+    "bound further down needs as well.\n"
     "Gauss-Jordan elimination with partial pivoting on [a | b] = [A | I]:\n"
     "step k makes column k of a that of the identity; b becomes A^-1.\n"
     "    3  3 |  1  0\n"
@@ -90,6 +102,21 @@ const std::string kWorkedBeforeTrust =
     "        -0.5       0.5\n"
     "det A = 6: the product of the pivots, its sign changed\n"
     "at each exchange of rows\n"
+    "The product P = A^-1 B, each row of A^-1 times B, 6 significant "
+    "digits:\n"
+    "  P(1) = 0.833333*9 + (-0.5)*13\n"
+    "       = 0.9999999999999991\n"
+    "  P(2) = (-0.5)*9 + 0.5*13\n"
+    "       = 2\n"
+    "Why the normal equations lose digits: A = V^T V, where V is the 3 x 2\n"
+    "matrix of the powers x^j at the points. Rounding may cost a solution\n"
+    "about log10(kappa) digits, kappa being the condition number of its "
+    "matrix\n"
+    "(its largest singular value over its smallest):\n"
+    "  kappa(V) = 2.9, from a QR factorization of V\n"
+    "  kappa(A) = ||A|| ||A^-1|| = 8.5, and kappa(V)^2 = 8.5\n"
+    "Through A the fit may lose 0.9 of the 16 digits of a double; by a QR\n"
+    "factorization of V itself it would lose 0.5.\n"
     "The coefficients P = A^-1 B, by power of x, and how far each can be\n"
     "off the exact least-squares solution:\n"
     "  power  coefficient         error bound  printed\n";
@@ -240,18 +267,84 @@ INSTANTIATE_TEST_SUITE_P(
                     read_file(kExamples + "/measurements-deg5.txt"),
                     {"  columns 1 to 5 of 12:", "  columns 11 to 12 of 12:"},
                     {}},
-        // A warning on standard error; the explanation says why.
+        // A warning on standard error; the explanation says why: a bound
+        // above the largest coefficient, from kappa(V) = 1.16e11 (numpy's
+        // cond of the Vandermonde matrix), kappa(A) = 1.33e22.
         ExplainCase{"Inaccurate",
                     eleven_points(1000, 2, false),
-                    {"  the line below comes with a warning on standard "
-                     "error."},
-                    {}},
+                    {"  The bound is as large as the largest coefficient, or "
+                     "larger: no digit",
+                     "  kappa(V) = 1.2e+11, from a QR factorization of V",
+                     "  kappa(A) = ||A|| ||A^-1|| = 1.3e+22, and kappa(V)^2 = "
+                     "1.3e+22",
+                     "Near 1e16 and beyond, A^-1 itself, and so this "
+                     "kappa(A), is unreliable."},
+                    {"bound is inf"}},
         ExplainCase{"Unverified",
                     "2\n0,1e308\n1,1e308\n0\n",
                     {"  The line below comes with a warning on standard "
                      "error."},
                     {}},
         ExplainCase{"Rejected", "2\n0,1\n", {}, {"The data"}}),
+    CaseName());
+
+// Whole explanations of the rarer courses, frozen in
+// tests/expected/explain/NAME.txt (standard error in NAME.err) for the
+// input NAME.in, each read through by hand once for what it shows:
+struct GoldenCase {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
+class LsqpolyExplainGolden : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(LsqpolyExplainGolden, IsTheFrozenText) {
+  const GoldenCase& c = GetParam();
+  const std::string base = std::string(EXPECTED_DIR "/explain/") + c.name;
+  const RunResult r = run_program(kLsqpoly, c.args, read_file(base + ".in"));
+  EXPECT_EQ(r.out, read_file(base + ".txt"));
+  EXPECT_EQ(r.err, read_file(base + ".err"));
+  EXPECT_EQ(r.status, 0);
+}
+
+const std::vector<std::string> kExplain = {"--explain"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Courses, LsqpolyExplainGolden,
+    testing::Values(
+        // [a | b] after step 2 has 6 columns of width 11 (0.000551876):
+        // 5 fit a line, and the last block is the single "column 6 of 6".
+        GoldenCase{"LastBlockOneColumn", kExplain},
+        // Entries of width 10 (-0.0339463): all 6 columns, 76 characters,
+        // still fit one line; one more character would split the matrix.
+        GoldenCase{"MatrixOneLineWide", kExplain},
+        // -4.081332227446471e-06 and -0.000004: the last row of the
+        // coefficients is the widest in both columns.
+        GoldenCase{"CoefficientsLastRowWidest", kExplain},
+        // 12.65, -16, -16, -8.88e-15: the last residual row is widest.
+        GoldenCase{"ResidualsLastRowWidest", kExplain},
+        // s(1) = 2 + 4 + 3 + 5 - 8 - 6 = 0: "row 2 minus 0 times row 1".
+        GoldenCase{"ZeroMultiplier", kExplain},
+        // Step 4 takes row 5, whose entry 3.45e-22 is the largest and still
+        // below 1e-20: the exchange, then the failure and nothing after.
+        GoldenCase{"FailingPivotAfterExchange", kExplain},
+        // s(2) = 5e308 overflows: the not-finite Non-determination, with
+        // nothing inverted.
+        GoldenCase{"PowerSumsNotFinite", kExplain},
+        // x = 10000 ... 10010 at degree 2: kappa(V) = 1.1e15, and the
+        // inverse cannot prove a bound (rho at least 1): no bound column.
+        GoldenCase{"BoundRhoAboveOne", kExplain},
+        // 2e23 prints in 31 characters, the most the column holds, and
+        // -2e23 in 32, which only the coefficient line shows.
+        GoldenCase{"CoefficientAtWidthLimit", kExplain},
+        // The data line for no points, and the fit undetermined.
+        GoldenCase{"NoPoints", kExplain},
+        // 1 + x + x^2 at 1000 ... 1010 refined: the bound of the inversion
+        // exceeds the coefficient itself, and three steps of refinement
+        // reach 1, 1, 1 (the same data's excerpt follows below).
+        GoldenCase{"RefinedFarFromZero", {"--explain", "--refine"}}),
     CaseName());
 
 // The refinement of 1 + x + x^2 at 1000 ... 1010, after the inversion: the
@@ -418,6 +511,17 @@ TEST(OdestepExplain, FirstStepsMatchTheHandCalculation) {
   EXPECT_NE(e.out.find("\n1.116667 7.998378 "), std::string::npos);
   EXPECT_NE(e.out.find(" " + std::to_string(count) + "\n1.233333 "),
             std::string::npos);
+}
+
+// The whole explanation, frozen in tests/expected/odestep-explain.txt and
+// read through once by hand: its first steps are the hand calculation
+// above, and its tables are checked against the plain ones below.
+TEST(OdestepExplain, WholeTextIsTheFrozenOne) {
+  Child c(kOdestep, {"--explain"}, "", false, "/dev/null");
+  const RunResult e = c.finish();
+  EXPECT_EQ(e.out, read_file(EXPECTED_DIR "/odestep-explain.txt"));
+  EXPECT_EQ(e.err, "");
+  EXPECT_EQ(e.status, 0);
 }
 
 // The explained tables hold the plain tables' rows in their first two
