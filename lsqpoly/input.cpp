@@ -750,7 +750,13 @@ bool read_points_only(Reader& r, const int capacity, double* x, double* y,
     }
     if (header_possible) {
       header_possible = false;
-      if (!holds_number(l)) {
+      // A header names its columns; a first line that starts like a
+      // number is data, even when it cannot be read ("0;1").
+      const char c = l.text[first];
+      const bool starts_like_a_number =
+          std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '+' ||
+          c == '-' || c == '.';
+      if (!starts_like_a_number && !holds_number(l)) {
         continue;
       }
     }

@@ -48,11 +48,11 @@ struct RefineWork {
   DoubleDouble d[kOrder]{};  // the last correction
   VectorT coefficients{};    // the coefficients after the last step
   RefineInverse inverse = RefineInverse::kNone;
-  double double_contraction = HUGE_VAL;  // of the double inverse, if made
-  int step = 0;                          // the steps made, 0 before the first
-  double residual = 0.0;                 // the largest |r~_i| of the last step
-  double correction = 0.0;  // the largest |d_i| over the largest |P~_j|
-  ErrorBound bound{};       // after the last step, when observed
+  double double_contraction = 0.0;  // of the double inverse, once made
+  int step = 0;                     // the steps made, 0 before the first
+  double residual = 0.0;            // the largest |r~_i| of the last step
+  double correction = 0.0;          // the largest |d_i| over the largest |P~_j|
+  ErrorBound bound{};               // after the last step, when observed
 };
 
 // Called when the inverse is chosen (step 0) and after every step, with the

@@ -185,6 +185,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  kNoPointsForALine,
                  0},
+        // A first line that starts like a number is data, not a header:
+        // a point with a semicolon is not skipped, but named.
+        FileCase{"SemicolonInTheFirstPoint",
+                 {"-d", "1"},
+                 "0;1\n1;3\n2;5\n",
+                 "",
+                 "lsqpoly: {}:1: expected x of point 1, a number, but found "
+                 "\"0;1\"; numbers take a decimal point, and x and y are "
+                 "separated by a comma or blanks\n",
+                 1},
+        FileCase{"SignedWordIsData",
+                 {"-d", "1"},
+                 "-x,y\n0,1\n",
+                 "",
+                 "lsqpoly: {}:1: expected x of point 1, a number, but found "
+                 "\"-x\"\n",
+                 1},
         // Only the first line may be a header.
         FileCase{"WordAfterTheFirstLine",
                  {"-d", "1"},
