@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -130,7 +131,7 @@ void order_errors(double* errors, double* x, double* y, const int max_rep,
   for (int k = 0; k < kOrderRows; k++) {
     const int n = kDefaultSteps << k;
     const auto last = static_cast<std::size_t>(n);
-    double* e = errors + 4 * k;
+    double* e = errors + 4 * static_cast<std::ptrdiff_t>(k);
     Euler1(n, kX0, kY0, kXf, x, y);
     e[0] = y[last] - exact_solution(x[last]);
     Euler2(n, kX0, kY0, kXf, x, y);

@@ -79,7 +79,7 @@ bool next_line(Pager& p) {
   return pause(p, "Press Enter for more, or q and Enter to quit ");
 }
 
-bool say(Pager& p, const char* format, ...) {
+bool say(Pager& p, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
   if (p.quit) {
     return false;
   }

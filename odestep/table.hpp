@@ -40,7 +40,8 @@ bool next_line(Pager& p);
 #if defined(__GNUC__)
 __attribute__((format(printf, 2, 3)))
 #endif
-bool say(Pager& p, const char* format, ...);
+// A printf-style list, so that the text is formatted by the C library.
+bool say(Pager& p, const char* format, ...);  // NOLINT(cert-dcl50-cpp)
 
 // A pause: flushes out, writes prompt (no line end) when the pager
 // prompts, and reads one character, or a whole line when paging; a line

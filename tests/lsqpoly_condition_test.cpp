@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "condition.hpp"
@@ -108,6 +109,7 @@ TEST_P(Vandermonde, ConditionNumber) {
 
 std::vector<double> range(double first, int count) {
   std::vector<double> x;
+  x.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; i++) {
     x.push_back(first + i);
   }

@@ -262,10 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
 // else double-double.
 TEST(RefineInverseChoice, DoubleWhereItContracts) {
   const struct {
-    const char* name;
+    const char* name = nullptr;
     Points points;
-    int m1;
-    RefineInverse inverse;
+    int m1 = 0;
+    RefineInverse inverse = RefineInverse::kDouble;
   } cases[] = {
       {"Parabola", on_ones(0, 4, 2), 3, RefineInverse::kDouble},
       {"QuadraticFarFromZero", on_ones(1000, 11, 2), 3, RefineInverse::kDouble},

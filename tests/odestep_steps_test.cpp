@@ -107,7 +107,7 @@ TEST(Steps, SixtyIsThePlainRun) {
   for (const char* arg : {"--steps=60", "--steps"}) {
     std::vector<std::string> args = {arg};
     if (std::string(arg) == "--steps") {
-      args.push_back("60");
+      args.emplace_back("60");
     }
     Child c(kProgram, args, "", false, "/dev/null");
     const RunResult r = c.finish();
@@ -151,7 +151,7 @@ TEST(Steps, PausesAfterEachTable) {
   const std::size_t end = first.find("\n--- Euler2");
   const std::string seen = c.read_out(end, patience_ms());
   EXPECT_EQ(seen, first.substr(0, end));
-  EXPECT_TRUE(c.out_quiet(200));
+  EXPECT_TRUE(c.out_quiet(quiet_ms()));
   c.send("\n\n\n\n");
   EXPECT_EQ(c.finish().out, first);
 }

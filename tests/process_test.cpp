@@ -3,9 +3,10 @@
 
 #include "process.hpp"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -13,16 +14,13 @@ namespace {
 
 // The descriptors this process has open.
 int open_descriptors() {
-  int count = 0;
-  DIR* d = opendir("/proc/self/fd");
-  if (d == nullptr) {
+  std::error_code error;
+  std::filesystem::directory_iterator d("/proc/self/fd", error);
+  if (error) {
     return -1;
   }
-  while (readdir(d) != nullptr) {
-    count++;
-  }
-  closedir(d);
-  return count;
+  return static_cast<int>(
+      std::distance(d, std::filesystem::directory_iterator()));
 }
 
 TEST(Child, ClosesWhatItOpenedWhenItThrows) {
