@@ -140,7 +140,8 @@ TEST_F(OdestepConsole, PromptsAtEachPauseAndWaits) {
     err += c.read_err(prompt.size(), patience_ms());
     ASSERT_EQ(err.substr(err.size() - prompt.size()), prompt)
         << "table " << t + 1;
-    EXPECT_TRUE(c.out_quiet(200)) << "went on before the key, table " << t + 1;
+    EXPECT_TRUE(c.out_quiet(quiet_ms()))
+        << "went on before the key, table " << t + 1;
     c.send("\n");
   }
   const RunResult r = c.finish();
@@ -321,7 +322,7 @@ TEST_F(OdestepPaged, WaitsForTheLine) {
   EXPECT_EQ(first.prompt, kMore);
   EXPECT_EQ(lines(first.text), 23U);
   c.send("x");  // a character without its line end moves nothing
-  EXPECT_TRUE(c.out_quiet(300));
+  EXPECT_TRUE(c.out_quiet(quiet_ms()));
   c.send("\n");
   const Page second = next_page(c);
   EXPECT_EQ(lines(second.text), 23U);
@@ -352,6 +353,14 @@ TEST_F(OdestepPaged, QEndsTheRun) {
   const RunResult r = c.finish();
   EXPECT_EQ(r.out, first.text + kPagedPrompts[0]);
   EXPECT_EQ(r.status, 0);
+  // In 3 steps Euler3 fails with a message of its own: after q, the run
+  // computes nothing more, so that message never comes either.
+  Child few(kOdestep, {"--steps", "3"}, "", true, "", -1,
+            kTerminalInput | kTerminalOutput, "", 24);
+  const Page table = next_page(few);
+  EXPECT_EQ(table.prompt, kPagedPrompts[0]);
+  few.send("q\n");
+  EXPECT_EQ(few.finish().out, table.text + kPagedPrompts[0]);
 }
 
 // With --explain, each method's explanation ends in a pause of its own, and

@@ -566,7 +566,7 @@ TEST(OdestepExplain, PausesAsWithoutTheOption) {
       ASSERT_FALSE(more.empty()) << "the table did not come: " << last;
       out += more;
     }
-    EXPECT_TRUE(c.out_quiet(300)) << "went on before the key: " << last;
+    EXPECT_TRUE(c.out_quiet(quiet_ms())) << "went on before the key: " << last;
     c.send("\n");
   }
   const RunResult r = c.finish();

@@ -815,7 +815,7 @@ TEST(LsqpolyOutput, LostMessageIsAFailure) {
 TEST(LsqpolyOutput, AnswersBeforeEndOfInput) {
   Child c(kProgram, {});
   c.send("1\n5,3\n");
-  EXPECT_TRUE(c.out_quiet(200)) << "answered before the degree";
+  EXPECT_TRUE(c.out_quiet(quiet_ms())) << "answered before the degree";
   c.send("0\n");
   EXPECT_EQ(c.read_out(9, patience_ms()), "3.000000 ");
   const RunResult r = c.finish();

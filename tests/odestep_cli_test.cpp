@@ -107,7 +107,7 @@ TEST(Odestep, EachPauseWaitsForOneCharacter) {
     EXPECT_EQ(table.rfind(std::string("\n--- ") + title + " ---\n", 0), 0U)
         << table.substr(0, 40);
     EXPECT_EQ(lines_of(table).size(), static_cast<std::size_t>(kRows + 2));
-    EXPECT_TRUE(c.out_quiet(300)) << "did not wait after " << title;
+    EXPECT_TRUE(c.out_quiet(quiet_ms())) << "did not wait after " << title;
     c.send("x");
   }
   const RunResult r = c.finish();

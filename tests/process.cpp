@@ -383,6 +383,12 @@ RunResult Child::finish() {
   return r;
 }
 
+int quiet_ms() {
+  const char* text = std::getenv("TEST_QUIET_MS");
+  const long ms = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+  return ms > 0 && ms <= 60000 ? static_cast<int>(ms) : 300;
+}
+
 int patience_ms() {
   const char* text = std::getenv("TEST_PATIENCE_MS");
   const long ms = text != nullptr ? std::strtol(text, nullptr, 10) : 0;

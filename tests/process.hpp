@@ -103,6 +103,12 @@ class Child {
 // it lower, so that a fault that stops output costs seconds, not minutes.
 int patience_ms();
 
+// How long a test watches for output that must not come (a pause that
+// goes on before its key), in milliseconds: the environment variable
+// TEST_QUIET_MS, else 300. A run of planted faults sets it lower: every
+// passing test pays it in full.
+int quiet_ms();
+
 // The program to test: the path in the environment variable env_name when
 // it is set (to test another build's program), else built.
 std::string program_path(const char* env_name, const char* built);

@@ -3,7 +3,8 @@
 # g++ -O0 (test preset), g++ -O3 (release), clang++ -O2 (clang) and the
 # Windows build cross-compiled with mingw-w64 (windows), run under Wine.
 #   tools/compare-builds.sh [RANDOM]
-# 1. Runs odestep < /dev/null and lsqpoly on every input in examples/,
+# 1. Runs odestep < /dev/null (and, between the Linux builds, odestep
+#    --explain, --steps 7 and --order) and lsqpoly on every input in examples/,
 #    examples/nist/, fuzz/corpus/ and RANDOM random data sets of every kind
 #    (default 0; written by lsqpoly_bounds --write) with each build and
 #    compares standard output, standard error and exit status byte for byte;
@@ -49,6 +50,11 @@ run() {
   shift 3
   mkdir -p "$out/$b"
   "$@" "$odestep" </dev/null >"$out/$b/odestep.out" 2>&1
+  # The experiments too (compared between the Linux builds: their exact
+  # solution takes exp, which the Windows C library rounds otherwise).
+  "$@" "$odestep" --explain </dev/null >"$out/$b/odestep-explain.txt" 2>&1
+  "$@" "$odestep" --steps 7 </dev/null >"$out/$b/odestep-steps.txt" 2>&1
+  "$@" "$odestep" --order </dev/null >"$out/$b/odestep-order.txt" 2>&1
   for f in "${inputs[@]}"; do
     name="$(basename "$(dirname "$f")")-$(basename "$f")"
     input_of[$name]=$f
@@ -152,7 +158,7 @@ echo "compare: windows after CR LF -> LF: $runs runs; identical: $((runs - withi
 
 for b in "${builds[@]:1}"; do
   LSQPOLY_BIN="$PWD/build/$b/lsqpoly/lsqpoly" ODESTEP_BIN="$PWD/build/$b/odestep/odestep" \
-    ctest --test-dir build/test -L e2e -j4 --output-on-failure >"$out/$b.ctest" 2>&1 || {
+    ctest --test-dir build/test -L e2e -j "$(nproc)" --output-on-failure >"$out/$b.ctest" 2>&1 || {
       echo "compare: the end-to-end tests fail against the $b build:" >&2
       tail -n 30 "$out/$b.ctest" >&2
       failed=1

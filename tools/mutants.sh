@@ -2,68 +2,137 @@
 # Plants the faults listed in tools/mutants.txt one at a time and checks
 # that the test suite catches each:
 #   tools/mutants.sh [LIST]
-# Works on a scratch copy of the tree in build/mutants: builds it once, then
-# for each entry replaces the snippet, rebuilds incrementally, runs the tests
-# (stopping at the first failure) and restores the file.
+# Works on a scratch copy of the tree in build/mutants, kept from one run to
+# the next: its build tree is configured once and rebuilt incrementally.
+# For each entry it replaces the snippet, rebuilds only the targets the
+# fault's program needs, copies them into a snapshot and restores the file;
+# the snapshot's tests then run in the background while the next fault is
+# built. Several snapshots are tested at once, for the tests mostly wait on
+# the programs they start. Each snapshot runs the tests of the program the
+# fault is in, the fastest first, and stops at the first failure.
 #
 # Fails when a fault that is not marked as unable to change behaviour
 # survives, when a snippet does not match its file exactly once, or when a
 # fault does not compile, so that the list is kept with the code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-list=${1:-tools/mutants.txt}
+list=$(realpath "${1:-tools/mutants.txt}")
 shopt -u patsub_replacement 2>/dev/null || true
 
 work=$PWD/build/mutants
 src=$work/src
 bld=$work/build
+runs=$work/runs
 jobs=$(nproc)
-# A fault that stops the output makes a test wait for its patience; a fault
-# that loops forever meets ctest's timeout.
+parallel=$((2 * jobs + 2))
+((parallel <= 12)) || parallel=12
+# A fault that stops the output makes a test wait for its patience, and
+# each pause a test watches costs its quiet time; a fault that loops
+# forever meets the timeout of its test program.
 export TEST_PATIENCE_MS=3000
+export TEST_QUIET_MS=60
 timeout=60
+start=$SECONDS
 
-rm -rf "$src"
 mkdir -p "$src"
 tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$src"
-cmake -S "$src" -B "$bld" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-  -DBUILD_STUDIES=ON -DWARNINGS_AS_ERRORS=OFF >"$work/configure.log"
+# A run that stopped before its last build left objects built from faults,
+# newer than the files the copy has just restored: those files are rebuilt.
+if [ -f "$work/planted" ]; then
+  sort -u "$work/planted" | while IFS= read -r f; do touch "$src/$f"; done
+fi
+# No optimisation and no debug information: the fastest builds, with the
+# assertions of a debug build, and reads beyond an array that crash, where
+# optimised code may not. Ninja, where installed, rebuilds a fault in a
+# fraction of the time make takes to find what to rebuild.
+generator="Unix Makefiles"
+! command -v ninja >/dev/null || generator=Ninja
+grep -qsx "CMAKE_GENERATOR:INTERNAL=$generator" "$bld/CMakeCache.txt" &&
+  grep -qsx "CMAKE_CXX_FLAGS:STRING=" "$bld/CMakeCache.txt" || rm -rf "$bld"
+[ -f "$bld/CMakeCache.txt" ] ||
+  cmake -S "$src" -B "$bld" -G "$generator" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS= \
+    -DBUILD_TESTING=ON -DBUILD_STUDIES=ON -DWARNINGS_AS_ERRORS=OFF >"$work/configure.log"
 cmake --build "$bld" -j "$jobs" >"$work/build.log" 2>&1 ||
   { tail -n 20 "$work/build.log" >&2; echo "mutants: the unchanged tree does not build" >&2; exit 1; }
-ctest --test-dir "$bld" -j "$jobs" --timeout "$timeout" >"$work/baseline.log" 2>&1 ||
-  { tail -n 20 "$work/baseline.log" >&2; echo "mutants: the tests fail without a fault" >&2; exit 1; }
+
+# The test programs of each part, the fastest first, and the targets a
+# fault in that part rebuilds.
+# The order is that of the faults each catches for the time it takes: the
+# unit tests of the solve and the end-to-end cases catch most in
+# milliseconds, the study of the bound takes seconds of computing.
+lsqpoly_tests="tests/lsqpoly_verdict_tests tests/lsqpoly_cli_tests
+  tests/args_tests tests/explain_tests tests/console_tests
+  tests/lsqpoly_files_tests tests/lsqpoly_tests study-check"
+odestep_tests="tests/odestep_tests tests/args_tests tests/explain_tests
+  tests/console_tests tests/odestep_cli_tests tests/odestep_steps_tests"
+all_tests="$lsqpoly_tests tests/odestep_tests tests/odestep_cli_tests
+  tests/odestep_steps_tests tests/process_tests"
+lsqpoly_targets="lsqpoly lsqpoly_tests lsqpoly_verdict_tests lsqpoly_accuracy"
+odestep_targets="odestep odestep_tests"
+# Where each target's program stands in the build tree.
+declare -A built_as=([lsqpoly]=lsqpoly/lsqpoly [odestep]=odestep/odestep
+  [lsqpoly_accuracy]=studies/lsqpoly_accuracy [lsqpoly_tests]=tests/lsqpoly_tests
+  [lsqpoly_verdict_tests]=tests/lsqpoly_verdict_tests
+  [odestep_tests]=tests/odestep_tests)
+binaries="lsqpoly/lsqpoly odestep/odestep studies/lsqpoly_accuracy
+  $(cd "$bld" && ls tests/*_tests)"
+
+# The unchanged programs and tests, which every snapshot starts from.
+rm -rf "$runs"
+mkdir -p "$runs/base"
+for b in $binaries; do
+  mkdir -p "$runs/base/$(dirname "$b")"
+  cp -p "$bld/$b" "$runs/base/$b"
+done
+
+# test_snapshot DIR TESTS: runs the test programs of the snapshot in DIR in
+# turn, the programs under test taken from it too, each stopping at its
+# first failing test; writes the verdict (that test, or "passed") to
+# DIR/verdict.
+test_snapshot() {
+  local dir=$1 tests=$2 t log verdict=passed
+  for t in $tests; do
+    log=$dir/$(basename "$t").log
+    if [ "$t" = study-check ]; then
+      if ! timeout "$timeout" "$dir/studies/lsqpoly_accuracy" --check 3000 >"$log" 2>&1 ||
+         ! timeout "$timeout" "$dir/studies/lsqpoly_accuracy" "$src/examples" >>"$log" 2>&1; then
+        verdict="killed by lsqpoly_accuracy_check"
+        break
+      fi
+      continue
+    fi
+    # The shell's own note of a program killed by a signal goes to the log.
+    if ! (cd "$dir" && LSQPOLY_BIN=$dir/lsqpoly/lsqpoly ODESTEP_BIN=$dir/odestep/odestep \
+          timeout "$timeout" "./$t" --gtest_brief=1 --gtest_fail_fast) >"$log" 2>&1; then
+      verdict=$(grep -m1 -oE '^\[  FAILED  \] [^ ,]+' "$log" | sed 's/^\[  FAILED  \] //' || true)
+      verdict="killed by ${verdict:-a crash or timeout of $(basename "$t")}"
+      break
+    fi
+  done
+  echo "$verdict" >"$dir/verdict"
+}
+
+# Without a fault every test passes from the snapshots as well: a kill
+# then means the fault.
+test_snapshot "$runs/base" "$all_tests"
+[ "$(cat "$runs/base/verdict")" = passed ] ||
+  { echo "mutants: the tests fail without a fault: $(cat "$runs/base/verdict")" >&2; exit 1; }
+rm -f "$runs"/base/*.log "$runs/base/verdict"
 
 killed=0
 survived=0
 equivalent=0
 broken=0
-start=$SECONDS
+count=0
+running=0  # snapshots under test
+# What each entry is, for the report once its tests have run.
+declare -A entry_file entry_reason entry_state
 
-# try ENTRY FILE FIND REPLACE REASON: plants one fault and reports it.
-try() {
-  local entry=$1 file=$2 find=$3 replace=$4 reason=$5
-  local path="$src/$file" content rest mutated verdict
-  if [ ! -f "$path" ]; then
-    echo "mutants: entry $entry: no file $file" >&2
-    broken=$((broken + 1))
-    return
-  fi
-  content=$(cat "$path"; printf x)
-  content=${content%x}
-  rest=${content#*"$find"}
-  if [ "$rest" = "$content" ] || [[ $rest == *"$find"* ]]; then
-    echo "mutants: entry $entry: the snippet does not match $file exactly once: $find" >&2
-    broken=$((broken + 1))
-    return
-  fi
-  mutated=${content/"$find"/"$replace"}
-  cp -p "$path" "$work/original"
-  printf '%s' "$mutated" >"$path"
-  if ! cmake --build "$bld" -j "$jobs" >"$work/mutant.log" 2>&1; then
-    verdict="does not compile"
-    broken=$((broken + 1))
-  elif ctest --test-dir "$bld" -j "$jobs" --timeout "$timeout" --stop-on-failure \
-        >"$work/mutant.log" 2>&1; then
+# Reports entry and removes its snapshot, once its tests are done.
+report() {
+  local entry=$1 dir=$runs/$1 verdict reason=${entry_reason[$1]}
+  verdict=$(cat "$dir/verdict")
+  if [ "$verdict" = passed ]; then
     if [ -n "$reason" ]; then
       verdict="survives, as marked: $reason"
       equivalent=$((equivalent + 1))
@@ -72,13 +141,89 @@ try() {
       survived=$((survived + 1))
     fi
   else
-    verdict="killed by $(grep -m1 -oE '[0-9]+ - [^ ]+' "$work/mutant.log" | sed 's/^[0-9]* - //' || echo 'a failed test')"
     [ -z "$reason" ] || verdict="$verdict (marked as unable to change behaviour: check the reason)"
     killed=$((killed + 1))
   fi
+  printf 'mutant %3d  %-28s %s\n' "$entry" "${entry_file[$entry]}" "$verdict"
+  entry_state[$entry]=reported
+  rm -rf "$dir"
+}
+
+# Reports, in the order of the list, every entry whose tests are done.
+next_report=1
+report_done() {
+  while ((next_report <= count)); do
+    case ${entry_state[$next_report]:-} in
+      broken | reported) ;;
+      running) [ -f "$runs/$next_report/verdict" ] || return 0; report "$next_report" ;;
+      *) return 0 ;;
+    esac
+    next_report=$((next_report + 1))
+  done
+}
+
+# try ENTRY FILE FIND REPLACE REASON: plants one fault, builds it and sets
+# its tests going.
+try() {
+  local entry=$1 file=$2 find=$3 replace=$4 reason=$5
+  local path="$src/$file" content rest mutated targets tests dir b t
+  count=$entry
+  entry_file[$entry]=$file
+  entry_reason[$entry]=$reason
+  if [ ! -f "$path" ]; then
+    printf 'mutant %3d  %-28s no such file\n' "$entry" "$file" >&2
+    entry_state[$entry]=broken
+    broken=$((broken + 1))
+    return
+  fi
+  content=$(cat "$path"; printf x)
+  content=${content%x}
+  rest=${content#*"$find"}
+  if [ "$rest" = "$content" ] || [[ $rest == *"$find"* ]]; then
+    echo "mutants: entry $entry: the snippet does not match $file exactly once: $find" >&2
+    entry_state[$entry]=broken
+    broken=$((broken + 1))
+    return
+  fi
+  case $file in
+    lsqpoly/*) targets=$lsqpoly_targets tests=$lsqpoly_tests ;;
+    odestep/*) targets=$odestep_targets tests=$odestep_tests ;;
+    *) targets="$lsqpoly_targets $odestep_targets" tests=$all_tests ;;
+  esac
+  mutated=${content/"$find"/"$replace"}
+  cp -p "$path" "$work/original"
+  echo "$file" >>"$work/planted"
+  printf '%s' "$mutated" >"$path"
+  # shellcheck disable=SC2086
+  if ! cmake --build "$bld" -j "$jobs" --target $targets >"$work/mutant.log" 2>&1; then
+    cp "$work/original" "$path"
+    touch "$path"
+    printf 'mutant %3d  %-28s does not compile\n' "$entry" "$file" >&2
+    entry_state[$entry]=broken
+    broken=$((broken + 1))
+    return
+  fi
   cp "$work/original" "$path"
   touch "$path"
-  printf 'mutant %3d  %-28s %s\n' "$entry" "$file" "$verdict"
+  # The snapshot: the targets just built, copied; the rest linked to the
+  # unchanged base (the build tree may still hold an earlier fault's
+  # program of the other part).
+  dir=$runs/$entry
+  cp -al "$runs/base" "$dir"
+  for t in $targets; do
+    b=${built_as[$t]}
+    rm -f "$dir/$b"
+    cp -p "$bld/$b" "$dir/$b"
+  done
+  entry_state[$entry]=running
+  while ((running >= parallel)); do
+    wait -n || true
+    running=$((running - 1))
+    report_done
+  done
+  # The shell's notes of a test program killed by a signal stay with it.
+  test_snapshot "$dir" "$tests" 2>"$dir/shell.log" &
+  running=$((running + 1))
 }
 
 entry=0
@@ -125,8 +270,10 @@ while IFS= read -r line || [ -n "$line" ]; do
   esac
 done <"$list"
 flush
+wait
+report_done
 # Leave the scratch build as the tree is.
-cmake --build "$bld" -j "$jobs" >/dev/null 2>&1 || true
+cmake --build "$bld" -j "$jobs" >/dev/null 2>&1 && rm -f "$work/planted"
 
-echo "mutants: $entry planted in $((SECONDS - start)) s: $killed killed, $equivalent marked as unable to change behaviour, $survived surviving, $broken entries broken"
+echo "mutants: $entry planted in $((SECONDS - start)) s ($parallel tested at once): $killed killed, $equivalent marked as unable to change behaviour, $survived surviving, $broken entries broken"
 [ "$survived" -eq 0 ] && [ "$broken" -eq 0 ]

@@ -38,7 +38,7 @@ ctest --preset windows 2>&1 | tail -n 3
 # program that never fails without a message exits 1 in silence): a test
 # that fails is run once more, and a fault fails it both times.
 LSQPOLY_BIN=${exe[0]} ODESTEP_BIN=${exe[1]} TEST_WRAPPER=wine TEST_CRLF=1 \
-  ctest --test-dir build/test -L e2e -j4 --repeat until-pass:2 --output-on-failure \
+  ctest --test-dir build/test -L e2e -j "$(nproc)" --repeat until-pass:2 --output-on-failure \
   >build/windows/e2e.log 2>&1 || {
     tail -n 40 build/windows/e2e.log >&2
     echo "windows: the end-to-end tests fail against the .exe files" >&2
