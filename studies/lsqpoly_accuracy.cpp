@@ -1,7 +1,11 @@
 // How accurate lsqpoly's coefficients are, and whether its verdict says so.
 //   lsqpoly_accuracy EXAMPLES_DIR   the table of named data sets
 //   lsqpoly_accuracy --nist DIR     NIST's certified polynomial data sets
-//                                   (needs a capacity of 82 points or more)
+//                                   (needs a build of 82 points, degree 10)
+//   lsqpoly_accuracy --nist-points DIR
+//                                   the same sets' relative bounds and
+//                                   errors, plain and refined, one a line,
+//                                   for the picture
 //   lsqpoly_accuracy --random N     N random data sets of every kind, one
 //                                   line each, for the picture
 //   lsqpoly_accuracy --check N      N random data sets: a summary by kind;
@@ -141,7 +145,7 @@ bool fitted(const Outcome o) {
 Rational decimal_value(const char* text, bool& infinite) {
   infinite = std::strcmp(text, "inf") == 0;
   if (infinite) {
-    return Rational(0);
+    return {0};
   }
   const long units = 10L * (text[0] - '0') + (text[2] - '0');
   const long e = std::strtol(text + 4, nullptr, 10) - 1;
@@ -441,18 +445,23 @@ std::string lre_text(const Result& r, const std::vector<double>& c) {
   return text;
 }
 
-int nist(const std::string& dir) {
+// With points, one line for each fit of the plain and the refined run in
+// place of the table: the relative bound, the relative error, the set's
+// name and the run, for the picture of the bound.
+int nist(const std::string& dir, const bool points = false) {
   std::ifstream tsv(dir + "/certified.tsv");
   if (!tsv) {
     std::fprintf(stderr, "lsqpoly_accuracy: cannot read %s/certified.tsv\n",
                  dir.c_str());
     return 1;
   }
-  std::printf(
-      "| NIST data set | n | degree | lsqpoly: LRE | reports | --refine: "
-      "LRE | its bound | against the exact solution | reports | exact "
-      "solution: LRE |\n"
-      "|---|---:|---:|---:|---|---:|---:|---:|---|---:|\n");
+  if (!points) {
+    std::printf(
+        "| NIST data set | n | degree | lsqpoly: LRE | reports | --refine: "
+        "LRE | its bound | against the exact solution | reports | exact "
+        "solution: LRE |\n"
+        "|---|---:|---:|---:|---|---:|---:|---:|---|---:|\n");
+  }
   bool beyond = false;
   std::string line;
   while (std::getline(tsv, line)) {
@@ -487,6 +496,15 @@ int nist(const std::string& dir) {
     const Result refined = evaluate(d, true);
     beyond = beyond || plain.beyond_bound || refined.beyond_bound ||
              plain.printed_below || refined.printed_below;
+    if (points) {
+      for (const Result* r : {&plain, &refined}) {
+        if (shown_bound(*r) >= 0.0 && r->error > 0.0) {
+          std::printf("%.6e %.6e %s %s\n", shown_bound(*r), r->error,
+                      name.c_str(), r == &plain ? "plain" : "refined");
+        }
+      }
+      continue;
+    }
     std::vector<double> exact;
     for (const Rational& e : refined.exact) {
       exact.push_back(e.get_d());
@@ -781,6 +799,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--nist") == 0) {
     return nist(argv[2]);
   }
+  if (argc == 3 && std::strcmp(argv[1], "--nist-points") == 0) {
+    return nist(argv[2], true);
+  }
   if (argc == 3 && std::strcmp(argv[1], "--numpy") == 0) {
     return compare_numpy(argv[2]);
   }
@@ -788,8 +809,8 @@ int main(int argc, char** argv) {
     return table(argv[1]);
   }
   std::fputs(
-      "Usage: lsqpoly_accuracy EXAMPLES_DIR | --nist DIR | --random N | "
-      "--check N | --numpy FILE\n",
+      "Usage: lsqpoly_accuracy EXAMPLES_DIR | --nist DIR | --nist-points DIR "
+      "| --random N | --check N | --numpy FILE\n",
       stderr);
   return 2;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws odestep.png, lsqpoly.png and lsqpoly-bound.png into DIR (default
-# docs, where the README and docs/accuracy.md show them) from the programs' own output and the
-# lsqpoly accuracy study.
+# docs, where the README and docs/accuracy.md show them) from the programs'
+# own output and the lsqpoly accuracy study.
 #   studies/plots.sh [DIR]
 # Needs gnuplot (Debian: apt-get install -y gnuplot-nox) and, for the study,
 # GMP's C++ interface (libgmp-dev).
@@ -29,7 +29,7 @@ gx(i) = 1 + i*7.0/60
 rel(i, y) = abs(y - exact(gx(i))) / exact(gx(i))
 # Entry 0 is exact; "every ::1" skips it and numbers the rest from 0, so
 # row i is point \$0 + 1.
-set multiplot title "y' = x + y, y(1) = 7: four methods, 60 steps of h = 7/60\nthe rows x = 1 ... 7.883333, the first 60 of the 61 grid points of [1, 8]" font ",15"
+set multiplot title "y' = x + y, y(1) = 7, solved in 60 steps of h = 7/60 by four one-step methods" font ",16"
 
 set origin 0, 0
 set size 0.5, 0.9
@@ -48,16 +48,16 @@ plot exact(x) title "exact  9e^{x-1} - x - 1" with lines lw 3 lc rgb "black", \
 
 # Three methods stay within 1.5 % of the exact curve and hide under it at
 # this scale; the last rows, magnified, tell them apart.
-set origin 0.075, 0.2
-set size 0.25, 0.42
-set title "the last two rows, magnified" font ",11"
+set origin 0.075, 0.11
+set size 0.27, 0.44
+set title "the last two rows, magnified" font ",14"
 unset xlabel
 unset ylabel
 unset key
 set xrange [7.74:7.91]
 set yrange [7550:8900]
-set xtics 0.05 font ",10"
-set ytics 250 font ",10"
+set xtics 0.05 font ",13"
+set ytics 250 font ",13"
 set object 1 rectangle from graph 0, graph 0 to graph 1, graph 1 behind fc rgb "white" fs solid 1.0
 plot exact(x) with lines lw 2 lc rgb "black", \
      "$work/Euler2.dat" with linespoints lw 1.5 pt 7 ps 0.8 lc rgb "#1f77b4", \
@@ -140,24 +140,31 @@ GNUPLOT
 
 # lsqpoly's coefficient error against its verified bound over random data
 # sets of every kind, with the threshold of trusted error and NIST's
-# certified data sets (run in the build of capacity 101).
+# certified data sets, plain and refined.
 sets=2000
 build/full/studies/lsqpoly_accuracy --random "$sets" >"$work/bound.dat"
-cmake --preset wide >/dev/null && cmake --build --preset wide --target lsqpoly_accuracy >/dev/null
-build/wide/studies/lsqpoly_accuracy --nist examples/nist |
-  awk -F' [|] ' '$5 ~ /^[0-9]/ && $4 ~ /^[0-9]/ {
-      sub(/^[|] /, "", $1); at = $4 " " $5
-      if (at in names) names[at] = names[at] ", " $1; else names[at] = $1
+build/full/studies/lsqpoly_accuracy --nist-points examples/nist >"$work/nist-all.dat"
+awk '$4 == "plain"' "$work/nist-all.dat" >"$work/nist.dat"
+awk '$4 == "refined"' "$work/nist-all.dat" >"$work/nist-refined.dat"
+# One label for the plain sets at a point, placed where it covers neither
+# the diagonal nor another label: to the left of the point, Wampler2's
+# below it on the right.
+awk '{ at = $1 " " $2; if (at in names) names[at] = names[at] ", " $3; else names[at] = $3 }
+  END {
+    for (at in names) {
+      split(at, xy, " ")
+      place = names[at] ~ /^Wampler2/ ? "left offset 1,-0.9" : "right offset -1.2,0.4"
+      printf "set label \"%s\" at %s, %s %s font \",11\" front\n", names[at], xy[1], xy[2], place
     }
-    END { for (at in names) print at, "\"" names[at] "\"" }' | sort >"$work/nist.dat"
+  }' "$work/nist.dat" >"$work/nist-labels.gp"
 undetermined=$(grep -c 'Non-determination' "$work/bound.dat" || true)
 unbounded=$(awk '$1 == "inf"' "$work/bound.dat" | wc -l)
 threshold=$(build/full/studies/lsqpoly_accuracy examples | sed -n 's/^Warning when the error bound exceeds \([^ ]*\) .*/\1/p')
 
 gnuplot <<GNUPLOT
-set terminal pngcairo size 1100,700 font "DejaVu Sans,13" linewidth 1.5
+set terminal pngcairo size 1000,760 font "DejaVu Sans,13" linewidth 1.5
 set output "$pictures/lsqpoly-bound.png"
-set title "lsqpoly: coefficient error against its verified bound\n$sets random data sets of nine kinds: $((sets - undetermined - unbounded)) fits with a bound, $unbounded without, $undetermined Non-determination"
+set title "lsqpoly: coefficient error against its proven bound\n$sets random data sets of nine kinds: $((sets - undetermined - unbounded)) fits with a bound, $unbounded without, $undetermined Non-determination"
 set xlabel "error bound / largest coefficient"
 set ylabel "exact error / largest exact coefficient"
 set logscale xy
@@ -166,15 +173,15 @@ set format y "10^{%L}"
 set xrange [1e-20:1e4]
 set yrange [1e-20:1e4]
 set grid
-set key outside right top box
-set rmargin 28
+set key inside bottom right box opaque font ",12"
 set arrow from $threshold, graph 0 to $threshold, graph 1 nohead lw 2 dt 2 lc rgb "#ff7f0e"
-set label "threshold $threshold" at $threshold, graph 0.04 offset 0.8,0 tc rgb "#ff7f0e"
+set label "threshold $threshold" at $threshold, graph 0.96 offset 0.8,0 tc rgb "#ff7f0e"
+load "$work/nist-labels.gp"
 plot x title "error = bound" with lines lw 2 dt 3 lc rgb "black", \
      "$work/bound.dat" using (strcol(3) eq "fit" && \$2 > 0 ? \$1 : 1/0):2 title "fit, no warning" with points pt 7 ps 0.7 lc rgb "#1f77b4", \
      "$work/bound.dat" using (strcol(3) eq "warning" && \$2 > 0 ? \$1 : 1/0):2 title "fit with a warning" with points pt 9 ps 0.8 lc rgb "#d62728", \
-     "$work/nist.dat" using 1:2 title "NIST certified sets" with points pt 5 ps 1.4 lc rgb "#2ca02c", \
-     "$work/nist.dat" using 1:2:3 notitle with labels left offset -1,1.2 font ",10"
+     "$work/nist.dat" using 1:2 title "NIST certified sets" with points pt 5 ps 1.6 lc rgb "#2ca02c", \
+     "$work/nist-refined.dat" using 1:2 title "the same, --refine (where not exact)" with points pt 4 ps 1.6 lw 2 lc rgb "#2ca02c"
 GNUPLOT
 
 echo "plots: wrote $pictures/odestep.png, $pictures/lsqpoly.png and $pictures/lsqpoly-bound.png"
