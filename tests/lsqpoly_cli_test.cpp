@@ -630,10 +630,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "1.000000 + x^1*1000000000000.000000 ",
                    "",
                    0},
-        // Beyond double-double: x = 1e6 ... 1e6 + 10 at degree 8.
+        // Beyond double-double: x = 1e9 ... 1e9 + 10 at degree 5.
         OptionCase{"BeyondDoubleDouble",
                    {"--refine"},
-                   polynomial_input(1000000, 1000010, {0, 0, 1}, 8),
+                   polynomial_input(1000000000, 1000000010, {0, 0, 1}, 5),
                    "",
                    kNonDet +
                        "lsqpoly: the 11 distinct x values would determine the "

@@ -412,7 +412,13 @@ TEST_F(LsqpolyFiles, PointBeyondTheLimit) {
   const RunResult fit = run_program(kProgram, {"-d", "0", all}, "");
   EXPECT_EQ(fit.err, "");
   EXPECT_EQ(fit.status, 0);
-  EXPECT_EQ(fit.out.substr(0, 2), kMaxPoints == 1 ? "1." : "2.");
+  // Half the points (the odd half rounded up) at 1, the rest at 3.
+  const int ones = (kMaxPoints + 1) / 2;
+  const double mean =
+      (ones + 3.0 * (kMaxPoints - ones)) / static_cast<double>(kMaxPoints);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%f ", mean);
+  EXPECT_EQ(fit.out, expected);
 }
 
 // The fit is linear in y: Filip's ordinates times 2^-1000, or 2^1000, give

@@ -246,12 +246,12 @@ INSTANTIATE_TEST_SUITE_P(
                    Outcome::kNotFinite,
                    false,
                    {}},
-        // Beyond what double-double can hold: x = 1e6 ... 1e6 + 10 at
-        // degree 8, whose scaled matrix has a condition near 1e50; the
-        // plain verdict stands.
+        // Beyond what double-double can hold: x = 1e9 ... 1e9 + 10 at
+        // degree 5 (within every build's limits), whose scaled matrix has
+        // a condition far beyond 1e32; the plain verdict stands.
         RefineCase{"BeyondDoubleDouble",
-                   on_ones(1e6, 11, 1),
-                   9,
+                   on_ones(1e9, 11, 1),
+                   6,
                    Outcome::kInversionFailed,
                    Outcome::kInversionFailed,
                    false,
