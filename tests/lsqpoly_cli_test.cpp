@@ -120,11 +120,10 @@ std::string polynomial_input(long long first, long long last,
                              const std::vector<long long>& coeff, int m) {
   std::string text = std::to_string(last - first + 1) + "\n";
   for (long long x = first; x <= last; x++) {
+    // Horner's rule, which forms no power beyond the highest term's.
     long long y = 0;
-    long long power = 1;
-    for (const long long c : coeff) {
-      y += c * power;
-      power *= x;
+    for (auto c = coeff.rbegin(); c != coeff.rend(); ++c) {
+      y = y * x + *c;
     }
     text += std::to_string(x) + "," + std::to_string(y) + "\n";
   }
