@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -121,10 +122,9 @@ std::string polynomial_input(long long first, long long last,
   std::string text = std::to_string(last - first + 1) + "\n";
   for (long long x = first; x <= last; x++) {
     // Horner's rule, which forms no power beyond the highest term's.
-    long long y = 0;
-    for (auto c = coeff.rbegin(); c != coeff.rend(); ++c) {
-      y = y * x + *c;
-    }
+    const long long y = std::accumulate(
+        coeff.rbegin(), coeff.rend(), 0LL,
+        [x](long long sum, long long c) { return sum * x + c; });
     text += std::to_string(x) + "," + std::to_string(y) + "\n";
   }
   return text + std::to_string(m) + "\n";
