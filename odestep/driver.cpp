@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <vector>
 
 #include "explain.hpp"
 #include "methods.hpp"
@@ -58,14 +57,17 @@ bool run_euler3(const int max_rep, const int n, const double xf, double* x,
 }  // namespace
 
 int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
-               const Console& console) {
+               const Console& console, RunStorage& storage) {
   const int n = run.steps;
-  const auto entries = static_cast<std::size_t>(n) + 1;
+  const auto entries = static_cast<std::ptrdiff_t>(n) + 1;
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  std::vector<double> x(entries, nan);
-  std::vector<double> y(entries, nan);
+  double* const x = storage.x;
+  double* const y = storage.y;
   // Euler3's corrector passes at each step, for the explained table.
-  std::vector<int> passes(entries, 0);
+  int* const passes = storage.passes;
+  std::fill(x, x + entries, nan);
+  std::fill(y, y + entries, nan);
+  std::fill(passes, passes + entries, 0);
   const Problem problem{n, kX0, kY0, kXf, kEps, run.max_rep};
   Pager pager = make_pager(out, in, err, console.input_is_terminal,
                            console.output_is_terminal, console.rows);
@@ -78,28 +80,26 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
     }
     switch (stage.method) {
       case Method::kEuler1:
-        Euler1(n, kX0, kY0, kXf, x.data(), y.data());
+        Euler1(n, kX0, kY0, kXf, x, y);
         break;
       case Method::kEuler2:
-        Euler2(n, kX0, kY0, kXf, x.data(), y.data());
+        Euler2(n, kX0, kY0, kXf, x, y);
         break;
       case Method::kEuler3: {
         // What a failing Euler3 does not write must not show Euler2's
         // values.
-        std::fill(x.begin(), x.end(), nan);
-        std::fill(y.begin(), y.end(), nan);
+        std::fill(x, x + entries, nan);
+        std::fill(y, y + entries, nan);
         Euler3Trace trace{&pager, problem};
-        const Euler3Report report{out, passes.data(),
-                                  run.explain ? explain_first_step : nullptr,
-                                  &trace};
-        if (run_euler3(run.max_rep, n, kXf, x.data(), y.data(), passes.data(),
-                       &report)) {
+        const Euler3Report report{
+            out, passes, run.explain ? explain_first_step : nullptr, &trace};
+        if (run_euler3(run.max_rep, n, kXf, x, y, passes, &report)) {
           next_line(pager);  // the failure message
         }
         break;
       }
       case Method::kRungeKutta:
-        Runge_Kutta(n, kX0, kY0, kXf, x.data(), y.data());
+        Runge_Kutta(n, kX0, kY0, kXf, x, y);
         break;
     }
     // Euler3's explanation ends with the passes it makes.
@@ -108,12 +108,11 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
     }
     const char* prompt = paged ? stage.next_paged : stage.next;
     const int* shown_passes =
-        stage.method == Method::kEuler3 ? passes.data() : nullptr;
+        stage.method == Method::kEuler3 ? passes : nullptr;
     if (run.explain) {
-      write_explained_table(pager, n, x.data(), y.data(), shown_passes,
-                            stage.title, prompt);
+      write_explained_table(pager, n, x, y, shown_passes, stage.title, prompt);
     } else {
-      write_table(pager, n, x.data(), y.data(), stage.title, prompt);
+      write_table(pager, n, x, y, stage.title, prompt);
     }
     // The pauses keep errno as the writes left it.
     if (!numdemo::output_written(out, err, "odestep", "the tables")) {
@@ -166,14 +165,11 @@ bool observed_order(const double coarse, const double fine, double& order) {
 
 }  // namespace
 
-int run_orders(std::FILE* out, std::FILE* err, const int max_rep) {
-  const auto entries =
-      (static_cast<std::size_t>(kDefaultSteps) << (kOrderRows - 1)) + 2;
-  std::vector<double> x(entries);
-  std::vector<double> y(entries);
+int run_orders(std::FILE* out, std::FILE* err, const int max_rep,
+               RunStorage& storage) {
   double errors[4 * kOrderRows];
   errno = 0;
-  order_errors(errors, x.data(), y.data(), max_rep, out);
+  order_errors(errors, storage.x, storage.y, max_rep, out);
 
   std::fputs(
       "The error y - exact at x = 8 after N steps of h = 7/N, against the "

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "methods.hpp"
+
 namespace odestep {
 
 // The corrector passes Euler3 may make at each step in the program, beyond
@@ -29,6 +31,14 @@ struct Console {
   int rows;
 };
 
+// The arrays of a run, the caller's: the grid points and Euler3's corrector
+// passes at each, for up to kMaxSteps steps (and for the table of orders).
+struct RunStorage {
+  double x[kMaxSteps + 2];
+  double y[kMaxSteps + 2];
+  int passes[kMaxSteps + 2];
+};
+
 // Runs Euler1, Euler2, Euler3 (at most max_rep + 1 corrector passes a
 // step) and Runge_Kutta in turn in run.steps steps, writing each table of
 // the first run.steps of the run.steps + 1 grid points to out and reading
@@ -41,11 +51,11 @@ struct Console {
 // pauses at each full screen, reads a line at each pause, ends the run at
 // q, and with explain pauses before each table as well. With explain, each
 // method's formula and first step (write_method) come before its table,
-// and the tables have the columns of write_explained_table. Returns 0, or
-// 1 after writing one line "odestep: cannot write the tables: ..." to err
-// when out fails, naming the error of the write.
+// and the tables have the columns of write_explained_table. The grid lives
+// in storage. Returns 0, or 1 after writing one line "odestep: cannot write
+// the tables: ..." to err when out fails, naming the error of the write.
 int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
-               const Console& console);
+               const Console& console, RunStorage& storage);
 
 // The step counts of the table of orders: 60, 120, ..., 7680.
 inline constexpr int kOrderRows = 8;
@@ -61,8 +71,13 @@ void order_errors(double* errors, double* x, double* y, int max_rep,
                   std::FILE* messages);
 
 // Writes the table of errors at x = 8 and the observed orders
-// log2(|e(N/2)| / |e(N)|) of each method, and what they mean, to out.
-// Returns 0, or 1 after a line to err naming the error of the write.
-int run_orders(std::FILE* out, std::FILE* err, int max_rep);
+// log2(|e(N/2)| / |e(N)|) of each method, and what they mean, to out,
+// computing in storage. Returns 0, or 1 after a line to err naming the
+// error of the write.
+int run_orders(std::FILE* out, std::FILE* err, int max_rep,
+               RunStorage& storage);
+
+static_assert((kDefaultSteps << (kOrderRows - 1)) + 2 <= kMaxSteps + 2,
+              "the table of orders fits a run's storage");
 
 }  // namespace odestep

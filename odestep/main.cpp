@@ -68,6 +68,8 @@ int print_text(const char* text) {
 }
 
 int run(int argc, char** argv) {
+  // The grid of up to kMaxSteps steps (24 MB), zero until a run writes it.
+  static odestep::RunStorage storage;
   numdemo::Argument args[16];
   const int count = numdemo::parse_args(argc, argv, kOptions,
                                         sizeof kOptions / sizeof kOptions[0],
@@ -135,14 +137,14 @@ int run(int argc, char** argv) {
                                      "chooses its own");
       return 2;
     }
-    return odestep::run_orders(stdout, stderr, odestep::kMaxRep);
+    return odestep::run_orders(stdout, stderr, odestep::kMaxRep, storage);
   }
   tables.explain = explain;
   const bool output_is_terminal = numdemo::is_terminal(stdout);
   const odestep::Console console{
       numdemo::is_terminal(stdin), output_is_terminal,
       output_is_terminal ? numdemo::terminal_rows(stdout) : 0};
-  return odestep::run_tables(stdout, stdin, stderr, tables, console);
+  return odestep::run_tables(stdout, stdin, stderr, tables, console, storage);
 }
 
 }  // namespace

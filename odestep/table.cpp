@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "format.hpp"
 
@@ -79,29 +79,11 @@ bool next_line(Pager& p) {
   return pause(p, "Press Enter for more, or q and Enter to quit ");
 }
 
-bool say(Pager& p, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
-  if (p.quit) {
-    return false;
-  }
-  char local[512];
-  std::vector<char> large;
-  char* text = local;
-  std::va_list args;
-  va_start(args, format);
-  std::va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(local, sizeof local, format, args);
-  va_end(args);
-  if (length >= static_cast<int>(sizeof local)) {
-    large.resize(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(large.data(), large.size(), format, again);
-    text = large.data();
-  }
-  va_end(again);
-  if (length < 0) {
-    return true;
-  }
-  // Each line goes out before it is counted, so that a pause shows it.
+namespace {
+
+// Writes the length bytes of text to the pager, each line before it is
+// counted, so that a pause shows it; false once q has ended the run.
+bool say_lines(Pager& p, const char* text, const int length) {
   const char* rest = text;
   const char* end = text + length;
   while (rest < end) {
@@ -115,6 +97,39 @@ bool say(Pager& p, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool say(Pager& p, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
+  if (p.quit) {
+    return false;
+  }
+  char local[1024];
+  char* text = local;
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(local, sizeof local, format, args);
+  va_end(args);
+  if (length >= static_cast<int>(sizeof local)) {
+    const auto size = static_cast<std::size_t>(length) + 1;
+    text = static_cast<char*>(std::malloc(size));
+    if (text == nullptr) {
+      // Without the memory to count its lines, the text still goes out.
+      std::vfprintf(p.out, format, again);
+      va_end(again);
+      return true;
+    }
+    std::vsnprintf(text, size, format, again);
+  }
+  va_end(again);
+  const bool shown = length < 0 || say_lines(p, text, length);
+  if (text != local) {
+    std::free(text);
+  }
+  return shown;
 }
 
 bool write_table(Pager& p, const int n, const double* x, const double* y,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -470,7 +471,7 @@ TEST(Pager, WithoutPagingOnePauseOneCharacter) {
 TEST(Pager, LongTextIsWrittenWholeAndCounted) {
   std::FILE* in = input_of("\n\n\n\n");
   std::FILE* prompts = temporary_file();
-  const std::string line(300, 'x');
+  const std::string line(400, 'x');
   const std::string text = captured([&](std::FILE* out) {
     Pager p = make_pager(out, in, prompts, true, true, 3);
     EXPECT_TRUE(say(p, "%s\n%s\n%s\n%s", line.c_str(), line.c_str(),
@@ -490,13 +491,15 @@ TEST(Pager, LongTextIsWrittenWholeAndCounted) {
 // shows entry 0, the grid point x[1] = 1 + 7/60 it wrote and nan for y[1],
 // and nan nan for every later row, where Euler2's values stood before.
 TEST(RunTables, FailedEuler3ShowsNothingItDidNotCompute) {
+  const auto storage = std::make_unique<RunStorage>();
   std::FILE* in = temporary_file();
   std::FILE* err = temporary_file();
   ASSERT_NE(in, nullptr);
   ASSERT_NE(err, nullptr);
   int status = -1;
   const std::string out = captured([&](std::FILE* f) {
-    status = run_tables(f, in, err, {60, 0, false}, {false, false, 0});
+    status =
+        run_tables(f, in, err, {60, 0, false}, {false, false, 0}, *storage);
   });
   EXPECT_EQ(status, 0);
   std::string expected =
@@ -516,10 +519,12 @@ TEST(RunTables, FailedEuler3ShowsNothingItDidNotCompute) {
 
 // With the program's limit the run writes four whole tables.
 TEST(RunTables, FourTablesOfSixtyRows) {
+  const auto storage = std::make_unique<RunStorage>();
   std::FILE* in = temporary_file();
   ASSERT_NE(in, nullptr);
   const std::string out = captured([&](std::FILE* f) {
-    EXPECT_EQ(run_tables(f, in, f, {60, 100, false}, {false, false, 0}), 0);
+    EXPECT_EQ(
+        run_tables(f, in, f, {60, 100, false}, {false, false, 0}, *storage), 0);
   });
   EXPECT_EQ(out.find("nan"), std::string::npos);
   EXPECT_EQ(out.find("No convergence"), std::string::npos);
