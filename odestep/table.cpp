@@ -115,7 +115,9 @@ bool say(Pager& p, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
   va_end(args);
   if (length >= static_cast<int>(sizeof local)) {
     const auto size = static_cast<std::size_t>(length) + 1;
-    text = static_cast<char*>(std::malloc(size));
+    // The C library's allocator, as odestep links no C++ library beyond
+    // what the compiler inlines.
+    text = static_cast<char*>(std::malloc(size));  // NOLINT(*-no-malloc)
     if (text == nullptr) {
       // Without the memory to count its lines, the text still goes out.
       std::vfprintf(p.out, format, again);
@@ -127,7 +129,7 @@ bool say(Pager& p, const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
   va_end(again);
   const bool shown = length < 0 || say_lines(p, text, length);
   if (text != local) {
-    std::free(text);
+    std::free(text);  // NOLINT(*-no-malloc)
   }
   return shown;
 }
