@@ -13,12 +13,15 @@ export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 # Counts of an earlier run would add to this one's. The tests run one at a
 # time: programs that many tests start at once, or kill, could otherwise
 # leave a count file half written.
+# (CTEST_PARALLEL_LEVEL, as CI sets it, would outweigh the preset's one job.)
 find build/coverage -name '*.gcda' -delete 2>/dev/null || true
-cmake --workflow --preset coverage >build/coverage.log 2>&1 ||
+CTEST_PARALLEL_LEVEL=1 cmake --workflow --preset coverage >build/coverage.log 2>&1 ||
   { tail -n 30 build/coverage.log >&2; echo "coverage: the tests fail" >&2; exit 1; }
 # Branches the compiler adds for exceptions and for code it proves
-# unreachable are no branches of the source.
-gcovr --root . --object-directory build/coverage \
+# unreachable are no branches of the source. A program that a test kills
+# while it writes its counts leaves them inconsistent, which gcov shows as
+# a negative count: such a line is left out of the report.
+gcovr --root . --object-directory build/coverage --gcov-ignore-parse-errors \
   --exclude-directories 'build/coverage/CMakeFiles' \
   --filter 'lsqpoly/' --filter 'odestep/' --filter 'common/' \
   --exclude-throw-branches --exclude-unreachable-branches \

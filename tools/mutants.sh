@@ -11,6 +11,9 @@
 # the programs they start. Each snapshot runs the tests of the program the
 # fault is in, the fastest first, and stops at the first failure.
 #
+# A fault marked as unable to change behaviour ("= reason") is only
+# matched, not built or tested, unless MUTANTS_MARKED=test.
+#
 # Fails when a fault that is not marked as unable to change behaviour
 # survives, when a snippet does not match its file exactly once, or when a
 # fault does not compile, so that the list is kept with the code.
@@ -155,6 +158,11 @@ report_done() {
   while ((next_report <= count)); do
     case ${entry_state[$next_report]:-} in
       broken | reported) ;;
+      marked)
+        printf 'mutant %3d  %-28s not tested, as marked: %s\n' "$next_report" \
+          "${entry_file[$next_report]}" "${entry_reason[$next_report]}"
+        entry_state[$next_report]=reported
+        ;;
       running) [ -f "$runs/$next_report/verdict" ] || return 0; report "$next_report" ;;
       *) return 0 ;;
     esac
@@ -183,6 +191,13 @@ try() {
     echo "mutants: entry $entry: the snippet does not match $file exactly once: $find" >&2
     entry_state[$entry]=broken
     broken=$((broken + 1))
+    return
+  fi
+  # A fault marked as unable to change behaviour passes every test by its
+  # mark; MUTANTS_MARKED=test plants it all the same, to check the mark.
+  if [ -n "$reason" ] && [ "${MUTANTS_MARKED:-}" != test ]; then
+    entry_state[$entry]=marked
+    equivalent=$((equivalent + 1))
     return
   fi
   case $file in
