@@ -18,12 +18,14 @@ find build/coverage -name '*.gcda' -delete 2>/dev/null || true
 CTEST_PARALLEL_LEVEL=1 cmake --workflow --preset coverage >build/coverage.log 2>&1 ||
   { tail -n 30 build/coverage.log >&2; echo "coverage: the tests fail" >&2; exit 1; }
 # Branches the compiler adds for exceptions and for code it proves
-# unreachable are no branches of the source. A program that a test kills
-# while it writes its counts leaves them inconsistent, which gcov shows as
-# a negative count: such a line is left out of the report.
+# unreachable are no branches of the source. The counts are looked for in
+# build/coverage alone (Wine's prefix under build/ links to /). A program
+# that a test kills while it writes its counts leaves them inconsistent,
+# which gcov shows as a negative count: such a line is left out of the
+# report.
 gcovr --root . --object-directory build/coverage --gcov-ignore-parse-errors \
   --exclude-directories 'build/coverage/CMakeFiles' \
   --filter 'lsqpoly/' --filter 'odestep/' --filter 'common/' \
   --exclude-throw-branches --exclude-unreachable-branches \
-  --branches --txt build/coverage.txt --print-summary
+  --branches --txt build/coverage.txt --print-summary build/coverage
 cat build/coverage.txt
