@@ -9,7 +9,8 @@
 # the snapshot's tests then run in the background while the next fault is
 # built. Several snapshots are tested at once, for the tests mostly wait on
 # the programs they start. Each snapshot runs the tests of the program the
-# fault is in, the fastest first, and stops at the first failure.
+# fault is in, the fastest first, and stops at the first failure; the
+# study of the bound, last, is built only for a fault that reaches it.
 #
 # A fault marked as unable to change behaviour ("= reason") is only
 # matched, not built or tested, unless MUTANTS_MARKED=test.
@@ -27,7 +28,7 @@ src=$work/src
 bld=$work/build
 runs=$work/runs
 jobs=$(nproc)
-parallel=$((2 * jobs + 2))
+parallel=$((4 * jobs + 4))
 ((parallel <= 12)) || parallel=12
 # A fault that stops the output makes a test wait for its patience, and
 # each pause a test watches costs its quiet time; a fault that loops
@@ -50,11 +51,15 @@ fi
 # fraction of the time make takes to find what to rebuild.
 generator="Unix Makefiles"
 ! command -v ninja >/dev/null || generator=Ninja
+# GoogleTest's header, precompiled, halves the rebuilds of a fault in a
+# header.
 grep -qsx "CMAKE_GENERATOR:INTERNAL=$generator" "$bld/CMakeCache.txt" &&
-  grep -qsx "CMAKE_CXX_FLAGS:STRING=" "$bld/CMakeCache.txt" || rm -rf "$bld"
+  grep -qsx "CMAKE_CXX_FLAGS:STRING=" "$bld/CMakeCache.txt" &&
+  grep -qsx "TEST_PRECOMPILED_HEADERS:BOOL=ON" "$bld/CMakeCache.txt" || rm -rf "$bld"
 [ -f "$bld/CMakeCache.txt" ] ||
   cmake -S "$src" -B "$bld" -G "$generator" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS= \
-    -DBUILD_TESTING=ON -DBUILD_STUDIES=ON -DWARNINGS_AS_ERRORS=OFF >"$work/configure.log"
+    -DBUILD_TESTING=ON -DBUILD_STUDIES=ON -DWARNINGS_AS_ERRORS=OFF \
+    -DTEST_PRECOMPILED_HEADERS=ON >"$work/configure.log"
 cmake --build "$bld" -j "$jobs" >"$work/build.log" 2>&1 ||
   { tail -n 20 "$work/build.log" >&2; echo "mutants: the unchanged tree does not build" >&2; exit 1; }
 
@@ -62,15 +67,19 @@ cmake --build "$bld" -j "$jobs" >"$work/build.log" 2>&1 ||
 # fault in that part rebuilds.
 # The order is that of the faults each catches for the time it takes: the
 # unit tests of the solve and the end-to-end cases catch most in
-# milliseconds, the study of the bound takes seconds of computing.
-lsqpoly_tests="tests/lsqpoly_verdict_tests tests/lsqpoly_cli_tests
-  tests/args_tests tests/explain_tests tests/console_tests
-  tests/lsqpoly_files_tests tests/lsqpoly_tests study-check"
+# milliseconds; the console tests wait seconds on the pauses they watch,
+# and the study of the bound computes for seconds.
+# The study comes last, and its program is built only for a fault that
+# every test before it lets through (study_for).
+lsqpoly_unit="tests/lsqpoly_verdict_tests tests/args_tests
+  tests/lsqpoly_cli_tests tests/explain_tests tests/lsqpoly_tests
+  tests/lsqpoly_files_tests tests/console_tests"
+lsqpoly_tests="$lsqpoly_unit study-check"
 odestep_tests="tests/odestep_tests tests/args_tests tests/explain_tests
-  tests/console_tests tests/odestep_cli_tests tests/odestep_steps_tests"
-all_tests="$lsqpoly_tests tests/odestep_tests tests/odestep_cli_tests
-  tests/odestep_steps_tests tests/process_tests"
-lsqpoly_targets="lsqpoly lsqpoly_tests lsqpoly_verdict_tests lsqpoly_accuracy"
+  tests/odestep_cli_tests tests/odestep_steps_tests tests/console_tests"
+all_tests="$lsqpoly_unit tests/odestep_tests tests/odestep_cli_tests
+  tests/odestep_steps_tests tests/process_tests study-check"
+lsqpoly_targets="lsqpoly lsqpoly_tests lsqpoly_verdict_tests"
 odestep_targets="odestep odestep_tests"
 # Where each target's program stands in the build tree.
 declare -A built_as=([lsqpoly]=lsqpoly/lsqpoly [odestep]=odestep/odestep
@@ -91,12 +100,17 @@ done
 # test_snapshot DIR TESTS: runs the test programs of the snapshot in DIR in
 # turn, the programs under test taken from it too, each stopping at its
 # first failing test; writes the verdict (that test, or "passed") to
-# DIR/verdict.
+# DIR/verdict. The study runs only where DIR/study-ready says that its
+# program is the fault's; elsewhere the verdict is "needs-study".
 test_snapshot() {
   local dir=$1 tests=$2 t log verdict=passed
   for t in $tests; do
     log=$dir/$(basename "$t").log
     if [ "$t" = study-check ]; then
+      if [ ! -f "$dir/study-ready" ]; then
+        verdict=needs-study
+        break
+      fi
       if ! timeout "$timeout" "$dir/studies/lsqpoly_accuracy" --check 3000 >"$log" 2>&1 ||
          ! timeout "$timeout" "$dir/studies/lsqpoly_accuracy" "$src/examples" >>"$log" 2>&1; then
         verdict="killed by lsqpoly_accuracy_check"
@@ -117,10 +131,11 @@ test_snapshot() {
 
 # Without a fault every test passes from the snapshots as well: a kill
 # then means the fault.
+touch "$runs/base/study-ready"
 test_snapshot "$runs/base" "$all_tests"
 [ "$(cat "$runs/base/verdict")" = passed ] ||
   { echo "mutants: the tests fail without a fault: $(cat "$runs/base/verdict")" >&2; exit 1; }
-rm -f "$runs"/base/*.log "$runs/base/verdict"
+rm -f "$runs"/base/*.log "$runs/base/verdict" "$runs/base/study-ready"
 
 killed=0
 survived=0
@@ -129,12 +144,37 @@ broken=0
 count=0
 running=0  # snapshots under test
 # What each entry is, for the report once its tests have run.
-declare -A entry_file entry_reason entry_state
+declare -A entry_file entry_find entry_replace entry_reason entry_state
+
+# study_for ENTRY: plants the fault of ENTRY again, builds the study's
+# program alone, restores the file and runs the study in the snapshot.
+# Called between builds, so that the tree is the runner's.
+study_for() {
+  local entry=$1 dir=$runs/$1 path=$src/${entry_file[$1]} content
+  content=$(cat "$path"; printf x)
+  content=${content%x}
+  cp -p "$path" "$work/original"
+  printf '%s' "${content/"${entry_find[$entry]}"/"${entry_replace[$entry]}"}" >"$path"
+  if cmake --build "$bld" -j "$jobs" --target lsqpoly_accuracy >"$work/mutant.log" 2>&1; then
+    rm -f "$dir/studies/lsqpoly_accuracy"
+    cp -p "$bld/studies/lsqpoly_accuracy" "$dir/studies/lsqpoly_accuracy"
+    touch "$dir/study-ready"
+    test_snapshot "$dir" study-check
+  else
+    echo "killed by the build of lsqpoly_accuracy" >"$dir/verdict"
+  fi
+  cp "$work/original" "$path"
+  touch "$path"
+}
 
 # Reports entry and removes its snapshot, once its tests are done.
 report() {
   local entry=$1 dir=$runs/$1 verdict reason=${entry_reason[$1]}
   verdict=$(cat "$dir/verdict")
+  if [ "$verdict" = needs-study ]; then
+    study_for "$entry"
+    verdict=$(cat "$dir/verdict")
+  fi
   if [ "$verdict" = passed ]; then
     if [ -n "$reason" ]; then
       verdict="survives, as marked: $reason"
@@ -177,6 +217,8 @@ try() {
   local path="$src/$file" content rest mutated targets tests dir b t
   count=$entry
   entry_file[$entry]=$file
+  entry_find[$entry]=$find
+  entry_replace[$entry]=$replace
   entry_reason[$entry]=$reason
   if [ ! -f "$path" ]; then
     printf 'mutant %3d  %-28s no such file\n' "$entry" "$file" >&2
