@@ -130,12 +130,21 @@ test_snapshot() {
 }
 
 # Without a fault every test passes from the snapshots as well: a kill
-# then means the fault.
-touch "$runs/base/study-ready"
-test_snapshot "$runs/base" "$all_tests"
-[ "$(cat "$runs/base/verdict")" = passed ] ||
-  { echo "mutants: the tests fail without a fault: $(cat "$runs/base/verdict")" >&2; exit 1; }
-rm -f "$runs"/base/*.log "$runs/base/verdict" "$runs/base/study-ready"
+# then means the fault. The check runs in a copy of the base while the
+# first faults build; nothing is reported before it has passed.
+cp -al "$runs/base" "$runs/baseline"
+touch "$runs/baseline/study-ready"
+test_snapshot "$runs/baseline" "$all_tests" 2>"$runs/baseline/shell.log" &
+baseline_checked=0
+# True once the baseline has passed; exits when it failed.
+baseline_passed() {
+  ((baseline_checked == 0)) || return 0
+  [ -f "$runs/baseline/verdict" ] || return 1
+  [ "$(cat "$runs/baseline/verdict")" = passed ] ||
+    { echo "mutants: the tests fail without a fault: $(cat "$runs/baseline/verdict")" >&2; exit 1; }
+  baseline_checked=1
+  rm -rf "$runs/baseline"
+}
 
 killed=0
 survived=0
@@ -195,6 +204,7 @@ report() {
 # Reports, in the order of the list, every entry whose tests are done.
 next_report=1
 report_done() {
+  baseline_passed || return 0
   while ((next_report <= count)); do
     case ${entry_state[$next_report]:-} in
       broken | reported) ;;
@@ -328,6 +338,7 @@ while IFS= read -r line || [ -n "$line" ]; do
 done <"$list"
 flush
 wait
+baseline_passed || { echo "mutants: the check without a fault did not finish" >&2; exit 1; }
 report_done
 # Leave the scratch build as the tree is.
 cmake --build "$bld" -j "$jobs" >/dev/null 2>&1 && rm -f "$work/planted"
