@@ -141,17 +141,17 @@ int parse_args(const int argc, char* const* argv, const OptionSpec* options,
       write_usage(err, usage);
       return -1;
     }
-    const OptionSpec& spec = options[option];
-    if (!spec.takes_value && value != nullptr) {
+    const OptionSpec& known = options[option];
+    if (!known.takes_value && value != nullptr) {
       std::fprintf(err, "%s: option '%s' takes no value\n", usage.program,
-                   spec.name);
+                   known.name);
       write_usage(err, usage);
       return -1;
     }
-    if (spec.takes_value && value == nullptr) {
+    if (known.takes_value && value == nullptr) {
       if (i + 1 == argc) {
         std::fprintf(err, "%s: option '%s' needs a value\n", usage.program,
-                     spec.name);
+                     known.name);
         write_usage(err, usage);
         return -1;
       }
