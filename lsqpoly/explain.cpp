@@ -535,7 +535,7 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
     std::snprintf(row[0].text, sizeof row[0].text, "x^%d", i);
     row[1] = shortest(P[i]);
     if (bounded) {
-      std::snprintf(row[2].text, sizeof row[2].text, "%.1e", b.coefficient[i]);
+      row[2] = bound_text(b.coefficient[i]);
     } else {
       std::snprintf(row[2].text, sizeof row[2].text, "-");
     }
@@ -580,9 +580,9 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
   switch (s.outcome) {
     case Outcome::kFit:
       std::fprintf(out,
-                   "  Relative to the largest coefficient the bound is %.1e, "
+                   "  Relative to the largest coefficient the bound is %s, "
                    "within %g:\n  the line below comes without a warning.\n",
-                   b.relative, kTrustedRelativeError);
+                   bound_text(b.relative).text, kTrustedRelativeError);
       break;
     case Outcome::kInaccurate:
       if (b.relative == HUGE_VAL) {
@@ -594,10 +594,10 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
         break;
       }
       std::fprintf(out,
-                   "  Relative to the largest coefficient the bound is %.1e, "
+                   "  Relative to the largest coefficient the bound is %s, "
                    "above %g:\n  the line below comes with a warning on "
                    "standard error.\n",
-                   b.relative, kTrustedRelativeError);
+                   bound_text(b.relative).text, kTrustedRelativeError);
       break;
     case Outcome::kUnverified:
       std::fputs("  The line below comes with a warning on standard error.\n",
