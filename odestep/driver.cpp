@@ -21,28 +21,26 @@ constexpr double kY0 = 7.0;
 constexpr double kXf = 8.0;
 constexpr double kEps = 1e-20;
 
-// One method of the run: its table's title and what the pause after the
-// table says, without paging and with.
+// One method of the run: its table's title and what the pauses after its
+// table and, when paging with explain, before it say.
 struct Stage {
   Method method;
   const char* title;
   const char* next;
-  const char* next_paged;
-  const char* table_paged;  // the pause before the table, with explain
+  const char* table_paged;
 };
 
 constexpr Stage kStages[] = {
-    {Method::kEuler1, "Euler1", "Press Enter for table 2 of 4 (Euler2) ",
+    {Method::kEuler1, "Euler1",
      "Press Enter for table 2 of 4 (Euler2), or q and Enter to quit ",
      "Press Enter for the table of Euler1, or q and Enter to quit "},
-    {Method::kEuler2, "Euler2", "Press Enter for table 3 of 4 (Euler3) ",
+    {Method::kEuler2, "Euler2",
      "Press Enter for table 3 of 4 (Euler3), or q and Enter to quit ",
      "Press Enter for the table of Euler2, or q and Enter to quit "},
-    {Method::kEuler3, "Euler3", "Press Enter for table 4 of 4 (Runge_Kutta) ",
+    {Method::kEuler3, "Euler3",
      "Press Enter for table 4 of 4 (Runge_Kutta), or q and Enter to quit ",
      "Press Enter for the table of Euler3, or q and Enter to quit "},
     {Method::kRungeKutta, "Runge_Kutta", "Press Enter to end ",
-     "Press Enter to end ",
      "Press Enter for the table of Runge_Kutta, or q and Enter to quit "},
 };
 
@@ -52,6 +50,20 @@ bool run_euler3(const int max_rep, const int n, const double xf, double* x,
   Euler3(max_rep, n, kX0, kY0, xf, kEps, x, y, report);
   const int limit = pass_limit(max_rep);
   return std::any_of(passes, passes + n, [&](int p) { return p > limit; });
+}
+
+// Continues the grid of n steps of (xf - x0)/n after the last entry Euler3
+// wrote, as every method accumulates it, so that the rows of a failed
+// Euler3 show where it stopped: the x column is the same in every table.
+void complete_grid(const int n, const double xf, double* x) {
+  const double h = (xf - kX0) / static_cast<double>(n);
+  int i = 1;
+  while (i <= n && !std::isnan(x[i])) {
+    i++;
+  }
+  for (; i <= n; i++) {
+    x[i] = x[i - 1] + h;
+  }
 }
 
 }  // namespace
@@ -91,10 +103,13 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
         std::fill(x, x + entries, nan);
         std::fill(y, y + entries, nan);
         Euler3Trace trace{&pager, problem};
-        const Euler3Report report{
-            out, passes, run.explain ? explain_first_step : nullptr, &trace};
+        // Its message goes through the pager, which drops it after q.
+        const Euler3Report report{nullptr, passes,
+                                  run.explain ? explain_first_step : nullptr,
+                                  &trace};
         if (run_euler3(run.max_rep, n, kXf, x, y, passes, &report)) {
-          next_line(pager);  // the failure message
+          say(pager, "%s\n", kNoConvergence);
+          complete_grid(n, kXf, x);
         }
         break;
       }
@@ -106,7 +121,7 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
     if (run.explain && paged) {
       pause(pager, stage.table_paged);
     }
-    const char* prompt = paged ? stage.next_paged : stage.next;
+    const char* prompt = stage.next;
     const int* shown_passes =
         stage.method == Method::kEuler3 ? passes : nullptr;
     if (run.explain) {

@@ -124,7 +124,12 @@ void explain_first_step(void* context, const CorrectorPass& pass) {
   say(*t.pager, "  pass %2d: y[%d] = %.15f, |y[%d] - y[%d]| = %.3e\n",
       pass.pass, pass.pass, pass.corrected, pass.pass, pass.pass - 1,
       pass.difference);
-  if (pass.difference < p.eps) {
+  if (pass.difference < p.eps && pass.pass > pass_limit(p.max_rep)) {
+    say(*t.pager,
+        "  the difference is below eps only at pass %d, after the %d passes\n"
+        "  in which the method must meet its test: the step fails\n",
+        pass.pass, pass_limit(p.max_rep));
+  } else if (pass.difference < p.eps) {
     say(*t.pager, "  the difference is below eps after %d passes%s: y1 = %f\n",
         pass.pass,
         pass.difference == 0.0 ? ", the last one giving back\n  the same double"

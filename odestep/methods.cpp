@@ -74,8 +74,9 @@ void Euler3(const int max_rep, const int n, const double x0, const double y0,
     }
     if (nb_rep > limit) {
       go_on = false;
-      std::fputs("No convergence within the given number of iterations\n",
-                 messages);
+      if (messages != nullptr) {
+        std::fprintf(messages, "%s\n", kNoConvergence);
+      }
     } else {
       y[i] = ycorr;
       i = i + 1;

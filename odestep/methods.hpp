@@ -44,11 +44,15 @@ using PassObserver = void (*)(void* context, const CorrectorPass& pass);
 // What Euler3 reports beyond x and y, for the callers that want more than
 // its message on standard output.
 struct Euler3Report {
-  std::FILE* messages;    // where the failure message goes
+  std::FILE* messages;    // where the failure message goes; null: nowhere
   int* passes;            // when not null: the passes of each step made
   PassObserver observer;  // when not null: told of every pass
   void* context;
 };
+
+// What Euler3 writes, on a line of its own, when it gives up.
+inline constexpr const char* kNoConvergence =
+    "No convergence within the given number of iterations";
 
 // Explicit Euler predictor with an iterated trapezoidal corrector. Writes
 // entries 0 ... n-1 only (n <= kMaxSteps + 1). At each step the corrector

@@ -18,10 +18,11 @@ struct Key {
   bool quit;   // the line starts with q, after blanks
 };
 
-// Reads what a pause takes: one character, or when paging the whole line.
+// Reads what a pause takes: one character, or with input at a terminal
+// (the pager prompts) the whole line.
 Key read_key(const Pager& p) {
   int c = std::getc(p.in);
-  if (!paging(p)) {
+  if (p.prompt_out == nullptr) {
     return {c == EOF, false};
   }
   while (c == ' ' || c == '\t') {

@@ -7,11 +7,11 @@
 namespace odestep {
 
 // Where a run writes and how it pauses. After each table it reads one
-// character from in, as the program always has; prompts, when prompt_out
-// is not null, say what the next key does. With rows > 0 (both streams at
-// a terminal) a pause also comes whenever a screenful of rows - 1 lines is
-// full, a pause reads a whole line, and a line starting with q ends the
-// run.
+// character from in, as the program always has. With input at a terminal
+// (prompt_out not null) prompts say what the next key does, a pause reads
+// a whole line, and a line starting with q ends the run. With rows > 0
+// (both streams at a terminal) a pause also comes whenever a screenful is
+// full.
 struct Pager {
   std::FILE* out;
   std::FILE* in;
@@ -44,7 +44,7 @@ __attribute__((format(printf, 2, 3)))
 bool say(Pager& p, const char* format, ...);  // NOLINT(cert-dcl50-cpp)
 
 // A pause: flushes out, writes prompt (no line end) when the pager
-// prompts, and reads one character, or a whole line when paging; a line
+// prompts, and reads one character, or a whole line when it prompts; a line
 // end follows the prompt when the read meets the end of input. errno is
 // left as the writes left it. false once q has ended the run.
 bool pause(Pager& p, const char* prompt);

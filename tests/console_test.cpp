@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -110,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
 using OdestepConsole = OnATerminal<testing::Test>;
 
 const char* const kPrompts[] = {
-    "Press Enter for table 2 of 4 (Euler2) ",
-    "Press Enter for table 3 of 4 (Euler3) ",
-    "Press Enter for table 4 of 4 (Runge_Kutta) ",
+    "Press Enter for table 2 of 4 (Euler2), or q and Enter to quit ",
+    "Press Enter for table 3 of 4 (Euler3), or q and Enter to quit ",
+    "Press Enter for table 4 of 4 (Runge_Kutta), or q and Enter to quit ",
     "Press Enter to end ",
 };
 
@@ -180,6 +181,29 @@ TEST_F(OdestepConsole, ExplanationPromptsOnStandardError) {
   EXPECT_EQ(r.err,
             std::string(kPrompts[0]) + kPrompts[1] + kPrompts[2] + kPrompts[3]);
   EXPECT_EQ(r.status, 0);
+}
+
+// Keys at a terminal, tables into a file: a pause takes the whole line, so
+// that Enter moves one table on (no two prompts run together), and q and
+// Enter end the run at once.
+TEST_F(OdestepConsole, KeysAtATerminalTakeTheLine) {
+  const std::string file = testing::TempDir() + "odestep-keys.txt";
+  std::fclose(std::fopen(file.c_str(), "w"));
+  {
+    Child c(kOdestep, {}, file, false, "", -1, kTerminalInput);
+    const std::string first = std::string(kPrompts[0]);
+    EXPECT_EQ(c.read_err(first.size(), patience_ms()), first);
+    c.send("x\n");
+    const std::string second = std::string(kPrompts[1]);
+    EXPECT_EQ(c.read_err(second.size(), patience_ms()), second);
+    EXPECT_EQ(c.read_err(1, quiet_ms()), "") << "a prompt too many";
+    c.send("q\n");
+    const RunResult r = c.finish();
+    EXPECT_EQ(r.err, first + second);
+    EXPECT_EQ(r.status, 0);
+  }
+  EXPECT_EQ(read_file(file), kTables.substr(0, table_end(1)));
+  std::remove(file.c_str());
 }
 
 // Tables on a terminal, keys from a pipe: no prompt, and the same bytes.
@@ -361,6 +385,19 @@ TEST_F(OdestepPaged, QEndsTheRun) {
   EXPECT_EQ(table.prompt, kPagedPrompts[0]);
   few.send("q\n");
   EXPECT_EQ(few.finish().out, table.text + kPagedPrompts[0]);
+  // q in the middle of Euler3's explanation, before its failing step ends.
+  Child explained(kOdestep, {"--steps", "5", "--explain"}, "", true, "", -1,
+                  kTerminalInput | kTerminalOutput, "", 10);
+  for (Page page = next_page(explained);
+       page.text.find("Euler3, ") == std::string::npos;
+       page = next_page(explained)) {
+    ASSERT_FALSE(page.prompt.empty());
+    explained.send("\n");
+  }
+  explained.send("q\n");
+  const RunResult quitted = explained.finish();
+  EXPECT_EQ(quitted.out.find("No convergence"), std::string::npos);
+  EXPECT_EQ(quitted.status, 0);
 }
 
 // With --explain, each method's explanation ends in a pause of its own, and

@@ -447,13 +447,23 @@ TEST(Pager, EndOfInputMovesOn) {
   EXPECT_EQ(p.prompts, kMore + "\n" + kMore + "\n" + "END \n");
 }
 
-// Without paging a pause reads one character and q is a key like any
-// other; prompts come only with input at a terminal.
-TEST(Pager, WithoutPagingOnePauseOneCharacter) {
-  const Paged p = page_lines(0, "qrest", 30);
+// Input at a terminal without paging (output elsewhere): no pause for a
+// screen, but a pause still takes the whole line, and q ends the run.
+// Input from elsewhere: a pause reads one character, q is a key like any
+// other, and there are no prompts.
+TEST(Pager, WithoutPagingOnePausePerTable) {
+  const Paged p = page_lines(0, "xy\nrest", 30);
   EXPECT_EQ(p.prompts, "END ");
   EXPECT_EQ(p.left, "rest");
   EXPECT_EQ(std::count(p.out.begin(), p.out.end(), '\n'), 30);
+  std::FILE* keys = input_of("q\nrest");
+  const std::string quitted = captured([&](std::FILE* out) {
+    Pager pager = make_pager(out, keys, out, true, false, 0);
+    EXPECT_FALSE(pause(pager, "P "));
+    EXPECT_FALSE(say(pager, "after\n"));
+  });
+  EXPECT_EQ(quitted, "P ");
+  std::fclose(keys);
   const Paged quiet = page_lines(0, "ab", 3, false);
   EXPECT_EQ(quiet.prompts, "");
   EXPECT_EQ(quiet.left, "b");
@@ -489,7 +499,8 @@ TEST(Pager, LongTextIsWrittenWholeAndCounted) {
 
 // With no corrector pass allowed, Euler3 fails at its first step: its table
 // shows entry 0, the grid point x[1] = 1 + 7/60 it wrote and nan for y[1],
-// and nan nan for every later row, where Euler2's values stood before.
+// and for every later row the grid point, 1 + i 7/60 to six decimals, and
+// nan, where Euler2's values stood before.
 TEST(RunTables, FailedEuler3ShowsNothingItDidNotCompute) {
   const auto storage = std::make_unique<RunStorage>();
   std::FILE* in = temporary_file();
@@ -508,7 +519,9 @@ TEST(RunTables, FailedEuler3ShowsNothingItDidNotCompute) {
       "1.000000 7.000000\n"
       "1.116667 nan\n";
   for (int row = 2; row < 60; row++) {
-    expected += "nan nan\n";
+    char grid[32];
+    std::snprintf(grid, sizeof grid, "%.6f nan\n", 1.0 + row * 7.0 / 60.0);
+    expected += grid;
   }
   expected += "\n--- Runge_Kutta ---\n1.000000 7.000000\n";
   EXPECT_NE(out.find(expected), std::string::npos) << out;

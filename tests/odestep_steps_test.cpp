@@ -38,13 +38,16 @@ Solution solve(int method, int n) {
   s.y.assign(static_cast<std::size_t>(n) + 1, NAN);
   s.x[0] = 1.0;
   s.y[0] = 7.0;
+  // Every table shows the same grid, also where Euler3 gave up.
+  for (std::size_t i = 1; i < s.x.size(); i++) {
+    s.x[i] = s.x[i - 1] + h;
+  }
   const int steps = method == 2 ? n - 1 : n;
   for (int i = 0; i < steps; i++) {
     const auto at = static_cast<std::size_t>(i);
     const double x = s.x[at];
     const double y = s.y[at];
-    const double x1 = x + h;
-    s.x[at + 1] = x1;
+    const double x1 = s.x[at + 1];
     double next = 0.0;
     if (method == 0) {
       next = y + h * (x + y);
@@ -141,6 +144,28 @@ TEST(Steps, ExplanationShowsTheStep) {
             std::string::npos);
   EXPECT_NE(r.out.find("  y1 = 7.000000 + 0.0583333 * 8.000000 = 7.466667\n"),
             std::string::npos);
+  EXPECT_EQ(r.status, 0);
+}
+
+// In 5 steps (h = 1.4) Euler3's corrector contracts by h/2 = 0.7: the
+// 101st pass of its first step gives back the same double, one pass beyond
+// the 100 in which a step may meet the test, so the step fails, and the
+// explanation says so rather than that the test was met. Its table keeps
+// the grid: x = 1 + 1.4 i, y unknown from the failing step on.
+TEST(Steps, FailingStepIsExplainedAsFailing) {
+  Child c(kProgram, {"--explain", "--steps", "5"}, "", false, "/dev/null");
+  const RunResult r = c.finish();
+  EXPECT_NE(r.out.find("  pass 101: "), std::string::npos);
+  EXPECT_NE(r.out.find("  the difference is below eps only at pass 101, "
+                       "after the 100 passes\n  in which the method must "
+                       "meet its test: the step fails\n"
+                       "No convergence within the given number of "
+                       "iterations\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("below eps after"), std::string::npos);
+  EXPECT_NE(r.out.find("\n2.400000 nan "), std::string::npos);
+  EXPECT_NE(r.out.find("\n6.600000 nan "), std::string::npos);
   EXPECT_EQ(r.status, 0);
 }
 
