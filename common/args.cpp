@@ -1,9 +1,12 @@
 #include "args.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#include "output.hpp"
 
 namespace numdemo {
 
@@ -14,33 +17,35 @@ void write_usage(std::FILE* err, const Usage& usage) {
                usage.program);
 }
 
-// The option of the table that text names: "--name" or "--name=value"
-// (value then points after the '='), "-l" or "-lvalue"; -1 for none.
-int find_option(const char* text, const OptionSpec* options, const int count,
-                const char*& value) {
+// The row of the table that text names: "--name" or "--name=value"
+// (value then points after the '='), "-l" or "-lvalue"; null for none.
+const OptionRow* find_option(const char* text, const OptionTable& options,
+                             const char*& value) {
   value = nullptr;
   if (text[1] == '-') {
     const char* equals = std::strchr(text, '=');
     const std::size_t length = equals != nullptr
                                    ? static_cast<std::size_t>(equals - text)
                                    : std::strlen(text);
-    for (int i = 0; i < count; i++) {
-      if (std::strlen(options[i].name) == length &&
-          std::strncmp(options[i].name, text, length) == 0) {
+    for (int i = 0; i < options.count; i++) {
+      const OptionRow& row = options.rows[i];
+      if (std::strlen(row.name) == length &&
+          std::strncmp(row.name, text, length) == 0) {
         value = equals != nullptr ? equals + 1 : nullptr;
-        return i;
+        return &row;
       }
     }
-    return -1;
+    return nullptr;
   }
-  for (int i = 0; i < count; i++) {
-    if (options[i].letter != 0 && text[1] == options[i].letter &&
-        (text[2] == '\0' || options[i].takes_value)) {
+  for (int i = 0; i < options.count; i++) {
+    const OptionRow& row = options.rows[i];
+    if (row.letter != 0 && text[1] == row.letter &&
+        (text[2] == '\0' || row.value != nullptr)) {
       value = text[2] != '\0' ? text + 2 : nullptr;
-      return i;
+      return &row;
     }
   }
-  return -1;
+  return nullptr;
 }
 
 }  // namespace
@@ -112,54 +117,123 @@ bool read_whole(std::FILE* err, const Usage& usage, const char* option,
   return true;
 }
 
-int parse_args(const int argc, char* const* argv, const OptionSpec* options,
-               const int option_count, Argument* args, const int capacity,
-               const Usage& usage, std::FILE* err) {
-  int count = 0;
-  bool operands_only = false;
-  for (int i = 1; i < argc; i++) {
-    const char* text = argv[i];
-    if (count == capacity) {
-      std::fprintf(err, "%s: too many arguments\n", usage.program);
-      write_usage(err, usage);
-      return -1;
-    }
-    if (!operands_only && std::strcmp(text, "--") == 0) {
-      operands_only = true;
-      continue;
-    }
-    if (operands_only || text[0] != '-' || text[1] == '\0') {
-      args[count++] = {-1, text};
-      continue;
-    }
-    const char* value = nullptr;
-    const int option = find_option(text, options, option_count, value);
-    if (option < 0) {
-      std::fprintf(err, "%s: unknown option ", usage.program);
-      write_quoted(err, text);
-      std::fputc('\n', err);
-      write_usage(err, usage);
-      return -1;
-    }
-    const OptionSpec& known = options[option];
-    if (!known.takes_value && value != nullptr) {
-      std::fprintf(err, "%s: option '%s' takes no value\n", usage.program,
-                   known.name);
-      write_usage(err, usage);
-      return -1;
-    }
-    if (known.takes_value && value == nullptr) {
-      if (i + 1 == argc) {
-        std::fprintf(err, "%s: option '%s' needs a value\n", usage.program,
-                     known.name);
-        write_usage(err, usage);
-        return -1;
-      }
-      value = argv[++i];
-    }
-    args[count++] = {option, value};
+int next_argument(const int argc, char* const* argv, const OptionTable& options,
+                  ArgCursor& at, Argument& arg, const Usage& usage,
+                  std::FILE* err) {
+  if (at.next < argc && !at.operands_only &&
+      std::strcmp(argv[at.next], "--") == 0) {
+    at.operands_only = true;
+    at.next++;
   }
-  return count;
+  if (at.next >= argc) {
+    return 0;
+  }
+  const char* text = argv[at.next++];
+  if (at.operands_only || text[0] != '-' || text[1] == '\0') {
+    arg = {-1, text};
+    return 1;
+  }
+  const char* value = nullptr;
+  const OptionRow* known = find_option(text, options, value);
+  if (known == nullptr) {
+    std::fprintf(err, "%s: unknown option %s\n", usage.program,
+                 quoted(text).text);
+    write_usage(err, usage);
+    return -1;
+  }
+  const bool takes_value = known->value != nullptr;
+  if (!takes_value && value != nullptr) {
+    std::fprintf(err, "%s: option '%s' takes no value\n", usage.program,
+                 known->name);
+    write_usage(err, usage);
+    return -1;
+  }
+  if (takes_value && value == nullptr) {
+    if (at.next >= argc) {
+      std::fprintf(err, "%s: option '%s' needs a value\n", usage.program,
+                   known->name);
+      write_usage(err, usage);
+      return -1;
+    }
+    value = argv[at.next++];
+  }
+  arg = {known->id, value};
+  return 1;
+}
+
+namespace {
+
+// The width of a row's "--name VALUE".
+int name_width(const OptionRow& row) {
+  const std::size_t width =
+      std::strlen(row.name) +
+      (row.value != nullptr ? 1 + std::strlen(row.value) : 0);
+  return static_cast<int>(width);
+}
+
+}  // namespace
+
+void write_option_list(std::FILE* out, const OptionTable& options) {
+  bool letters = false;
+  int widest = 0;
+  for (int i = 0; i < options.count; i++) {
+    const OptionRow& row = options.rows[i];
+    if (row.help != nullptr) {
+      letters = letters || row.letter != 0;
+      widest = std::max(widest, name_width(row));
+    }
+  }
+  // The help's column: after the indent, the letters and the widest name.
+  const int column = 2 + (letters ? 4 : 0) + widest + 2;
+  for (int i = 0; i < options.count; i++) {
+    const OptionRow& row = options.rows[i];
+    if (row.help == nullptr) {
+      continue;
+    }
+    std::fputs("  ", out);
+    if (row.letter != 0) {
+      std::fprintf(out, "-%c, ", row.letter);
+    } else if (letters) {
+      std::fputs("    ", out);
+    }
+    std::fputs(row.name, out);
+    if (row.value != nullptr) {
+      std::fprintf(out, " %s", row.value);
+    }
+    std::fprintf(out, "%*s", widest - name_width(row) + 2, "");
+    for (const char* line = row.help; *line != '\0';) {
+      const char* end = std::strchr(line, '\n');
+      const std::size_t length = end != nullptr
+                                     ? static_cast<std::size_t>(end - line)
+                                     : std::strlen(line);
+      std::fwrite(line, 1, length, out);
+      std::fputc('\n', out);
+      if (end == nullptr) {
+        break;
+      }
+      line = end + 1;
+      std::fprintf(out, "%*s", column, "");
+    }
+  }
+}
+
+int print_help(const Usage& usage, const char* head, const OptionTable& options,
+               const char* tail) {
+  errno = 0;
+  std::fputs(head, stdout);
+  write_option_list(stdout, options);
+  std::fputs(tail, stdout);
+  return output_written(stdout, stderr, usage.program, "to standard output")
+             ? 0
+             : 1;
+}
+
+int print_text(const Usage& usage, const char* text) {
+  errno = 0;
+  std::fputs(text, stdout);
+  return output_written(stdout, stderr, usage.program, "to standard output")
+             ? 0
+             : 1;
 }
 
 }  // namespace numdemo

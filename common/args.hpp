@@ -1,22 +1,37 @@
-// Reading a command line of options and operands, the same way in both
-// programs.
+// Reading a command line of options and operands, and writing the help
+// and version, the same way in both programs.
 #pragma once
 
 #include <cstdio>
 
 namespace numdemo {
 
-// An option a program takes: "--name", and "-l" when letter is not 0.
-struct OptionSpec {
-  const char* name;  // with its two dashes: "--degree"
-  char letter;       // the short form's letter, or 0 for none
-  bool takes_value;  // "--name VALUE", "--name=VALUE", "-l VALUE", "-lVALUE"
+// One option a program takes, as its table of options declares it: the
+// table is what the command line is read against and what the help lists.
+struct OptionRow {
+  int id;             // the program's own name for the option
+  const char* name;   // with its two dashes: "--degree"
+  char letter;        // the short form's letter, or 0 for none
+  const char* value;  // the value's form in the help ("M"); null: no value
+  const char* help;   // its lines in the help, '\n' between them; null:
+                      // not listed (the usage lines name it)
 };
+
+// A program's table of options.
+struct OptionTable {
+  const OptionRow* rows;
+  int count;
+};
+
+template <int N>
+constexpr OptionTable table_of(const OptionRow (&rows)[N]) {
+  return {rows, N};
+}
 
 // One argument as read: an option of the table with its value, or an
 // operand.
 struct Argument {
-  int option;         // index into the table, or -1 for an operand
+  int option;         // the row's id, or -1 for an operand
   const char* value;  // the option's value (null for none), or the operand
 };
 
@@ -26,27 +41,50 @@ struct Usage {
   const char* line;     // "Usage: lsqpoly [OPTION]... [FILE]"
 };
 
-// Reads argv[1 .. argc-1] into args (room for capacity entries) against the
-// options of the table: "-" is an operand, and "--" makes every argument
-// after it an operand. Returns the number of arguments read, or -1 after
-// writing to err one line naming the fault ("PROGRAM: unknown option '-x'",
-// "PROGRAM: option '--degree' needs a value", "PROGRAM: option '--help'
-// takes no value", "PROGRAM: too many arguments") followed by the usage
-// line and where to read more.
-int parse_args(int argc, char* const* argv, const OptionSpec* options,
-               int option_count, Argument* args, int capacity,
-               const Usage& usage, std::FILE* err);
+// Where the reading of a command line stands: the next entry of argv, and
+// whether a "--" has made every later argument an operand.
+struct ArgCursor {
+  int next = 1;
+  bool operands_only = false;
+};
+
+// Reads the next argument of argv[1 .. argc-1] against the table into arg:
+// "--name", "--name=VALUE", "--name VALUE", "-l", "-lVALUE", "-l VALUE";
+// "-" is an operand, and "--" makes every argument after it an operand.
+// Takes any number of arguments. Returns 1 for an argument read, 0 at the
+// end, or -1 after writing to err one line naming the fault ("PROGRAM:
+// unknown option '-x'", "PROGRAM: option '--degree' needs a value",
+// "PROGRAM: option '--help' takes no value") followed by the usage line
+// and where to read more.
+int next_argument(int argc, char* const* argv, const OptionTable& options,
+                  ArgCursor& at, Argument& arg, const Usage& usage,
+                  std::FILE* err);
+
+// Writes the option list of the help to out: a line for each listed row,
+// "  -l, --name VALUE  help" (the letter column only when a listed row has
+// a letter), the help in one column after the longest name, its further
+// lines aligned under its first.
+void write_option_list(std::FILE* out, const OptionTable& options);
+
+// Writes head, the option list and tail to standard output, the whole help
+// of a program: 0, or 1 after reporting a failed write on standard error.
+int print_help(const Usage& usage, const char* head, const OptionTable& options,
+               const char* tail);
+
+// Writes text to standard output (a version line): 0, or 1 after
+// reporting a failed write on standard error.
+int print_text(const Usage& usage, const char* text);
 
 // Writes to err the line "PROGRAM: MESSAGE", then the usage line and where
-// to read more, for a command line that parse_args read but the program
+// to read more, for a command line that next_argument read but the program
 // cannot use.
 void usage_error(std::FILE* err, const Usage& usage, const char* message);
 
 // Reads text, the value of option, as a whole number from lowest to
 // highest (what names what it counts: "degree"). false after a usage_error
-// to err
-// naming the option and its range ("OPTION takes a whole number, not 'x'",
-// "WHAT 99 is out of range: the WHAT is a whole number from L to H").
+// to err naming the option and its range ("OPTION takes a whole number,
+// not 'x'", "WHAT 99 is out of range: the WHAT is a whole number from L to
+// H").
 bool read_whole(std::FILE* err, const Usage& usage, const char* option,
                 const char* what, const char* text, int lowest, int highest,
                 int& value);

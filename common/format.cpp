@@ -6,20 +6,33 @@
 
 namespace numdemo {
 
-void write_fixed(std::FILE* out, const double v) {
+NumberText number_text(const double v, const int digits) {
+  NumberText t{};
+  int length = 0;
   if (std::isnan(v)) {
-    std::fputs("nan", out);
+    length = std::snprintf(t.text, sizeof t.text, "nan");
+  } else if (digits > 0) {
+    length = std::snprintf(t.text, sizeof t.text, "%.*e", digits - 1, v);
   } else {
-    std::fprintf(out, "%f", v);
+    length = std::snprintf(t.text, sizeof t.text, "%f", v);
   }
+  t.length = length;
+  return t;
 }
 
-void write_scientific(std::FILE* out, const double v, const int digits) {
-  if (std::isnan(v)) {
-    std::fputs("nan", out);
-  } else {
-    std::fprintf(out, "%.*e", digits - 1, v);
+void write_number(std::FILE* out, const double v, const int digits) {
+  const NumberText t = number_text(v, digits);
+  std::fwrite(t.text, 1, static_cast<std::size_t>(t.length), out);
+}
+
+int format_numbers(char* buf, const int size, const double x, const double y) {
+  const auto n = static_cast<std::size_t>(size);
+  // One call to the C library for the common row: each parses its format.
+  if (!std::isnan(x) && !std::isnan(y)) {
+    return std::snprintf(buf, n, "%f %f\n", x, y);
   }
+  return std::snprintf(buf, n, "%s %s\n", number_text(x).text,
+                       number_text(y).text);
 }
 
 void format_bound(char* buf, const int size, const double v) {

@@ -1,18 +1,35 @@
-// The number formats both programs print.
+// The number formats both programs print: every number a program writes
+// goes through these, so that six decimals, significant digits, nan and
+// inf read alike everywhere.
 #pragma once
 
 #include <cstdio>
 
 namespace numdemo {
 
-// Writes v in fixed notation with six decimals ("%f"): correctly rounded,
-// exact halves to the even digit, a set sign bit shown even on zero, inf and
-// -inf; a NaN is written as "nan" whatever its sign bit.
-void write_fixed(std::FILE* out, double v);
+// The most characters a number takes in the notations below, with its
+// terminating zero: "%f" of -DBL_MAX has 317.
+inline constexpr int kNumberChars = 320;
 
-// Writes v in scientific notation with the given number of significant
-// digits (1 to 17, "%.*e"), a NaN as "nan" whatever its sign bit.
-void write_scientific(std::FILE* out, double v, int digits);
+// A number as text.
+struct NumberText {
+  char text[kNumberChars];
+  int length;
+};
+
+// v in fixed notation with six decimals ("%f") for digits 0, or in
+// scientific notation with digits significant digits (1 to 17, "%.*e"):
+// correctly rounded, exact halves to the even digit, a set sign bit shown
+// even on zero, inf and -inf; a NaN is "nan" whatever its sign bit.
+NumberText number_text(double v, int digits = 0);
+
+// Writes number_text(v, digits) to out.
+void write_number(std::FILE* out, double v, int digits = 0);
+
+// Writes into buf (of size bytes, at least 2 kNumberChars + 2) the row
+// "x y" and a line end, both numbers with six decimals as number_text
+// writes them; returns its length.
+int format_numbers(char* buf, int size, double x, double y);
 
 // Writes into buf (of size bytes, at least 16) a bound v >= 0 with two
 // significant digits in the form "%.1e", rounded upward so that the text is

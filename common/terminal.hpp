@@ -40,9 +40,15 @@ inline bool is_terminal(std::FILE* f) {
 #endif
 }
 
-// The lines of the terminal (console window) f is open on, as it reports
-// them; 24 when it does not say, or f is no terminal.
-inline int terminal_rows(std::FILE* f) {
+// The size of a terminal in character cells.
+struct TerminalSize {
+  int rows;
+  int columns;
+};
+
+// Whether f is open on a terminal (console window) that reports its size,
+// which then goes to size: at least one row and one column.
+inline bool read_terminal_size(std::FILE* f, TerminalSize& size) {
 #ifdef _WIN32
   CONSOLE_SCREEN_BUFFER_INFO info{};
   const int fd = _fileno(f);
@@ -50,17 +56,29 @@ inline int terminal_rows(std::FILE* f) {
       GetConsoleScreenBufferInfo(reinterpret_cast<HANDLE>(_get_osfhandle(fd)),
                                  &info) != 0) {
     const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    if (rows > 1) {
-      return rows;
+    const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+    if (rows > 0 && columns > 0) {
+      size = {rows, columns};
+      return true;
     }
   }
 #else
-  winsize size{};
-  if (ioctl(fileno(f), TIOCGWINSZ, &size) == 0 && size.ws_row > 1) {
-    return size.ws_row;
+  winsize ws{};
+  if (ioctl(fileno(f), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 &&
+      ws.ws_col > 0) {
+    size = {ws.ws_row, ws.ws_col};
+    return true;
   }
 #endif
-  return 24;
+  return false;
+}
+
+// The size of the terminal f is open on, as it reports it; 24 rows of 80
+// columns when it does not say, or f is no terminal.
+inline TerminalSize terminal_size(std::FILE* f) {
+  TerminalSize size{24, 80};
+  read_terminal_size(f, size);
+  return size;
 }
 
 // Reads f byte for byte, as every POSIX system does. Windows reads in text

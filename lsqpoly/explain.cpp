@@ -541,12 +541,10 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
     }
     // A huge coefficient has hundreds of digits in "%f": the coefficient
     // line shows them.
-    const int printed =
-        std::isnan(P[i]) ? 3 : std::snprintf(nullptr, 0, "%f", P[i]);
-    if (std::isnan(P[i])) {
-      std::snprintf(row[3].text, sizeof row[3].text, "nan");
-    } else if (printed < static_cast<int>(sizeof row[3].text)) {
-      std::snprintf(row[3].text, sizeof row[3].text, "%f", P[i]);
+    const numdemo::NumberText printed = numdemo::number_text(P[i]);
+    if (printed.length < static_cast<int>(sizeof row[3].text)) {
+      std::memcpy(row[3].text, printed.text,
+                  static_cast<std::size_t>(printed.length) + 1);
     } else {
       std::snprintf(row[3].text, sizeof row[3].text, "(in the line below)");
     }

@@ -161,26 +161,17 @@ void write_coefficients(std::FILE* out, const int m1, const VectorT& P,
 }  // namespace
 
 void write_term(std::FILE* out, const int i, const double c, const int digits) {
-  // One call to printf a term: each costs its parsing of the format.
-  if (std::isnan(c)) {
-    if (i > 0) {
-      std::fprintf(out, "+ x^%d*", i);
-    }
-    std::fputs("nan ", out);
-  } else if (digits > 0 && i > 0) {
-    std::fprintf(out, "+ x^%d*%.*e ", i, digits - 1, c);
-  } else if (digits > 0) {
-    std::fprintf(out, "%.*e ", digits - 1, c);
-  } else if (i > 0) {
-    std::fprintf(out, "+ x^%d*%f ", i, c);
+  const numdemo::NumberText t = numdemo::number_text(c, digits);
+  if (i > 0) {
+    std::fprintf(out, "+ x^%d*%s ", i, t.text);
   } else {
-    std::fprintf(out, "%f ", c);
+    std::fprintf(out, "%s ", t.text);
   }
 }
 
 int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
             const FitOptions& options, FitStorage& storage,
-            const Console& console) {
+            const numdemo::Console& console) {
   double* x = storage.x;
   double* y = storage.y;
   VectorT& P = storage.P;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "console.hpp"
 #include "input.hpp"
 #include "leastSquares.hpp"
 #include "verdict.hpp"
@@ -17,16 +18,6 @@ namespace lsqpoly {
 // sign bit. With digits from 1 to 17 it is in scientific notation with that
 // many significant digits instead ("%.*e").
 void write_term(std::FILE* out, int i, double c, int digits = 0);
-
-// What a person at a console gets beyond the bytes of a run through pipes
-// and files.
-struct Console {
-  // Standard input is a terminal: one line on errout says what to type.
-  bool input_is_terminal = false;
-  // Standard output is a terminal: a line end follows the coefficients, so
-  // that they do not run into the shell's prompt.
-  bool output_is_terminal = false;
-};
 
 // How a run reads its data and what it writes beyond the coefficients.
 struct FitOptions {
@@ -63,16 +54,19 @@ struct FitStorage {
 // line "lsqpoly: ..." giving the reason. out is flushed before every write
 // to errout, so that at a console each line stands whole.
 //
-// console adds the help for a person at a console; the default adds
-// nothing. With options.explain, the explanation of the fit goes to out
-// first, for a fit and for "Non-determination" alike; the coefficients,
-// the messages and the status stay as they are.
+// console adds the help for a person at a console: with input at a
+// terminal one line on errout says what to type, with output at a terminal
+// a line end follows the coefficients, so that they do not run into the
+// shell's prompt; the default adds nothing. With options.explain, the
+// explanation of the fit goes to out first, for a fit and for
+// "Non-determination" alike; the coefficients, the messages and the status stay
+// as they are.
 //
 // Returns the exit status: 0 after a fit or "Non-determination"; 1 after
 // rejected input or a failed write of the result, each reported as one line
 // "lsqpoly: ..." on errout, with nothing written to out.
 int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
             const FitOptions& options, FitStorage& storage,
-            const Console& console = {});
+            const numdemo::Console& console = {});
 
 }  // namespace lsqpoly

@@ -16,9 +16,11 @@ namespace {
 
 constexpr numdemo::Usage kUsage{"lsqpoly", "Usage: lsqpoly [OPTION]... [FILE]"};
 
-// The usage text, its commonest forms within one 80 x 24 screen; the
-// limits of the build are filled in.
-constexpr const char* kHelp =
+// The help: the usage and its commonest forms, the option list of
+// kOptions and the rest, the usage, the forms and every option within the
+// first 21 lines of an 80 x 24 screen. The limits of the build are filled
+// in.
+constexpr const char* kHelpHead =
     "Usage: lsqpoly [OPTION]... [FILE]\n"
     "Fits a polynomial to points in the least-squares sense and prints its\n"
     "coefficients, constant term first, read from FILE or standard input.\n"
@@ -30,14 +32,9 @@ constexpr const char* kHelp =
     "                             took won back\n"
     "  printf '3\\n0,1\\n1,3\\n2,5\\n1\\n' | lsqpoly\n"
     "                             prints 1.000000 + x^1*2.000000 \n"
-    "\n"
-    "  -d, --degree M  fit degree M to points one a line: x,y or x y; blank\n"
-    "                  lines, lines starting with # and a header are skipped\n"
-    "      --refine    refine the coefficients in double-double arithmetic\n"
-    "      --digits N  print N significant digits (1 to 17), not 6 decimals\n"
-    "      --explain   show the work first, step by step\n"
-    "  -h, --help      print this text\n"
-    "      --version   print the version\n"
+    "\n";
+
+constexpr const char* kHelpTail =
     "FILE - is standard input.\n"
     "This build takes at most %d points and degree %d.\n"
     "\n"
@@ -57,26 +54,30 @@ constexpr const char* kHelp =
 
 constexpr const char* kVersion = "lsqpoly (numdemo) " NUMDEMO_VERSION "\n";
 
-enum Option { kDegree, kExplain, kRefine, kDigits, kHelp_, kVersion_ };
+enum Option { kDegree, kRefine, kDigits, kExplain, kHelp, kVersionOption };
 
-constexpr numdemo::OptionSpec kOptions[] = {
-    {"--degree", 'd', true}, {"--explain", 0, false}, {"--refine", 0, false},
-    {"--digits", 0, true},   {"--help", 'h', false},  {"--version", 0, false},
+// The options, in the order of the help.
+constexpr numdemo::OptionRow kOptionRows[] = {
+    {kDegree, "--degree", 'd', "M",
+     "fit degree M to points one a line: x,y or x y; blank\n"
+     "lines, lines starting with # and a header are skipped"},
+    {kRefine, "--refine", 0, nullptr,
+     "refine the coefficients in double-double arithmetic"},
+    {kDigits, "--digits", 0, "N",
+     "print N significant digits (1 to 17), not 6 decimals"},
+    {kExplain, "--explain", 0, nullptr, "show the work first, step by step"},
+    {kHelp, "--help", 'h', nullptr, "print this text"},
+    {kVersionOption, "--version", 0, nullptr, "print the version"},
 };
+constexpr numdemo::OptionTable kOptions = numdemo::table_of(kOptionRows);
 
-// Writes the help (with the limits of the build filled in) or the version
-// to standard output: 0, or 1 with the failure reported.
-int print_text(const bool help) {
-  errno = 0;
-  if (help) {
-    std::printf(kHelp, lsqpoly::kMaxPoints, lsqpoly::kMaxDegree);
-  } else {
-    std::fputs(kVersion, stdout);
-  }
-  return numdemo::output_written(stdout, stderr, "lsqpoly",
-                                 "to standard output")
-             ? 0
-             : 1;
+// Writes the help, the limits of the build filled in: 0, or 1 with the
+// failure reported.
+int print_help() {
+  char tail[2048];
+  std::snprintf(tail, sizeof tail, kHelpTail, lsqpoly::kMaxPoints,
+                lsqpoly::kMaxDegree);
+  return numdemo::print_help(kUsage, kHelpHead, kOptions, tail);
 }
 
 // Opens the data file, or takes standard input for null and "-"; null
@@ -108,22 +109,25 @@ std::FILE* open_input(const char* path) {
 }
 
 int run(int argc, char** argv) {
-  numdemo::Argument args[16];
-  const int count = numdemo::parse_args(argc, argv, kOptions,
-                                        sizeof kOptions / sizeof kOptions[0],
-                                        args, 16, kUsage, stderr);
-  if (count < 0) {
-    return 2;
-  }
   lsqpoly::FitOptions options;
   const char* file = nullptr;
   bool help = false;
   bool version = false;
-  for (int i = 0; i < count; i++) {
-    switch (args[i].option) {
+  numdemo::ArgCursor at;
+  numdemo::Argument arg{};
+  for (;;) {
+    const int read =
+        numdemo::next_argument(argc, argv, kOptions, at, arg, kUsage, stderr);
+    if (read < 0) {
+      return 2;
+    }
+    if (read == 0) {
+      break;
+    }
+    switch (arg.option) {
       case kDegree:
         if (!numdemo::read_whole(stderr, kUsage, "--degree", "degree",
-                                 args[i].value, 0, lsqpoly::kMaxDegree,
+                                 arg.value, 0, lsqpoly::kMaxDegree,
                                  options.input.degree)) {
           return 2;
         }
@@ -136,14 +140,14 @@ int run(int argc, char** argv) {
         break;
       case kDigits:
         if (!numdemo::read_whole(stderr, kUsage, "--digits", "number of digits",
-                                 args[i].value, 1, 17, options.digits)) {
+                                 arg.value, 1, 17, options.digits)) {
           return 2;
         }
         break;
-      case kHelp_:
+      case kHelp:
         help = true;
         break;
-      case kVersion_:
+      case kVersionOption:
         version = true;
         break;
       default:
@@ -151,16 +155,19 @@ int run(int argc, char** argv) {
           char message[600];
           std::snprintf(
               message, sizeof message, "more than one file: %s and %s",
-              numdemo::quoted(file).text, numdemo::quoted(args[i].value).text);
+              numdemo::quoted(file).text, numdemo::quoted(arg.value).text);
           numdemo::usage_error(stderr, kUsage, message);
           return 2;
         }
-        file = args[i].value;
+        file = arg.value;
         break;
     }
   }
-  if (help || version) {
-    return print_text(help);
+  if (help) {
+    return print_help();
+  }
+  if (version) {
+    return numdemo::print_text(kUsage, kVersion);
   }
 
   std::FILE* in = open_input(file);
@@ -171,8 +178,9 @@ int run(int argc, char** argv) {
   if (!from_stdin) {
     options.input.file = file;
   }
-  const lsqpoly::Console console{from_stdin && numdemo::is_terminal(stdin),
-                                 numdemo::is_terminal(stdout)};
+  numdemo::Console console;
+  console.input_is_terminal = from_stdin && numdemo::is_terminal(stdin);
+  console.output_is_terminal = numdemo::is_terminal(stdout);
   // The run's storage, static for its size.
   static lsqpoly::FitStorage storage;
   const int status =

@@ -69,7 +69,7 @@ void complete_grid(const int n, const double xf, double* x) {
 }  // namespace
 
 int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
-               const Console& console, RunStorage& storage) {
+               const numdemo::Console& console, RunStorage& storage) {
   const int n = run.steps;
   const auto entries = static_cast<std::ptrdiff_t>(n) + 1;
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -81,8 +81,7 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
   std::fill(y, y + entries, nan);
   std::fill(passes, passes + entries, 0);
   const Problem problem{n, kX0, kY0, kXf, kEps, run.max_rep};
-  Pager pager = make_pager(out, in, err, console.input_is_terminal,
-                           console.output_is_terminal, console.rows);
+  Pager pager = make_pager(out, in, err, console);
   const bool paged = paging(pager);
 
   errno = 0;

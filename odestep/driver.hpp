@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "console.hpp"
 #include "methods.hpp"
 
 namespace odestep {
@@ -21,14 +22,6 @@ struct Run {
   int steps;    // from 1 to kMaxSteps
   int max_rep;  // Euler3's limit
   bool explain;
-};
-
-// Where the run's streams are: a person at a terminal gets prompts (input
-// at a terminal) and pages of rows lines (output at a terminal too).
-struct Console {
-  bool input_is_terminal;
-  bool output_is_terminal;
-  int rows;
 };
 
 // The arrays of a run, the caller's: the grid points and Euler3's corrector
@@ -55,7 +48,7 @@ struct RunStorage {
 // in storage. Returns 0, or 1 after writing one line "odestep: cannot write
 // the tables: ..." to err when out fails, naming the error of the write.
 int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
-               const Console& console, RunStorage& storage);
+               const numdemo::Console& console, RunStorage& storage);
 
 // The step counts of the table of orders: 60, 120, ..., 7680.
 inline constexpr int kOrderRows = 8;

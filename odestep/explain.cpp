@@ -147,23 +147,20 @@ bool write_explained_table(Pager& out, const int n, const double* x,
       passes != nullptr ? " passes" : "");
   for (int i = 0; i < n && !out.quit; i++) {
     const double exact = exact_solution(x[i]);
-    numdemo::write_fixed(out.out, x[i]);
-    std::fputc(' ', out.out);
-    numdemo::write_fixed(out.out, y[i]);
-    std::fputc(' ', out.out);
-    numdemo::write_fixed(out.out, exact);
     const double error = y[i] - exact;
-    if (std::isnan(error)) {
-      std::fputs(" nan", out.out);
-    } else {
-      std::fprintf(out.out, " %+.3e", error);
-    }
+    char passed[16] = "";
     if (passes != nullptr && passes[i] > 0) {
-      std::fprintf(out.out, " %d", passes[i]);
+      std::snprintf(passed, sizeof passed, " %d", passes[i]);
     } else if (passes != nullptr) {
-      std::fputs(" -", out.out);
+      std::snprintf(passed, sizeof passed, " -");
     }
-    say(out, "\n");
+    char difference[32] = "nan";
+    if (!std::isnan(error)) {
+      std::snprintf(difference, sizeof difference, "%+.3e", error);
+    }
+    say(out, "%s %s %s %s%s\n", numdemo::number_text(x[i]).text,
+        numdemo::number_text(y[i]).text, numdemo::number_text(exact).text,
+        difference, passed);
   }
   return pause(out, prompt);
 }

@@ -18,7 +18,9 @@ namespace {
 // The help states the limit of --steps.
 static_assert(odestep::kMaxSteps == 1000000);
 
-constexpr const char* kUsage =
+// The help: the usage, what the program does, the option list of kOptions
+// and the exit status, within one 80 x 24 screen.
+constexpr const char* kHelpHead =
     "Usage: odestep [--explain] [--steps N]\n"
     "       odestep --order\n"
     "       odestep --help | --version\n"
@@ -31,68 +33,68 @@ constexpr const char* kUsage =
     "\n"
     "After each table it waits for one character on standard input (Enter);\n"
     "odestep < /dev/null runs without pauses (Windows cmd: odestep < NUL).\n"
-    "When both standard input and output are a terminal, it pauses at each\n"
-    "full screen too, a pause takes the whole line, and q and Enter end it.\n"
-    "\n"
-    "  --explain  each method's formula and its first step worked out come\n"
-    "             before its table, and the tables show the exact solution\n"
-    "             and the error (for Euler3 the corrector passes of each "
-    "step)\n"
-    "  --steps N  N steps of 7/N instead of 60, N from 1 to 1000000\n"
-    "  --order    the error at x = 8 of each method for N = 60, 120, ... 7680\n"
-    "             and the order it shows as the step is halved; no pauses\n"
+    "At a terminal a pause takes the whole line, and q and Enter end the\n"
+    "run; with the output at a terminal too, it pauses at each full screen.\n"
+    "\n";
+
+constexpr const char* kHelpTail =
     "\n"
     "Exit status: 0, or 1 when the output cannot be written, 2 for a wrong\n"
     "command line.\n";
 
 constexpr const char* kVersion = "odestep (numdemo) " NUMDEMO_VERSION "\n";
 
-constexpr numdemo::Usage kUsageLine{
+constexpr numdemo::Usage kUsage{
     "odestep", "Usage: odestep [--explain] [--steps N] | --order"};
 
-enum Option { kExplain, kSteps, kOrder, kHelp, kVersion_ };
+enum Option { kExplain, kSteps, kOrder, kHelp, kVersionOption };
 
-constexpr numdemo::OptionSpec kOptions[] = {
-    {"--explain", 0, false}, {"--steps", 0, true},    {"--order", 0, false},
-    {"--help", 'h', false},  {"--version", 0, false},
+// The options, in the order of the help; the usage lines name --help and
+// --version.
+constexpr numdemo::OptionRow kOptionRows[] = {
+    {kExplain, "--explain", 0, nullptr,
+     "each method's formula and its first step worked out come\n"
+     "before its table, and the tables show the exact solution\n"
+     "and the error (for Euler3 the corrector passes of each step)"},
+    {kSteps, "--steps", 0, "N",
+     "N steps of 7/N instead of 60, N from 1 to 1000000"},
+    {kOrder, "--order", 0, nullptr,
+     "the error at x = 8 of each method for N = 60, 120, ... 7680\n"
+     "and the order it shows as the step is halved; no pauses"},
+    {kHelp, "--help", 'h', nullptr, nullptr},
+    {kVersionOption, "--version", 0, nullptr, nullptr},
 };
-
-// Writes text to standard output: 0, or 1 with the failure reported.
-int print_text(const char* text) {
-  errno = 0;
-  std::fputs(text, stdout);
-  return numdemo::output_written(stdout, stderr, "odestep",
-                                 "to standard output")
-             ? 0
-             : 1;
-}
+constexpr numdemo::OptionTable kOptions = numdemo::table_of(kOptionRows);
 
 int run(int argc, char** argv) {
   // The grid of up to kMaxSteps steps (24 MB), zero until a run writes it.
   static odestep::RunStorage storage;
-  numdemo::Argument args[16];
-  const int count = numdemo::parse_args(argc, argv, kOptions,
-                                        sizeof kOptions / sizeof kOptions[0],
-                                        args, 16, kUsageLine, stderr);
-  if (count < 0) {
-    return 2;
-  }
   bool explain = false;
   bool order = false;
   const char* steps_text = nullptr;
   odestep::Run tables{odestep::kDefaultSteps, odestep::kMaxRep, false};
   bool help = false;
   bool version = false;
-  for (int i = 0; i < count; i++) {
-    switch (args[i].option) {
+  numdemo::ArgCursor at;
+  numdemo::Argument arg{};
+  for (;;) {
+    const int read =
+        numdemo::next_argument(argc, argv, kOptions, at, arg, kUsage, stderr);
+    if (read < 0) {
+      return 2;
+    }
+    if (read == 0) {
+      break;
+    }
+    switch (arg.option) {
       case kExplain:
         explain = true;
         break;
       case kSteps:
-        steps_text = args[i].value;
-        if (!numdemo::read_whole(stderr, kUsageLine, "--steps",
-                                 "number of steps", steps_text, 1,
-                                 odestep::kMaxSteps, tables.steps)) {
+        steps_text = arg.value;
+        if (!numdemo::read_whole(stderr, kUsage, "--steps", "number of steps",
+                                 steps_text, 1, odestep::kMaxSteps,
+                                 tables.steps)) {
           return 2;
         }
         break;
@@ -102,36 +104,36 @@ int run(int argc, char** argv) {
       case kHelp:
         help = true;
         break;
-      case kVersion_:
+      case kVersionOption:
         version = true;
         break;
       default:
         char message[400];
         char* end = nullptr;
-        const long steps = std::strtol(args[i].value, &end, 10);
-        if (*args[i].value != '\0' && *end == '\0' && steps >= 1 &&
+        const long steps = std::strtol(arg.value, &end, 10);
+        if (*arg.value != '\0' && *end == '\0' && steps >= 1 &&
             steps <= odestep::kMaxSteps) {
           std::snprintf(message, sizeof message,
                         "unexpected argument %s: for %ld steps, say "
                         "--steps %ld",
-                        numdemo::quoted(args[i].value).text, steps, steps);
+                        numdemo::quoted(arg.value).text, steps, steps);
         } else {
           std::snprintf(message, sizeof message, "unexpected argument %s",
-                        numdemo::quoted(args[i].value).text);
+                        numdemo::quoted(arg.value).text);
         }
-        numdemo::usage_error(stderr, kUsageLine, message);
+        numdemo::usage_error(stderr, kUsage, message);
         return 2;
     }
   }
   if (help) {
-    return print_text(kUsage);
+    return numdemo::print_help(kUsage, kHelpHead, kOptions, kHelpTail);
   }
   if (version) {
-    return print_text(kVersion);
+    return numdemo::print_text(kUsage, kVersion);
   }
   if (order) {
     if (explain || steps_text != nullptr) {
-      numdemo::usage_error(stderr, kUsageLine,
+      numdemo::usage_error(stderr, kUsage,
                            explain ? "--order cannot go with --explain"
                                    : "--order cannot go with --steps: it "
                                      "chooses its own");
@@ -140,10 +142,14 @@ int run(int argc, char** argv) {
     return odestep::run_orders(stdout, stderr, odestep::kMaxRep, storage);
   }
   tables.explain = explain;
-  const bool output_is_terminal = numdemo::is_terminal(stdout);
-  const odestep::Console console{
-      numdemo::is_terminal(stdin), output_is_terminal,
-      output_is_terminal ? numdemo::terminal_rows(stdout) : 0};
+  numdemo::Console console;
+  console.input_is_terminal = numdemo::is_terminal(stdin);
+  console.output_is_terminal = numdemo::is_terminal(stdout);
+  if (console.output_is_terminal) {
+    const numdemo::TerminalSize size = numdemo::terminal_size(stdout);
+    console.rows = size.rows;
+    console.columns = size.columns;
+  }
   return odestep::run_tables(stdout, stdin, stderr, tables, console, storage);
 }
 

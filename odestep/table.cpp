@@ -1,5 +1,6 @@
 #include "table.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "format.hpp"
+#include "terminal.hpp"
 
 namespace odestep {
 
@@ -38,14 +40,24 @@ Key read_key(const Pager& p) {
 }  // namespace
 
 Pager make_pager(std::FILE* out, std::FILE* in, std::FILE* prompt_out,
-                 const bool input_is_terminal, const bool output_is_terminal,
-                 const int rows) {
-  const bool pages = input_is_terminal && output_is_terminal && rows > 1;
-  return {out, in,   input_is_terminal ? prompt_out : nullptr, pages ? rows : 0,
-          0,   false};
+                 const numdemo::Console& console) {
+  const bool pages = console.input_is_terminal && console.output_is_terminal &&
+                     console.rows > 0;
+  return {out,
+          in,
+          console.input_is_terminal ? prompt_out : nullptr,
+          pages ? console.rows : 0,
+          std::max(console.columns, 1),
+          0,
+          0,
+          false};
 }
 
 bool paging(const Pager& p) { return p.rows > 0; }
+
+int screen_rows(const Pager& p, const int width) {
+  return width <= 0 ? 1 : (width + p.columns - 1) / p.columns;
+}
 
 bool pause(Pager& p, const char* prompt) {
   if (p.quit) {
@@ -64,40 +76,64 @@ bool pause(Pager& p, const char* prompt) {
     std::fputc('\n', p.prompt_out);
   }
   p.written = 0;
+  numdemo::TerminalSize size{p.rows, p.columns};
+  if (paging(p) && numdemo::read_terminal_size(p.out, size)) {
+    p.rows = size.rows;
+    p.columns = size.columns;
+  }
   errno = write_errno;
   return !p.quit;
 }
 
-bool next_line(Pager& p) {
-  if (!paging(p) || p.quit) {
-    return !p.quit;
-  }
-  p.written++;
-  // The last line of the screen is the prompt's.
-  if (p.written < p.rows - 1) {
-    return true;
-  }
-  return pause(p, "Press Enter for more, or q and Enter to quit ");
-}
-
 namespace {
 
-// Writes the length bytes of text to the pager, each line before it is
-// counted, so that a pause shows it; false once q has ended the run.
+// The columns text of length bytes takes on a terminal: a character a
+// column (the continuation bytes of UTF-8 take none), a tab up to the next
+// multiple of 8, from column start.
+int text_width(const char* text, const std::size_t length, const int start) {
+  int width = start;
+  for (std::size_t i = 0; i < length; i++) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\t') {
+      width = (width / 8 + 1) * 8;
+    } else if ((c & 0xc0U) != 0x80U && c != '\n' && c != '\r') {
+      width++;
+    }
+  }
+  return width;
+}
+
+// Writes the length bytes of text to the pager a line at a time: a line
+// that would not fit the screen beside the longest prompt comes after a
+// pause, unless it is the first of its page. false once q has ended the
+// run.
 bool say_lines(Pager& p, const char* text, const int length) {
   const char* rest = text;
   const char* end = text + length;
-  while (rest < end) {
+  while (rest < end && !p.quit) {
     const char* line_end = static_cast<const char*>(
         std::memchr(rest, '\n', static_cast<std::size_t>(end - rest)));
     const char* stop = line_end != nullptr ? line_end + 1 : end;
-    std::fwrite(rest, 1, static_cast<std::size_t>(stop - rest), p.out);
-    rest = stop;
-    if (line_end != nullptr && !next_line(p)) {
-      return false;
+    const auto size = static_cast<std::size_t>(stop - rest);
+    const int width = text_width(rest, size, p.pending);
+    if (line_end == nullptr) {
+      p.pending = width;
+    } else if (paging(p)) {
+      const int page = std::max(1, p.rows - screen_rows(p, kLongestPrompt));
+      const int taken = screen_rows(p, width);
+      if (p.written > 0 && p.written + taken > page &&
+          !pause(p, "Press Enter for more, or q and Enter to quit ")) {
+        return false;
+      }
+      p.written += taken;
+      p.pending = 0;
+    } else {
+      p.pending = 0;
     }
+    std::fwrite(rest, 1, size, p.out);
+    rest = stop;
   }
-  return true;
+  return !p.quit;
 }
 
 }  // namespace
@@ -140,26 +176,14 @@ bool write_table(Pager& p, const int n, const double* x, const double* y,
   if (!say(p, "\n--- %s ---\n", title)) {
     return false;
   }
+  char row[2 * numdemo::kNumberChars + 2];
   for (int i = 0; i < n; i++) {
-    if (std::isnan(x[i]) || std::isnan(y[i])) {
-      numdemo::write_fixed(p.out, x[i]);
-      std::fputc(' ', p.out);
-      numdemo::write_fixed(p.out, y[i]);
-      std::fputc('\n', p.out);
-    } else {
-      std::fprintf(p.out, "%f %f\n", x[i], y[i]);
-    }
-    if (!next_line(p)) {
+    const int length = numdemo::format_numbers(row, sizeof row, x[i], y[i]);
+    if (!say_lines(p, row, length)) {
       return false;
     }
   }
   return pause(p, prompt);
-}
-
-void printVec(const int n, const double* x, const double* y,
-              const char* title) {
-  Pager p = make_pager(stdout, stdin, nullptr, false, false, 0);
-  write_table(p, n, x, y, title, "");
 }
 
 }  // namespace odestep

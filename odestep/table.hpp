@@ -4,39 +4,47 @@
 
 #include <cstdio>
 
+#include "console.hpp"
+
 namespace odestep {
 
 // Where a run writes and how it pauses. After each table it reads one
 // character from in, as the program always has. With input at a terminal
 // (prompt_out not null) prompts say what the next key does, a pause reads
 // a whole line, and a line starting with q ends the run. With rows > 0
-// (both streams at a terminal) a pause also comes whenever a screenful is
-// full.
+// (both streams at a terminal) a pause also comes before a line that would
+// not fit the screen beside the prompt: each line takes as many rows of
+// the screen as it wraps to at its columns, and the size is read again
+// after every pause, for a window may change its size.
 struct Pager {
   std::FILE* out;
   std::FILE* in;
   std::FILE* prompt_out;  // where prompts go; null for none
-  int rows;               // lines of the screen; 0: no paging
-  int written;            // lines written since the last pause
+  int rows;               // rows of the screen; 0: no paging
+  int columns;            // and its columns
+  int written;            // rows written since the last pause
+  int pending;            // columns of a line begun but not ended
   bool quit;              // q was typed
 };
 
+// The longest prompt a run writes: a page holds what leaves room for it.
+inline constexpr int kLongestPrompt = 68;
+
 // A pager for a run whose input is at a terminal (prompts to prompt_out)
-// and whose output is too (pages of rows lines, rows > 1); otherwise it
-// only pauses after each table.
+// and whose output is too (pages of console.rows rows of console.columns
+// columns, at least one line a page); otherwise it only pauses after each
+// table.
 Pager make_pager(std::FILE* out, std::FILE* in, std::FILE* prompt_out,
-                 bool input_is_terminal, bool output_is_terminal, int rows);
+                 const numdemo::Console& console);
 
 // Whether the pager pages: both streams are at a terminal.
 bool paging(const Pager& p);
 
-// Counts a line just written to out; when a screenful is full, pauses with
-// "Press Enter for more, or q and Enter to quit ". false once q has ended
-// the run.
-bool next_line(Pager& p);
+// The rows of the screen that a line of width columns takes: at least one.
+int screen_rows(const Pager& p, int width);
 
 // Writes printf's text for format to out, each line end counted by
-// next_line; nothing once q has ended the run, which false then says.
+// the pager; nothing once q has ended the run, which false then says.
 #if defined(__GNUC__)
 __attribute__((format(printf, 2, 3)))
 #endif
@@ -55,8 +63,5 @@ bool pause(Pager& p, const char* prompt);
 // once q has ended the run.
 bool write_table(Pager& p, int n, const double* x, const double* y,
                  const char* title, const char* prompt);
-
-// write_table on standard output and standard input, with no prompt.
-void printVec(int n, const double* x, const double* y, const char* title);
 
 }  // namespace odestep

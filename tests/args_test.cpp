@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,12 +210,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "lsqpoly: cannot open '--weird': No such file or "
                  "directory\n",
                  ""},
-        ArgsCase{"LsqpolyTooManyArguments", kLsq,
-                 std::vector<std::string>(17, "--explain"), 2,
-                 "lsqpoly: too many arguments\n" + kLsqUsageLine, ""},
+        // Any number of arguments is taken, as many as the system passes.
         ArgsCase{"LsqpolyManyArguments", kLsq,
-                 std::vector<std::string>(16, "--explain"), 0,
+                 std::vector<std::string>(5000, "--explain"), 0,
                  "The data: 1 point (x, y) as read", "3.000000 "},
+        ArgsCase{"LsqpolyManyArgumentsLastOneWrong", kLsq,
+                 [] {
+                   std::vector<std::string> args(3000, "-d1");
+                   args.emplace_back("--nope");
+                   return args;
+                 }(),
+                 2, lsq_refusal("unknown option '--nope'"), ""},
         // A long argument is cut in the message, which stays one line.
         ArgsCase{
             "LsqpolyLongUnknown",
@@ -347,6 +353,19 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  ode_refusal("--order cannot go with --explain"),
                  ""},
+        ArgsCase{"OdestepManyArguments", kOde,
+                 std::vector<std::string>(5000, "--order"), 0,
+                 "The error y - exact at x = 8", "Runge_Kutta order"},
+        ArgsCase{"OdestepManyArgumentsLastOneWrong", kOde,
+                 [] {
+                   std::vector<std::string> args(3000, "--steps=7");
+                   args.emplace_back("8");
+                   return args;
+                 }(),
+                 2,
+                 ode_refusal("unexpected argument '8': for 8 steps, say "
+                             "--steps 8"),
+                 ""},
         ArgsCase{"OdestepOrderWithValue",
                  kOde,
                  {"--order=2"},
@@ -360,6 +379,44 @@ INSTANTIATE_TEST_SUITE_P(
                  ode_refusal("option '--explain' takes no value"),
                  ""}),
     CaseName());
+
+// The help's first screen: at a terminal of 80 x 24, whose last line the
+// shell's next prompt takes, the first 21 lines hold the usage, the
+// commonest forms and every option the program takes, and no line of the
+// help is wider than the screen.
+struct FirstScreen {
+  std::string program;
+  std::vector<std::string> options;  // as the help names them
+};
+
+TEST(Help, FirstScreenHoldsEveryOption) {
+  const FirstScreen programs[] = {
+      {kLsq,
+       {"Usage: lsqpoly", "lsqpoly data.txt", "lsqpoly -d 2 data.csv",
+        "-d, --degree M", "--refine", "--digits N", "--explain", "-h, --help",
+        "--version", "FILE - is standard input"}},
+      {kOde,
+       {"Usage: odestep [--explain] [--steps N]", "odestep --order",
+        "odestep --help | --version", "--explain", "--steps N", "--order"}},
+  };
+  for (const FirstScreen& p : programs) {
+    const RunResult r = run_program(p.program, {"--help"}, "");
+    ASSERT_EQ(r.status, 0);
+    std::istringstream lines(r.out);
+    std::string screen;
+    std::string line;
+    for (int row = 0; std::getline(lines, line); row++) {
+      EXPECT_LE(line.size(), 80U) << p.program << ": " << line;
+      if (row < 21) {
+        screen += line + "\n";
+      }
+    }
+    for (const std::string& option : p.options) {
+      EXPECT_NE(screen.find(option), std::string::npos)
+          << p.program << " --help shows " << option << " past line 21";
+    }
+  }
+}
 
 // A usage text or version that cannot be written is reported, not passed
 // off as success.

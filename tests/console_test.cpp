@@ -338,6 +338,62 @@ TEST_F(OdestepPaged, NoScreenfulScrollsUnseen) {
   }
 }
 
+// The rows a text takes on a screen of the given columns, each line
+// wrapped, the text's last line and the prompt after it included.
+std::size_t screen_rows(const std::string& text, std::size_t columns) {
+  std::size_t rows = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    const std::size_t width =
+        (end == std::string::npos ? text.size() : end) - start;
+    rows += width == 0 ? 1 : (width + columns - 1) / columns;
+    if (end == std::string::npos) {
+      return rows;
+    }
+    start = end + 1;
+  }
+}
+
+// On a narrow screen of 24 rows by 20 columns, where the explanation's
+// lines and the prompts wrap, no page with its prompt takes more than the
+// 24 rows, and the text is the explanation's bytes.
+TEST_F(OdestepPaged, NarrowScreenCountsWrappedRows) {
+  Child c(kOdestep, {"--explain"}, "", true, "", -1,
+          kTerminalInput | kTerminalOutput, "", 24, 20);
+  std::string text;
+  int pages = 0;
+  for (Page page = next_page(c); !page.prompt.empty(); page = next_page(c)) {
+    EXPECT_LE(screen_rows(page.text + page.prompt, 20), 24U)
+        << "page " << pages << ":\n"
+        << page.text << page.prompt;
+    text += page.text;
+    pages++;
+    c.send("\n");
+    if (page.prompt == "Press Enter to end ") {
+      break;
+    }
+  }
+  c.finish();
+  EXPECT_EQ(text, read_file(EXPECTED_DIR "/odestep-explain.txt"));
+  EXPECT_GT(pages, 40);
+}
+
+// A window made smaller during a pause: the next page fits the new size.
+TEST_F(OdestepPaged, ResizedWindowPagesAtItsNewSize) {
+  Child c(kOdestep, {}, "", true, "", -1, kTerminalInput | kTerminalOutput, "",
+          24);
+  const Page first = next_page(c);
+  EXPECT_EQ(lines(first.text), 23U);
+  c.resize(8, 80);
+  c.send("\n");
+  const Page second = next_page(c);
+  EXPECT_EQ(second.prompt, kMore);
+  EXPECT_EQ(lines(second.text), 7U);
+  EXPECT_EQ(first.text + second.text,
+            kTables.substr(0, (first.text + second.text).size()));
+}
+
 // A pause waits for its line: nothing more comes before it.
 TEST_F(OdestepPaged, WaitsForTheLine) {
   Child c(kOdestep, {}, "", true, "", -1, kTerminalInput | kTerminalOutput, "",

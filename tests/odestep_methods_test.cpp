@@ -340,7 +340,7 @@ TEST(WriteTable, TitleRowsAndOnePauseCharacter) {
   std::fputs("ab", in);
   std::rewind(in);
   const std::string text = captured([&](std::FILE* out) {
-    Pager p = make_pager(out, in, nullptr, false, false, 0);
+    Pager p = make_pager(out, in, nullptr, {false, false, 0, 80});
     EXPECT_TRUE(write_table(p, 5, x, y, "T", ""));
   });
   EXPECT_EQ(text,
@@ -360,7 +360,7 @@ TEST(WriteTable, PauseAtEndOfInputReturns) {
   std::FILE* in = temporary_file();
   ASSERT_NE(in, nullptr);
   const std::string text = captured([&](std::FILE* out) {
-    Pager p = make_pager(out, in, nullptr, false, false, 0);
+    Pager p = make_pager(out, in, nullptr, {false, false, 0, 80});
     EXPECT_TRUE(write_table(p, 1, x, y, "E", ""));
   });
   EXPECT_EQ(text, "\n--- E ---\n1.000000 7.000000\n");
@@ -397,7 +397,8 @@ Paged page_lines(int rows, const std::string& keys, int count,
   std::FILE* prompts = temporary_file();
   Paged seen;
   seen.out = captured([&](std::FILE* out) {
-    Pager p = make_pager(out, in, prompts, input_is_terminal, rows > 0, rows);
+    Pager p =
+        make_pager(out, in, prompts, {input_is_terminal, rows > 0, rows, 80});
     for (int i = 1; i <= count; i++) {
       say(p, "%d\n", i);
     }
@@ -458,7 +459,7 @@ TEST(Pager, WithoutPagingOnePausePerTable) {
   EXPECT_EQ(std::count(p.out.begin(), p.out.end(), '\n'), 30);
   std::FILE* keys = input_of("q\nrest");
   const std::string quitted = captured([&](std::FILE* out) {
-    Pager pager = make_pager(out, keys, out, true, false, 0);
+    Pager pager = make_pager(out, keys, out, {true, false, 0, 80});
     EXPECT_FALSE(pause(pager, "P "));
     EXPECT_FALSE(say(pager, "after\n"));
   });
@@ -469,11 +470,60 @@ TEST(Pager, WithoutPagingOnePausePerTable) {
   EXPECT_EQ(quiet.left, "b");
   // Output at a terminal but input from elsewhere: no paging either.
   std::FILE* in = input_of("xy");
-  Pager pager = make_pager(stdout, in, nullptr, false, true, 24);
+  Pager pager = make_pager(stdout, in, nullptr, {false, true, 24, 80});
   EXPECT_FALSE(paging(pager));
-  pager = make_pager(stdout, in, nullptr, true, true, 24);
+  pager = make_pager(stdout, in, nullptr, {true, true, 24, 80});
   EXPECT_TRUE(paging(pager));
   std::fclose(in);
+}
+
+// A pager counts the rows of the screen, not lines: on 20 columns a line of
+// 30 characters takes 2 rows, a tab goes to the next multiple of 8, UTF-8's
+// continuation bytes take no column, and the longest prompt (68 columns)
+// takes 4 rows, so that a screen of 10 rows holds 6 rows of text a page.
+TEST(Pager, CountsTheRowsOfTheScreen) {
+  std::FILE* in = input_of("\n\n\n\n\n\n");
+  std::FILE* prompts = temporary_file();
+  const std::string wide(30, 'w');
+  const std::string text = captured([&](std::FILE* out) {
+    Pager p = make_pager(out, in, prompts, {true, true, 10, 20});
+    EXPECT_EQ(screen_rows(p, kLongestPrompt), 4);
+    EXPECT_EQ(screen_rows(p, 0), 1);
+    EXPECT_EQ(screen_rows(p, 20), 1);
+    EXPECT_EQ(screen_rows(p, 21), 2);
+    say(p, "%s\n%s\n%s\n", wide.c_str(), wide.c_str(), wide.c_str());
+    EXPECT_EQ(p.written, 6);  // the page is full
+    say(p, "\t\t\tx\n");      // column 25: 2 rows, after a pause
+    EXPECT_EQ(p.written, 2);
+    say(p,
+        "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+        "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+        "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\n");
+    EXPECT_EQ(p.written, 3);  // 20 characters in 40 bytes: one row
+  });
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+  EXPECT_EQ(std::ftell(prompts), static_cast<long>(kMore.size()));
+  std::fclose(in);
+  std::fclose(prompts);
+}
+
+// A screen of one row, or too small for the prompt, still shows a line a
+// page.
+TEST(Pager, SmallScreensShowALineAPage) {
+  for (const int rows : {1, 2, 4}) {
+    std::FILE* in = input_of("\n\n\n\n\n");
+    std::FILE* prompts = temporary_file();
+    const std::string text = captured([&](std::FILE* out) {
+      Pager p = make_pager(out, in, prompts, {true, true, rows, 20});
+      EXPECT_TRUE(paging(p)) << rows;
+      say(p, "1\n2\n3\n");
+    });
+    EXPECT_EQ(text, "1\n2\n3\n");
+    EXPECT_EQ(std::ftell(prompts), static_cast<long>(2 * kMore.size()))
+        << rows << " rows";
+    std::fclose(in);
+    std::fclose(prompts);
+  }
 }
 
 // Text longer than say's own buffer is written whole, each of its lines
@@ -483,13 +533,14 @@ TEST(Pager, LongTextIsWrittenWholeAndCounted) {
   std::FILE* prompts = temporary_file();
   const std::string line(400, 'x');
   const std::string text = captured([&](std::FILE* out) {
-    Pager p = make_pager(out, in, prompts, true, true, 3);
+    Pager p = make_pager(out, in, prompts, {true, true, 3, 80});
     EXPECT_TRUE(say(p, "%s\n%s\n%s\n%s", line.c_str(), line.c_str(),
                     line.c_str(), "end"));
-    EXPECT_EQ(p.written, 1);
+    EXPECT_EQ(p.written, 5);
   });
+  // Each line of 400 columns takes 5 rows of 80: a page of its own.
   EXPECT_EQ(text, line + "\n" + line + "\n" + line + "\nend");
-  EXPECT_EQ(std::ftell(prompts), static_cast<long>(kMore.size()));
+  EXPECT_EQ(std::ftell(prompts), static_cast<long>(2 * kMore.size()));
   std::fclose(in);
   std::fclose(prompts);
 }
@@ -510,7 +561,7 @@ TEST(RunTables, FailedEuler3ShowsNothingItDidNotCompute) {
   int status = -1;
   const std::string out = captured([&](std::FILE* f) {
     status =
-        run_tables(f, in, err, {60, 0, false}, {false, false, 0}, *storage);
+        run_tables(f, in, err, {60, 0, false}, {false, false, 0, 0}, *storage);
   });
   EXPECT_EQ(status, 0);
   std::string expected =
@@ -537,7 +588,8 @@ TEST(RunTables, FourTablesOfSixtyRows) {
   ASSERT_NE(in, nullptr);
   const std::string out = captured([&](std::FILE* f) {
     EXPECT_EQ(
-        run_tables(f, in, f, {60, 100, false}, {false, false, 0}, *storage), 0);
+        run_tables(f, in, f, {60, 100, false}, {false, false, 0, 0}, *storage),
+        0);
   });
   EXPECT_EQ(out.find("nan"), std::string::npos);
   EXPECT_EQ(out.find("No convergence"), std::string::npos);
@@ -545,10 +597,11 @@ TEST(RunTables, FourTablesOfSixtyRows) {
   std::fclose(in);
 }
 
-TEST(WriteFixed, SixDecimalsCorrectlyRounded) {
+TEST(WriteNumber, SixDecimalsCorrectlyRounded) {
   for (const FormatCase& c : fixed_format_cases()) {
-    EXPECT_EQ(captured([&](std::FILE* f) { numdemo::write_fixed(f, c.value); }),
-              c.text)
+    EXPECT_EQ(
+        captured([&](std::FILE* f) { numdemo::write_number(f, c.value); }),
+        c.text)
         << "value " << c.value;
   }
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -65,7 +66,7 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
              const std::string& stdout_path, const bool merge_stderr,
              const std::string& stdin_path, const long max_file_bytes,
              const unsigned terminal, const std::string& stderr_path,
-             const int terminal_rows) {
+             const int terminal_rows, const int terminal_columns) {
   // A child that exits before reading all its input must not kill the test.
   signal(SIGPIPE, SIG_IGN);
   const char* crlf = std::getenv("TEST_CRLF");
@@ -112,7 +113,7 @@ Child::Child(const std::string& path, const std::vector<std::string>& args,
   if (terminal != 0) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(terminal_rows);
-    size.ws_col = 80;
+    size.ws_col = static_cast<unsigned short>(terminal_columns);
     if (openpty(&pty_master, &pty_slave, nullptr, nullptr,
                 terminal_rows > 0 ? &size : nullptr) != 0) {
       throw std::runtime_error("openpty failed");
@@ -222,6 +223,15 @@ Child::~Child() {
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
+  }
+}
+
+void Child::resize(const int rows, const int columns) const {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (pty_ < 0 || ioctl(pty_, TIOCSWINSZ, &size) != 0) {
+    throw std::runtime_error("cannot resize the terminal");
   }
 }
 

@@ -39,19 +39,21 @@ class Child {
   // (send and read_out then use it). The terminal passes input on a line at
   // a time without echo, and writes output as it comes. When stderr_path is
   // not empty, standard error goes to that file instead of a pipe. With
-  // terminal_rows > 0 the terminal says it has that many rows of 80
-  // columns; otherwise it gives no size.
+  // terminal_rows > 0 the terminal says it has that many rows of
+  // terminal_columns columns; otherwise it gives no size.
   Child(const std::string& path, const std::vector<std::string>& args,
         const std::string& stdout_path = "", bool merge_stderr = false,
         const std::string& stdin_path = "", long max_file_bytes = -1,
         unsigned terminal = 0, const std::string& stderr_path = "",
-        int terminal_rows = 0);
+        int terminal_rows = 0, int terminal_columns = 80);
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   Child(Child&&) = delete;
   Child& operator=(Child&&) = delete;
   ~Child();
 
+  // Gives the child's terminal a new size, as a window resized does.
+  void resize(int rows, int columns) const;
   // Writes text to the child's standard input.
   void send(const std::string& text) const;
   // Closes the child's standard input (end of input); on a terminal, types
