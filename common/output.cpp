@@ -16,6 +16,16 @@ bool output_written(std::FILE* out, std::FILE* err, const char* program,
   return false;
 }
 
+void write_whole_lines(std::FILE* f) {
+#ifdef _WIN32
+  static_cast<void>(f);
+#else
+  // Room for a line of a message quoting the longest of file names.
+  static char buffer[1 << 16];
+  std::setvbuf(f, buffer, _IOLBF, sizeof buffer);
+#endif
+}
+
 int exit_status(std::FILE* err, const int status) {
   const bool lost = std::fflush(err) != 0 || std::ferror(err) != 0;
   return lost && status == 0 ? 1 : status;

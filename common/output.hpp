@@ -14,6 +14,14 @@ namespace numdemo {
 bool output_written(std::FILE* out, std::FILE* err, const char* program,
                     const char* what);
 
+// Makes the messages to f (standard error) go out a whole line at a time,
+// each line in one write, so that programs sharing a log do not mangle each
+// other's lines: f gets a buffer that is written at each line end. Where the
+// C library buffers no line at a time (Windows, which takes a line buffer
+// for a full one), f stays unbuffered, so that a message is never held
+// back. Called before anything is written to f.
+void write_whole_lines(std::FILE* f);
+
 // The exit status of a run that ends with status: status itself, or 1 in
 // place of 0 when a message to err (flushed here) could not be written,
 // for then nothing is left to report the failure on.

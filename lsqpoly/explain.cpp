@@ -97,7 +97,7 @@ void write_data(const Explanation& e, const Solution& s) {
     std::fprintf(out, "The data: %d point%s (x, y) as read, and degree %d\n",
                  e.n, e.n == 1 ? "" : "s", m);
   }
-  for (int k = 0; k < e.n; k++) {
+  for (int k = 0; k < e.n && std::ferror(out) == 0; k++) {
     std::fprintf(out, "  %d: %s, %s\n", k + 1, shortest(e.x[k]).text,
                  shortest(e.y[k]).text);
   }
@@ -450,6 +450,10 @@ void note_failure(Explanation& e) {
 void observe_stage(void* context, const FitStage stage, const FitWork& work,
                    const Solution& s) {
   Explanation& e = *static_cast<Explanation*>(context);
+  // After a failed write nothing more is formatted: the run reports it.
+  if (e.write_errno != 0) {
+    return;
+  }
   const Trace t{e.out, e.m1};
   switch (stage) {
     case FitStage::kCounted:
@@ -489,6 +493,9 @@ void observe_stage(void* context, const FitStage stage, const FitWork& work,
 void observe_inversion(void* context, const InverseStep& step, const MatrixT& a,
                        const MatrixT& b) {
   Explanation& e = *static_cast<Explanation*>(context);
+  if (e.write_errno != 0) {
+    return;
+  }
   observe_step(Trace{e.out, e.m1}, step, a, b);
   note_failure(e);
 }
@@ -654,7 +661,7 @@ void write_residuals(const Explanation& e, const VectorT& P) {
       squares = squares + r * r;
     }
   }
-  for (int k = -1; k < e.n; k++) {
+  for (int k = -1; k < e.n && std::ferror(e.out) == 0; k++) {
     residual_row(e, P, k, cells);
     write_row(e.out, cells, widths, kColumns);
   }
@@ -692,8 +699,15 @@ FitObserver explanation_observer(Explanation& e) {
 
 void write_conclusion(Explanation& e, const VectorT& P, const Solution& s) {
   assert(e.m1 >= 1 && e.m1 <= kOrder);
+  note_failure(e);
+  if (e.write_errno != 0) {
+    return;
+  }
   write_trust(e.out, e.m1, P, s);
-  write_residuals(e, P);
+  note_failure(e);
+  if (e.write_errno == 0) {
+    write_residuals(e, P);
+  }
   note_failure(e);
 }
 

@@ -223,6 +223,9 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   }
   if (options.explain) {
     write_conclusion(e, P, s);
+    if (e.write_errno != 0) {
+      return written(e, errout) ? 0 : 1;
+    }
   }
 
   // The warning goes first, so that at a console it stands above the

@@ -156,5 +156,6 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  numdemo::write_whole_lines(stderr);
   return numdemo::exit_status(stderr, run(argc, argv));
 }

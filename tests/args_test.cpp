@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -378,6 +380,95 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  ode_refusal("option '--explain' takes no value"),
                  ""}),
+    CaseName());
+
+// Every message line goes to standard error in one write, so that runs
+// sharing a log do not mangle each other's lines: each write ends a line,
+// however the message is put together (a file name, a line number, the
+// usage after the fault).
+struct WholeLinesCase {
+  const char* name;
+  std::string program;
+  std::vector<std::string> args;
+  std::string input;  // the contents of standard input
+  std::string err;    // all of standard error
+};
+
+void PrintTo(const WholeLinesCase& c, std::ostream* os) { *os << c.name; }
+
+class MessageLines : public testing::TestWithParam<WholeLinesCase> {};
+
+TEST_P(MessageLines, EachIsOneWrite) {
+  if (std::getenv("TEST_WRAPPER") != nullptr ||
+      std::getenv("TEST_CRLF") != nullptr) {
+    GTEST_SKIP() << "counts the writes of the program itself";
+  }
+  const WholeLinesCase& c = GetParam();
+  const std::string input =
+      testing::TempDir() + "message-lines-" + c.name + ".txt";
+  {
+    std::FILE* f = std::fopen(input.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(c.input.c_str(), f);
+    std::fclose(f);
+  }
+  std::vector<std::string> args = c.args;
+  for (std::string& a : args) {
+    if (a == "INPUT") {
+      a = input;
+    }
+  }
+  std::string err = c.err;
+  for (std::size_t at = err.find("INPUT"); at != std::string::npos;
+       at = err.find("INPUT")) {
+    err.replace(at, 5, input);
+  }
+  const std::vector<std::string> writes = stderr_writes(c.program, args, input);
+  std::string all;
+  for (const std::string& w : writes) {
+    EXPECT_FALSE(w.empty());
+    EXPECT_EQ(w.back(), '\n') << "a write that ends no line: " << w;
+    all += w;
+  }
+  EXPECT_EQ(all, err);
+  std::remove(input.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageLines,
+    testing::Values(
+        WholeLinesCase{"MissingFile",
+                       kLsq,
+                       {"no-such-file-" + std::string(40, 'x')},
+                       "",
+                       "lsqpoly: cannot open 'no-such-file-" +
+                           std::string(40, 'x') +
+                           "': No such file or directory\n"},
+        WholeLinesCase{"BadLineOfAFile",
+                       kLsq,
+                       {"-d", "1", "INPUT"},
+                       "0,1\n1,x\n",
+                       "lsqpoly: INPUT:2: expected y of point 2, a number, "
+                       "but found \"x\"\n"},
+        WholeLinesCase{"NonDetermination",
+                       kLsq,
+                       {"INPUT"},
+                       "2\n1,1\n1,2\n1\n",
+                       "Non-determination\nlsqpoly: 1 distinct x value "
+                       "cannot determine the 2 coefficients of a degree-1 "
+                       "polynomial; fit degree 0, or add points at other x "
+                       "values\n"},
+        WholeLinesCase{"UnknownOption",
+                       kLsq,
+                       {"--nope"},
+                       "",
+                       lsq_refusal("unknown option '--nope'")},
+        WholeLinesCase{"UnexpectedArgument",
+                       kOde,
+                       {"7"},
+                       "",
+                       ode_refusal("unexpected argument '7': for 7 steps, "
+                                   "say --steps 7")}),
     CaseName());
 
 // The help's first screen: at a terminal of 80 x 24, whose last line the

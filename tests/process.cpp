@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -430,4 +431,46 @@ RunResult run_merged(const std::string& path, const std::string& input,
   Child c(path, args, "", true);
   c.send(input);
   return c.finish();
+}
+
+std::vector<std::string> stderr_writes(const std::string& path,
+                                       const std::vector<std::string>& args,
+                                       const std::string& stdin_path) {
+  int sockets[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0) {
+    throw std::runtime_error("socketpair failed");
+  }
+  std::vector<std::string> argv_s = {path};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv(argv_s.size() + 1, nullptr);
+  std::transform(argv_s.begin(), argv_s.end(), argv.begin(),
+                 [](std::string& a) { return a.data(); });
+  const pid_t pid = fork();
+  if (pid < 0) {
+    throw std::runtime_error("fork failed");
+  }
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int in = open(stdin_path.c_str(), O_RDONLY);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(in, 0);
+    dup2(null, 1);
+    dup2(sockets[1], 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(sockets[1]);
+  std::vector<std::string> writes;
+  std::vector<char> buf(1 << 20);
+  for (;;) {
+    const ssize_t got = recv(sockets[0], buf.data(), buf.size(), 0);
+    if (got <= 0) {
+      break;
+    }
+    writes.emplace_back(buf.data(), static_cast<std::size_t>(got));
+  }
+  close(sockets[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return writes;
 }

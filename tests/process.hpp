@@ -132,3 +132,11 @@ RunResult run_redirected(const std::string& path, const std::string& stdin_path,
 // both, in the order they were written.
 RunResult run_merged(const std::string& path, const std::string& input,
                      const std::vector<std::string>& args = {});
+
+// Runs path with args, standard input from stdin_path and standard output
+// to /dev/null, and returns each write(2) the program made to standard
+// error, one string a write: standard error is a socket that keeps the
+// bounds of each write. Without TEST_WRAPPER, the program itself.
+std::vector<std::string> stderr_writes(const std::string& path,
+                                       const std::vector<std::string>& args,
+                                       const std::string& stdin_path);
