@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,51 +16,90 @@ namespace {
 
 #ifdef __GLIBC__
 
-// A stream every write to which fails, counting the writes tried.
+// A stream that takes the first budget bytes written to it and refuses
+// every write beyond them, counting the writes it refused; what it took is
+// kept when keep is set.
 struct Refusing {
-  int writes = 0;
+  std::size_t budget = 0;
+  std::size_t taken = 0;
+  int refused = 0;
+  bool keep = false;
+  std::string text;
 };
 
-ssize_t refuse(void* cookie, const char* /*data*/, std::size_t /*size*/) {
-  static_cast<Refusing*>(cookie)->writes++;
-  errno = ENOSPC;
-  return -1;
+ssize_t refuse(void* cookie, const char* data, const std::size_t size) {
+  auto& r = *static_cast<Refusing*>(cookie);
+  if (r.taken + size > r.budget) {
+    r.refused++;
+    errno = ENOSPC;
+    return -1;
+  }
+  r.taken += size;
+  if (r.keep) {
+    r.text.append(data, size);
+  }
+  return static_cast<ssize_t>(size);
 }
 
-// The explanation of 200,000 points (some megabytes) into a stream that
-// refuses its first write: the run stops formatting at the failure and
-// says so, rather than going on to the end of the explanation, so that the
-// stream is tried a few times, not once for every buffer of the text.
-TEST(RunFit, ExplanationStopsAtTheFirstFailedWrite) {
-  constexpr int kPoints = 200000;
+// The explanation of 30,000 points (about 2 MB) fitted with degree 1
+// into a stream that refuses every write beyond budget bytes: the status
+// and the messages the run gave, and the writes refused.
+struct Refused {
+  int status;
+  int refused;
+  std::string err;
+  std::string text;  // what the stream took, when kept
+};
+
+Refused explain_into(const std::size_t budget, const bool keep = false) {
+  constexpr int kPoints = 30000;
   std::FILE* in = std::tmpfile();
-  ASSERT_NE(in, nullptr);
   for (int k = 0; k < kPoints; k++) {
     std::fprintf(in, "%d.25,%d.5\n", k, 3 * k + 1);
   }
   std::rewind(in);
   Refusing refusing;
+  refusing.budget = budget;
+  refusing.keep = keep;
   cookie_io_functions_t io{};
   io.write = refuse;
   std::FILE* out = fopencookie(&refusing, "w", io);
-  ASSERT_NE(out, nullptr);
   std::FILE* err = std::tmpfile();
-  ASSERT_NE(err, nullptr);
   FitOptions options;
   options.explain = true;
   options.input.degree = 1;
   const auto storage = std::make_unique<FitStorage>();
-  EXPECT_EQ(run_fit(in, out, err, options, *storage), 1);
-  EXPECT_LE(refusing.writes, 3);
-  std::rewind(err);
-  char line[200] = "";
-  ASSERT_NE(std::fgets(line, sizeof line, err), nullptr);
-  EXPECT_EQ(std::string(line),
-            "lsqpoly: cannot write the result: No space left on device\n");
-  EXPECT_EQ(std::fgets(line, sizeof line, err), nullptr) << line;
-  std::fclose(in);
+  Refused r{run_fit(in, out, err, options, *storage), 0, "", ""};
   std::fclose(out);
+  r.refused = refusing.refused;
+  r.text = refusing.text;
+  std::rewind(err);
+  for (int c = std::getc(err); c != EOF; c = std::getc(err)) {
+    r.err += static_cast<char>(c);
+  }
+  std::fclose(in);
   std::fclose(err);
+  return r;
+}
+
+// The explanation stops formatting at its first failed write and the run
+// says so, rather than going on to the end of the explanation: the stream
+// is tried a few times, not once for every buffer of the text. The write
+// fails in the list of the data, and in the table of residuals at the end.
+TEST(RunFit, ExplanationStopsAtTheFirstFailedWrite) {
+  const Refused whole = explain_into(SIZE_MAX, true);
+  ASSERT_EQ(whole.status, 0);
+  const std::size_t residuals = whole.text.find("The fit at each point:\n");
+  ASSERT_NE(residuals, std::string::npos);
+  ASSERT_GT(whole.text.size(), residuals + 100000);
+  for (const std::size_t budget : {std::size_t{0}, residuals + 50000}) {
+    const Refused r = explain_into(budget);
+    EXPECT_EQ(r.status, 1) << budget;
+    EXPECT_LE(r.refused, 3) << budget;
+    EXPECT_EQ(r.err,
+              "lsqpoly: cannot write the result: No space left on device\n")
+        << budget;
+  }
 }
 
 #endif

@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Plants the faults listed in tools/mutants.txt one at a time and checks
-# that the test suite catches each:
-#   tools/mutants.sh [LIST]
+# Plants the faults listed in tools/mutants/ one at a time and checks that
+# the test suite catches each:
+#   tools/mutants.sh [--match] [--changed [BASE]] [-j N] [LIST]...
+# Each source file's faults are listed beside its path under tools/mutants/
+# (lsqpoly/input.cpp's in tools/mutants/lsqpoly/input.cpp.txt; the format
+# is in tools/mutants/README.md). With no LIST, every list is run;
+# --changed runs the lists of the source files that differ from BASE (by
+# default the upstream branch, else HEAD) in the work tree, untracked
+# files included; --match only checks that every snippet matches its file
+# exactly once, in a second, and builds nothing. -j N sets the jobs of the
+# builds and the snapshots tested at once (default: every core).
+#
 # Works on a scratch copy of the tree in build/mutants, kept from one run to
 # the next: its build tree is configured once and rebuilt incrementally.
 # For each entry it replaces the snippet, rebuilds only the targets the
@@ -17,17 +26,90 @@
 #
 # Fails when a fault that is not marked as unable to change behaviour
 # survives, when a snippet does not match its file exactly once, or when a
-# fault does not compile, so that the list is kept with the code.
+# fault does not compile, so that the lists are kept with the code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-list=$(realpath "${1:-tools/mutants.txt}")
 shopt -u patsub_replacement 2>/dev/null || true
 
+match_only=0
+changed=0
+base=""
+jobs=$(nproc)
+lists=()
+while (($#)); do
+  case $1 in
+    --match) match_only=1 ;;
+    --changed)
+      changed=1
+      if (($# > 1)) && [[ $2 != -* ]] && git rev-parse -q --verify "$2^{commit}" >/dev/null; then
+        base=$2
+        shift
+      fi
+      ;;
+    -j) jobs=$2; shift ;;
+    -j*) jobs=${1#-j} ;;
+    -*) echo "mutants: unknown option $1" >&2; exit 2 ;;
+    *) lists+=("$(realpath --relative-to=. "$1")") ;;
+  esac
+  shift
+done
+if ((changed)); then
+  base=${base:-$(git rev-parse -q --verify '@{upstream}' 2>/dev/null || git rev-parse HEAD)}
+  while IFS= read -r f; do
+    [ -f "tools/mutants/$f.txt" ] && lists+=("tools/mutants/$f.txt")
+    # A changed list is run too.
+    [[ $f == tools/mutants/*.txt ]] && [ -f "$f" ] && lists+=("$f")
+  done < <({ git diff --name-only "$base"; git ls-files --others --exclude-standard; } | sort -u)
+  if ((${#lists[@]} == 0)); then
+    echo "mutants: no list of planted faults for the files changed since $(git rev-parse --short "$base")"
+    exit 0
+  fi
+  mapfile -t lists < <(printf '%s\n' "${lists[@]}" | sort -u)
+elif ((${#lists[@]} == 0)); then
+  mapfile -t lists < <(find tools/mutants -name '*.txt' | sort)
+fi
+
+# The source file a list's faults are planted in.
+list_source() {
+  local f=${1#tools/mutants/}
+  echo "${f%.txt}"
+}
+
+# --match: every snippet of every list, against its file.
+if ((match_only)); then
+  nl=$'\n'
+  bad=0
+  total=0
+  for list in "${lists[@]}"; do
+    file=$(list_source "$list")
+    if [ ! -f "$file" ]; then
+      echo "mutants: $list: no such file as $file" >&2
+      bad=$((bad + 1))
+      continue
+    fi
+    content=$(cat "$file"; printf x)
+    content=${content%x}
+    n=0
+    while IFS= read -r line || [ -n "$line" ]; do
+      n=$((n + 1))
+      [[ $line == '- '* ]] || continue
+      total=$((total + 1))
+      find=${line#- }
+      find=${find//<NL>/$nl}
+      rest=${content#*"$find"}
+      if [ "$rest" = "$content" ] || [[ $rest == *"$find"* ]]; then
+        echo "mutants: $list:$n: the snippet does not match $file exactly once: ${line#- }" >&2
+        bad=$((bad + 1))
+      fi
+    done <"$list"
+  done
+  echo "mutants: $total snippets in ${#lists[@]} lists, $bad not matching exactly once"
+  exit $((bad > 0))
+fi
 work=$PWD/build/mutants
 src=$work/src
 bld=$work/build
 runs=$work/runs
-jobs=$(nproc)
 parallel=$((4 * jobs + 4))
 ((parallel <= 12)) || parallel=12
 # A fault that stops the output makes a test wait for its patience, and
@@ -153,7 +235,7 @@ broken=0
 count=0
 running=0  # snapshots under test
 # What each entry is, for the report once its tests have run.
-declare -A entry_file entry_find entry_replace entry_reason entry_state
+declare -A entry_file entry_find entry_replace entry_reason entry_state entry_where
 
 # study_for ENTRY: plants the fault of ENTRY again, builds the study's
 # program alone, restores the file and runs the study in the snapshot.
@@ -196,7 +278,7 @@ report() {
     [ -z "$reason" ] || verdict="$verdict (marked as unable to change behaviour: check the reason)"
     killed=$((killed + 1))
   fi
-  printf 'mutant %3d  %-28s %s\n' "$entry" "${entry_file[$entry]}" "$verdict"
+  printf 'mutant %-40s %s\n' "${entry_where[$entry]}" "$verdict"
   entry_state[$entry]=reported
   rm -rf "$dir"
 }
@@ -209,8 +291,8 @@ report_done() {
     case ${entry_state[$next_report]:-} in
       broken | reported) ;;
       marked)
-        printf 'mutant %3d  %-28s not tested, as marked: %s\n' "$next_report" \
-          "${entry_file[$next_report]}" "${entry_reason[$next_report]}"
+        printf 'mutant %-40s not tested, as marked: %s\n' \
+          "${entry_where[$next_report]}" "${entry_reason[$next_report]}"
         entry_state[$next_report]=reported
         ;;
       running) [ -f "$runs/$next_report/verdict" ] || return 0; report "$next_report" ;;
@@ -231,7 +313,7 @@ try() {
   entry_replace[$entry]=$replace
   entry_reason[$entry]=$reason
   if [ ! -f "$path" ]; then
-    printf 'mutant %3d  %-28s no such file\n' "$entry" "$file" >&2
+    printf 'mutant %-40s no such file as %s\n' "${entry_where[$entry]}" "$file" >&2
     entry_state[$entry]=broken
     broken=$((broken + 1))
     return
@@ -240,7 +322,7 @@ try() {
   content=${content%x}
   rest=${content#*"$find"}
   if [ "$rest" = "$content" ] || [[ $rest == *"$find"* ]]; then
-    echo "mutants: entry $entry: the snippet does not match $file exactly once: $find" >&2
+    echo "mutants: ${entry_where[$entry]}: the snippet does not match $file exactly once: $find" >&2
     entry_state[$entry]=broken
     broken=$((broken + 1))
     return
@@ -265,7 +347,7 @@ try() {
   if ! cmake --build "$bld" -j "$jobs" --target $targets >"$work/mutant.log" 2>&1; then
     cp "$work/original" "$path"
     touch "$path"
-    printf 'mutant %3d  %-28s does not compile\n' "$entry" "$file" >&2
+    printf 'mutant %-40s does not compile\n' "${entry_where[$entry]}" >&2
     entry_state[$entry]=broken
     broken=$((broken + 1))
     return
@@ -298,50 +380,59 @@ file=""
 find=""
 replace=""
 reason=""
+where=""
 have_find=0
 have_replace=0
 flush() {
   if ((have_find)); then
-    ((have_replace)) || { echo "mutants: entry $entry has no + line" >&2; broken=$((broken + 1)); }
-    ((have_replace)) && try "$entry" "$file" "$find" "$replace" "$reason"
+    if ((have_replace)); then
+      entry_where[$entry]=$where
+      try "$entry" "$file" "$find" "$replace" "$reason"
+    else
+      echo "mutants: $where has no + line" >&2
+      broken=$((broken + 1))
+    fi
   fi
   have_find=0
   have_replace=0
   reason=""
 }
 nl=$'\n'
-while IFS= read -r line || [ -n "$line" ]; do
-  case $line in
-    '@ '*)
-      flush
-      entry=$((entry + 1))
-      file=${line#@ }
-      ;;
-    '- '*)
-      find=${line#- }
-      find=${find//<NL>/$nl}
-      have_find=1
-      ;;
-    '+'*)
-      replace=${line#+}
-      replace=${replace# }
-      replace=${replace//<NL>/$nl}
-      have_replace=1
-      ;;
-    '= '*) reason=${line#= } ;;
-    '#'* | '') ;;
-    *)
-      echo "mutants: cannot read this line of $list: $line" >&2
-      broken=$((broken + 1))
-      ;;
-  esac
-done <"$list"
-flush
+for list in "${lists[@]}"; do
+  file=$(list_source "$list")
+  n=0
+  while IFS= read -r line || [ -n "$line" ]; do
+    n=$((n + 1))
+    case $line in
+      '- '*)
+        flush
+        entry=$((entry + 1))
+        where=$list:$n
+        find=${line#- }
+        find=${find//<NL>/$nl}
+        have_find=1
+        ;;
+      '+'*)
+        replace=${line#+}
+        replace=${replace# }
+        replace=${replace//<NL>/$nl}
+        have_replace=1
+        ;;
+      '= '*) reason=${line#= } ;;
+      '#'* | '') ;;
+      *)
+        echo "mutants: cannot read $list:$n: $line" >&2
+        broken=$((broken + 1))
+        ;;
+    esac
+  done <"$list"
+  flush
+done
 wait
 baseline_passed || { echo "mutants: the check without a fault did not finish" >&2; exit 1; }
 report_done
 # Leave the scratch build as the tree is.
 cmake --build "$bld" -j "$jobs" >/dev/null 2>&1 && rm -f "$work/planted"
 
-echo "mutants: $entry planted in $((SECONDS - start)) s ($parallel tested at once): $killed killed, $equivalent marked as unable to change behaviour, $survived surviving, $broken entries broken"
+echo "mutants: $entry planted from ${#lists[@]} lists in $((SECONDS - start)) s ($parallel tested at once): $killed killed, $equivalent marked as unable to change behaviour, $survived surviving, $broken entries broken"
 [ "$survived" -eq 0 ] && [ "$broken" -eq 0 ]
