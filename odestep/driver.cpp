@@ -52,20 +52,6 @@ bool run_euler3(const int max_rep, const int n, const double xf, double* x,
   return std::any_of(passes, passes + n, [&](int p) { return p > limit; });
 }
 
-// Continues the grid of n steps of (xf - x0)/n after the last entry Euler3
-// wrote, as every method accumulates it, so that the rows of a failed
-// Euler3 show where it stopped: the x column is the same in every table.
-void complete_grid(const int n, const double xf, double* x) {
-  const double h = (xf - kX0) / static_cast<double>(n);
-  int i = 1;
-  while (i <= n && !std::isnan(x[i])) {
-    i++;
-  }
-  for (; i <= n; i++) {
-    x[i] = x[i - 1] + h;
-  }
-}
-
 }  // namespace
 
 int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
@@ -98,8 +84,7 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
         break;
       case Method::kEuler3: {
         // What a failing Euler3 does not write must not show Euler2's
-        // values.
-        std::fill(x, x + entries, nan);
+        // values; x keeps the grid, which every method writes alike.
         std::fill(y, y + entries, nan);
         Euler3Trace trace{&pager, problem};
         // Its message goes through the pager, which drops it after q.
@@ -108,7 +93,6 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
                                   &trace};
         if (run_euler3(run.max_rep, n, kXf, x, y, passes, &report)) {
           say(pager, "%s\n", kNoConvergence);
-          complete_grid(n, kXf, x);
         }
         break;
       }

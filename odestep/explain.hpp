@@ -43,8 +43,9 @@ struct Euler3Trace {
 // The observer of Euler3 (context: a Euler3Trace) that writes the
 // passes of the first step: the predictor y[0] with fifteen decimals, each
 // pass with the difference its convergence test compares, and, when the
-// difference falls below eps, the value the step keeps. Other steps are
-// not written.
+// difference falls below eps, the value the step keeps, or, when that
+// happens only on the pass beyond the limit (max_rep + 1), that the step
+// fails. Other steps are not written.
 void explain_first_step(void* context, const CorrectorPass& pass);
 
 // write_table with two more columns, the exact solution at x and the error

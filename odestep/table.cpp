@@ -49,7 +49,6 @@ Pager make_pager(std::FILE* out, std::FILE* in, std::FILE* prompt_out,
           pages ? console.rows : 0,
           std::max(console.columns, 1),
           0,
-          0,
           false};
 }
 
@@ -89,9 +88,10 @@ namespace {
 
 // The columns text of length bytes takes on a terminal: a character a
 // column (the continuation bytes of UTF-8 take none), a tab up to the next
-// multiple of 8, from column start.
-int text_width(const char* text, const std::size_t length, const int start) {
-  int width = start;
+// multiple of 8. A line is counted at its line end, so text is said a
+// whole line at a time.
+int text_width(const char* text, const std::size_t length) {
+  int width = 0;
   for (std::size_t i = 0; i < length; i++) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '\t') {
@@ -115,10 +115,8 @@ bool say_lines(Pager& p, const char* text, const int length) {
         std::memchr(rest, '\n', static_cast<std::size_t>(end - rest)));
     const char* stop = line_end != nullptr ? line_end + 1 : end;
     const auto size = static_cast<std::size_t>(stop - rest);
-    const int width = text_width(rest, size, p.pending);
-    if (line_end == nullptr) {
-      p.pending = width;
-    } else if (paging(p)) {
+    if (line_end != nullptr && paging(p)) {
+      const int width = text_width(rest, size);
       const int page = std::max(1, p.rows - screen_rows(p, kLongestPrompt));
       const int taken = screen_rows(p, width);
       if (p.written > 0 && p.written + taken > page &&
@@ -126,9 +124,6 @@ bool say_lines(Pager& p, const char* text, const int length) {
         return false;
       }
       p.written += taken;
-      p.pending = 0;
-    } else {
-      p.pending = 0;
     }
     std::fwrite(rest, 1, size, p.out);
     rest = stop;

@@ -23,7 +23,6 @@ struct Pager {
   int rows;               // rows of the screen; 0: no paging
   int columns;            // and its columns
   int written;            // rows written since the last pause
-  int pending;            // columns of a line begun but not ended
   bool quit;              // q was typed
 };
 

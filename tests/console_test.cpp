@@ -355,16 +355,17 @@ std::size_t screen_rows(const std::string& text, std::size_t columns) {
   }
 }
 
-// On a narrow screen of 24 rows by 20 columns, where the explanation's
+// On a narrow screen of 12 rows by 20 columns, where the explanation's
 // lines and the prompts wrap, no page with its prompt takes more than the
-// 24 rows, and the text is the explanation's bytes.
+// 12 rows, the first page included, and the text is the explanation's
+// bytes.
 TEST_F(OdestepPaged, NarrowScreenCountsWrappedRows) {
   Child c(kOdestep, {"--explain"}, "", true, "", -1,
-          kTerminalInput | kTerminalOutput, "", 24, 20);
+          kTerminalInput | kTerminalOutput, "", 12, 20);
   std::string text;
   int pages = 0;
   for (Page page = next_page(c); !page.prompt.empty(); page = next_page(c)) {
-    EXPECT_LE(screen_rows(page.text + page.prompt, 20), 24U)
+    EXPECT_LE(screen_rows(page.text + page.prompt, 20), 12U)
         << "page " << pages << ":\n"
         << page.text << page.prompt;
     text += page.text;

@@ -41,9 +41,9 @@ ssize_t refuse(void* cookie, const char* data, const std::size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-// The explanation of 30,000 points (about 2 MB) fitted with degree 1
-// into a stream that refuses every write beyond budget bytes: the status
-// and the messages the run gave, and the writes refused.
+// The explanation of 30,000 points (about 2 MB) fitted with the given
+// degree into a stream that refuses every write beyond budget bytes: the
+// status and the messages the run gave, and the writes refused.
 struct Refused {
   int status;
   int refused;
@@ -51,7 +51,8 @@ struct Refused {
   std::string text;  // what the stream took, when kept
 };
 
-Refused explain_into(const std::size_t budget, const bool keep = false) {
+Refused explain_into(const std::size_t budget, const int degree,
+                     const bool keep = false) {
   constexpr int kPoints = 30000;
   std::FILE* in = std::tmpfile();
   for (int k = 0; k < kPoints; k++) {
@@ -67,7 +68,7 @@ Refused explain_into(const std::size_t budget, const bool keep = false) {
   std::FILE* err = std::tmpfile();
   FitOptions options;
   options.explain = true;
-  options.input.degree = 1;
+  options.input.degree = degree;
   const auto storage = std::make_unique<FitStorage>();
   Refused r{run_fit(in, out, err, options, *storage), 0, "", ""};
   std::fclose(out);
@@ -83,22 +84,28 @@ Refused explain_into(const std::size_t budget, const bool keep = false) {
 }
 
 // The explanation stops formatting at its first failed write and the run
-// says so, rather than going on to the end of the explanation: the stream
-// is tried a few times, not once for every buffer of the text. The write
-// fails in the list of the data, and in the table of residuals at the end.
+// says so, and only so, rather than going on to the end of the explanation
+// and the coefficients: the stream is tried a few times, not once for every
+// buffer of the text. The write fails in the list of the data, in the table
+// of residuals at the end, and at degree 10 before the 60 KB of the normal
+// equations and the inversion, of a fit that would be warned about.
 TEST(RunFit, ExplanationStopsAtTheFirstFailedWrite) {
-  const Refused whole = explain_into(SIZE_MAX, true);
+  const Refused whole = explain_into(SIZE_MAX, 1, true);
   ASSERT_EQ(whole.status, 0);
   const std::size_t residuals = whole.text.find("The fit at each point:\n");
   ASSERT_NE(residuals, std::string::npos);
   ASSERT_GT(whole.text.size(), residuals + 100000);
-  for (const std::size_t budget : {std::size_t{0}, residuals + 50000}) {
-    const Refused r = explain_into(budget);
-    EXPECT_EQ(r.status, 1) << budget;
-    EXPECT_LE(r.refused, 3) << budget;
+  struct Case {
+    std::size_t budget;
+    int degree;
+  };
+  for (const Case c : {Case{0, 1}, Case{residuals + 50000, 1}, Case{0, 10}}) {
+    const Refused r = explain_into(c.budget, c.degree);
+    EXPECT_EQ(r.status, 1) << c.budget << ", degree " << c.degree;
+    EXPECT_LE(r.refused, 3) << c.budget << ", degree " << c.degree;
     EXPECT_EQ(r.err,
               "lsqpoly: cannot write the result: No space left on device\n")
-        << budget;
+        << c.budget << ", degree " << c.degree;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "capture.hpp"
 #include "case_name.hpp"
 #include "driver.hpp"
+#include "explain.hpp"
 #include "format.hpp"
 #include "methods.hpp"
 #include "odestep_bands.hpp"
@@ -543,6 +544,35 @@ TEST(Pager, LongTextIsWrittenWholeAndCounted) {
   EXPECT_EQ(std::ftell(prompts), static_cast<long>(2 * kMore.size()));
   std::fclose(in);
   std::fclose(prompts);
+}
+
+// The pass that meets the test: the last allowed pass (max_rep) keeps its
+// value; the pass beyond the limit meets it too late, and the step fails.
+TEST(ExplainFirstStep, LastPassesOfTheLimit) {
+  struct Case {
+    int pass;
+    const char* said;
+  };
+  const Case cases[] = {
+      {100,
+       "  the difference is below eps after 100 passes, the last one "
+       "giving back\n  the same double: y1 = 7.500000\n"},
+      {101,
+       "  the difference is below eps only at pass 101, after the 100 "
+       "passes\n  in which the method must meet its test: the step "
+       "fails\n"},
+  };
+  for (const Case& c : cases) {
+    std::FILE* in = input_of("");
+    const std::string text = captured([&](std::FILE* out) {
+      Pager pager = make_pager(out, in, nullptr, {false, false, 0, 80});
+      Euler3Trace trace{&pager, {60, 1.0, 7.0, 8.0, 1e-20, 100}};
+      explain_first_step(&trace, {1, c.pass, 7.5, 7.5, 0.0});
+    });
+    EXPECT_EQ(text.substr(text.find('\n', text.find("pass ")) + 1), c.said)
+        << c.pass;
+    std::fclose(in);
+  }
 }
 
 // ---------------------------------------------------------------------------

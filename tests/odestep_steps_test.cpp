@@ -164,7 +164,12 @@ TEST(Steps, FailingStepIsExplainedAsFailing) {
             std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find("below eps after"), std::string::npos);
-  EXPECT_NE(r.out.find("\n2.400000 nan "), std::string::npos);
+  // The exact solution 9 e^(x-1) - x - 1 at x = 2.4 and 3.8; no error and
+  // no passes where no value stands.
+  EXPECT_NE(r.out.find("\n2.400000 nan 33.096800 nan 101\n"
+                       "3.800000 nan 143.201821 nan -\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("\n6.600000 nan "), std::string::npos);
   EXPECT_EQ(r.status, 0);
 }

@@ -99,7 +99,13 @@ echo "compare: ${#builds[@]} Linux builds, $((${#inputs[@]} + 1)) runs each ($co
 within_bounds() {
   local name=$1 f=${input_of[$1]} lin=$out/$1.linux-bounds win=$out/$1.windows-bounds
   "build/${builds[0]}/studies/lsqpoly_bounds" <"$f" >"$lin" 2>/dev/null || return 1
-  wine build/windows/studies/lsqpoly_bounds.exe <"$f" 2>/dev/null | tr -d '\r' >"$win" || return 1
+  # Wine on a loaded machine now and then starts a program that writes
+  # nothing; the verdict always has a line, so an empty one is tried again.
+  local tries=0
+  while :; do
+    wine build/windows/studies/lsqpoly_bounds.exe <"$f" 2>/dev/null | tr -d '\r' >"$win" || return 1
+    [ ! -s "$win" ] && ((++tries < 3)) || break
+  done
   cmp -s "$out/${builds[0]}/$name.status" "$out/windows/$name.status" || return 1
   case "$(head -n 1 "$lin") $(head -n 1 "$win")" in
     inversion-failed\ inversion-failed | inversion-failed\ unverified | \
