@@ -28,7 +28,7 @@ void write_number(std::FILE* out, const double v, const int digits) {
 int format_numbers(char* buf, const int size, const double x, const double y) {
   const auto n = static_cast<std::size_t>(size);
   // One call to the C library for the common row: each parses its format.
-  if (!std::isnan(x) && !std::isnan(y)) {
+  if (printf_spells(x) && printf_spells(y)) {
     return std::snprintf(buf, n, "%f %f\n", x, y);
   }
   return std::snprintf(buf, n, "%s %s\n", number_text(x).text,

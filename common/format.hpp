@@ -23,6 +23,11 @@ struct NumberText {
 // even on zero, inf and -inf; a NaN is "nan" whatever its sign bit.
 NumberText number_text(double v, int digits = 0);
 
+// Whether the C library's "%f" and "%.*e" spell v as number_text does: for
+// every v but a NaN, whose sign they show. A caller that prints many
+// numbers may then format them in one call.
+inline bool printf_spells(const double v) { return v == v; }
+
 // Writes number_text(v, digits) to out.
 void write_number(std::FILE* out, double v, int digits = 0);
 

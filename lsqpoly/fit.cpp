@@ -161,11 +161,23 @@ void write_coefficients(std::FILE* out, const int m1, const VectorT& P,
 }  // namespace
 
 void write_term(std::FILE* out, const int i, const double c, const int digits) {
-  const numdemo::NumberText t = numdemo::number_text(c, digits);
-  if (i > 0) {
-    std::fprintf(out, "+ x^%d*%s ", i, t.text);
+  // One call to printf a term where it spells the number as number_text
+  // does: each call costs its parsing of the format.
+  if (!numdemo::printf_spells(c)) {
+    const numdemo::NumberText t = numdemo::number_text(c, digits);
+    if (i > 0) {
+      std::fprintf(out, "+ x^%d*%s ", i, t.text);
+    } else {
+      std::fprintf(out, "%s ", t.text);
+    }
+  } else if (digits > 0 && i > 0) {
+    std::fprintf(out, "+ x^%d*%.*e ", i, digits - 1, c);
+  } else if (digits > 0) {
+    std::fprintf(out, "%.*e ", digits - 1, c);
+  } else if (i > 0) {
+    std::fprintf(out, "+ x^%d*%f ", i, c);
   } else {
-    std::fprintf(out, "%s ", t.text);
+    std::fprintf(out, "%f ", c);
   }
 }
 

@@ -44,15 +44,18 @@ clang-format --dry-run --Werror "${sources[@]}" || failed=1
 
 echo "== clang-tidy"
 : >build/tidy.log 2>/dev/null || { mkdir -p build; : >build/tidy.log; }
+# A file found clean is remembered by a digest of all it reads
+# (tools/lib/tidy.py), and not checked again until that changes.
 if ((${#programs[@]})); then
   [ -f build/test/compile_commands.json ] || cmake --preset test >/dev/null
-  run-clang-tidy -quiet -j "$jobs" -p build/test "${programs[@]/#/$PWD/}" >>build/tidy.log 2>&1 || failed=1
+  python3 tools/lib/tidy.py -p build/test -j "$jobs" "${programs[@]/#/$PWD/}" || failed=1
 fi
 if ((fuzz)); then
   [ -f build/fuzz/compile_commands.json ] || cmake --preset fuzz >/dev/null
-  run-clang-tidy -quiet -j "$jobs" -p build/fuzz "$PWD/fuzz/" >>build/tidy.log 2>&1 || failed=1
+  mapfile -t fuzzers < <(ls fuzz/*.cpp)
+  python3 tools/lib/tidy.py -p build/fuzz -j "$jobs" "${fuzzers[@]/#/$PWD/}" || failed=1
 fi
-grep -E '(warning|error):' build/tidy.log || echo "clang-tidy: clean"
+grep -E '(warning|error):' build/tidy.log || true
 
 echo "== cppcheck"
 # unusedStructMember: the tests' case tables are read through GoogleTest's

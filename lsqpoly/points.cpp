@@ -1,0 +1,237 @@
+// The points-only layout: one point a line, x,y or x y, blank lines,
+// comments and a header skipped.
+
+#include <cctype>
+#include <cstring>
+
+#include "reader.hpp"
+
+namespace lsqpoly::reading {
+
+namespace {
+
+// A line of the points-only layout, without its line end.
+struct Line {
+  char text[kMaxLine + 1];
+  int length;
+  long long number;
+  bool too_long;
+};
+
+bool is_blank(const int c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads the next line into l, its line end taken; false at the end of the
+// input (or after a read error) with nothing read.
+bool read_line(Reader& r, Line& l) {
+  if (r.c == EOF) {
+    return false;
+  }
+  l.length = 0;
+  l.number = r.line;
+  l.too_long = false;
+  while (r.c != EOF && r.c != '\n') {
+    if (l.length < kMaxLine) {
+      l.text[l.length++] = static_cast<char>(r.c);
+    } else {
+      l.too_long = true;
+    }
+    // The rest of the line as it stands in the block, at once.
+    Block* b = r.block;
+    if (b != nullptr && r.ahead_count == 0) {
+      const char* from = b->data + b->at;
+      const std::size_t left = b->length - b->at;
+      const void* end = std::memchr(from, '\n', left);
+      const std::size_t count =
+          end != nullptr
+              ? static_cast<std::size_t>(static_cast<const char*>(end) - from)
+              : left;
+      const auto room = static_cast<std::size_t>(kMaxLine - l.length);
+      const std::size_t copied = count < room ? count : room;
+      std::memcpy(l.text + l.length, from, copied);
+      l.length += static_cast<int>(copied);
+      l.too_long = l.too_long || count > room;
+      b->at += count;
+    }
+    advance(r);
+  }
+  l.text[l.length] = '\0';
+  if (r.c == '\n') {
+    r.line++;
+    advance(r);
+  }
+  return true;
+}
+
+// A part of a line: text[start .. start + length - 1].
+struct Field {
+  int start;
+  int length;
+};
+
+int skip_blanks(const Line& l, int at) {
+  while (at < l.length && is_blank(static_cast<unsigned char>(l.text[at]))) {
+    at++;
+  }
+  return at;
+}
+
+Field field_at(const Line& l, const int at) {
+  int end = at;
+  while (end < l.length && l.text[end] != ',' &&
+         !is_blank(static_cast<unsigned char>(l.text[end]))) {
+    end++;
+  }
+  return {at, end - at};
+}
+
+// Whether any part of the line between commas and blanks is a number.
+bool holds_number(const Line& l) {
+  for (int at = skip_blanks(l, 0); at < l.length;) {
+    const Field f = field_at(l, at);
+    double v = 0.0;
+    if (is_number(l.text + f.start, f.length, v)) {
+      return true;
+    }
+    at = skip_blanks(l, f.start + f.length + (f.length == 0 ? 1 : 0));
+  }
+  return false;
+}
+
+bool digits_only(const Line& l, const Field& f) {
+  for (int i = f.start; i < f.start + f.length; i++) {
+    if (std::isdigit(static_cast<unsigned char>(l.text[i])) == 0) {
+      return false;
+    }
+  }
+  return f.length > 0;
+}
+
+// Reports a field of the line that is not the number it should be.
+bool report_field(const Reader& r, const Line& l, const Field& f,
+                  const char* name, const int point) {
+  write_where(r, l.number);
+  std::fprintf(r.err, "expected %s of point %d, a number, but found ", name,
+               point);
+  const char* text = l.text + f.start;
+  quote(r.err, text, f.length, false);
+  if (holds(text, f.length, ';')) {
+    std::fputs(
+        "; numbers take a decimal point, and x and y are separated by a "
+        "comma or blanks",
+        r.err);
+  }
+  std::fputc('\n', r.err);
+  return false;
+}
+
+// Reads the point of a line that is not blank, a comment or the header.
+bool parse_point(const Reader& r, const Line& l, const int point, double& xi,
+                 double& yi) {
+  const int x_at = skip_blanks(l, 0);
+  const Field fx = field_at(l, x_at);
+  if (fx.length == 0) {
+    // The line starts with a comma.
+    return report_field(r, l, {x_at, 1}, "x", point);
+  }
+  if (!is_number(l.text + fx.start, fx.length, xi)) {
+    return report_field(r, l, fx, "x", point);
+  }
+  int at = skip_blanks(l, fx.start + fx.length);
+  const bool comma = at < l.length && l.text[at] == ',';
+  if (comma) {
+    at = skip_blanks(l, at + 1);
+  }
+  if (at == l.length) {
+    write_where(r, l.number);
+    std::fprintf(
+        r.err, "expected y of point %d, but found the end of the line%s\n",
+        point, comma ? "" : "; x and y are separated by a comma or blanks");
+    return false;
+  }
+  const Field fy = field_at(l, at);
+  if (fy.length == 0) {
+    return report_field(r, l, {at, 1}, "y", point);
+  }
+  if (!is_number(l.text + fy.start, fy.length, yi)) {
+    return report_field(r, l, fy, "y", point);
+  }
+  const int rest = skip_blanks(l, fy.start + fy.length);
+  if (rest < l.length) {
+    write_where(r, l.number);
+    std::fprintf(r.err,
+                 "expected the end of the line after point %d, but found ",
+                 point);
+    quote(r.err, l.text + rest, l.length - rest, false);
+    // "1,5 2,5": two halves of whole digits, and more with a comma.
+    if (comma && digits_only(l, fx) && digits_only(l, fy) &&
+        holds(l.text + rest, l.length - rest, ',')) {
+      std::fputs(
+          "; are these decimal commas? numbers take a decimal point "
+          "(1.5, not 1,5)",
+          r.err);
+    } else {
+      std::fputs("; a line holds one point, x and y", r.err);
+    }
+    std::fputc('\n', r.err);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read_points_only(Reader& r, const int capacity, double* x, double* y,
+                      int& n) {
+  Line l{};
+  bool header_possible = true;
+  n = 0;
+  while (read_line(r, l)) {
+    if (report_read_error(r)) {
+      return false;
+    }
+    const int first = skip_blanks(l, 0);
+    if (first == l.length && !l.too_long) {
+      continue;
+    }
+    if (l.text[first] == '#') {
+      continue;
+    }
+    if (l.too_long) {
+      write_where(r, l.number);
+      std::fprintf(r.err,
+                   "expected a point, but found a line of more than %d "
+                   "characters\n",
+                   kMaxLine);
+      return false;
+    }
+    if (header_possible) {
+      header_possible = false;
+      // A header names its columns; a first line that starts like a
+      // number is data, even when it cannot be read ("0;1").
+      const char c = l.text[first];
+      const bool starts_like_a_number =
+          std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '+' ||
+          c == '-' || c == '.';
+      if (!starts_like_a_number && !holds_number(l)) {
+        continue;
+      }
+    }
+    if (n == capacity) {
+      write_where(r, l.number);
+      std::fprintf(r.err,
+                   "point %d is one too many: at most %d points are "
+                   "accepted%s\n",
+                   n + 1, capacity, kLargerBuild);
+      return false;
+    }
+    if (!parse_point(r, l, n + 1, x[n], y[n])) {
+      return false;
+    }
+    n++;
+  }
+  return !report_read_error(r);
+}
+
+}  // namespace lsqpoly::reading
