@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "capture.hpp"
 #include "case_name.hpp"
 #include "fit.hpp"
+#include "format.hpp"
 #include "leastSquares.hpp"
 
 namespace lsqpoly {
@@ -520,12 +522,50 @@ TEST(WriteTerm, HigherPowersShowPowerAndSignedCoefficient) {
       {1, 2.0, "+ x^1*2.000000 "},
       {1, -2.0, "+ x^1*-2.000000 "},
       {3, -std::numeric_limits<double>::quiet_NaN(), "+ x^3*nan "},
+      {1, std::numeric_limits<double>::quiet_NaN(), "+ x^1*nan "},
       {5, -0.0, "+ x^5*-0.000000 "},
       {2, -std::numeric_limits<double>::infinity(), "+ x^2*-inf "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(captured([&](std::FILE* f) { write_term(f, c.i, c.c); }), c.text);
   }
+}
+
+// Every number both programs print: six decimals, or N significant
+// digits in scientific notation (1/3 = 0.333333333333333314829616256247...
+// in double), inf and nan spelled alike in both, a NaN's sign bit never
+// shown.
+TEST(NumberText, SixDecimalsOrSignificantDigits) {
+  for (const FormatCase& c : fixed_format_cases()) {
+    const numdemo::NumberText t = numdemo::number_text(c.value);
+    EXPECT_STREQ(t.text, c.text) << "value " << c.value;
+    EXPECT_EQ(t.length, static_cast<int>(std::strlen(c.text)));
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double value;
+    int digits;
+    const char* text;
+  } cases[] = {
+      {1.0 / 3.0, 1, "3e-01"},
+      {1.0 / 3.0, 2, "3.3e-01"},
+      {1.0 / 3.0, 17, "3.3333333333333331e-01"},
+      {-0.0, 3, "-0.00e+00"},
+      {2.5, 1, "2e+00"},  // an exact half, to the even digit
+      {inf, 5, "inf"},
+      {-inf, 2, "-inf"},
+      {-nan, 4, "nan"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(numdemo::number_text(c.value, c.digits).text, c.text)
+        << c.value << " with " << c.digits << " digits";
+  }
+  // The longest of all: -DBL_MAX in six decimals.
+  const numdemo::NumberText longest =
+      numdemo::number_text(-std::numeric_limits<double>::max());
+  EXPECT_EQ(longest.length, 317);
+  EXPECT_EQ(std::string(longest.text).substr(0, 5), "-1797");
 }
 
 // The routines check their sizes against the capacity where assertions are

@@ -60,16 +60,24 @@ grep -E '(warning|error):' build/tidy.log || true
 echo "== cppcheck"
 # unusedStructMember: the tests' case tables are read through GoogleTest's
 # GetParam(), which cppcheck does not follow.
+# A header alone would show its structs' members as unused: a subset is
+# checked through the .cpp files that include them.
 if ((${#files[@]} == 0)); then
   targets=(lsqpoly odestep common tests fuzz studies bench)
 else
-  targets=("${sources[@]}")
+  mapfile -t targets < <(for f in "${sources[@]}"; do
+      case $f in *.hpp) [ -f "${f%.hpp}.cpp" ] && echo "${f%.hpp}.cpp" ;; *) echo "$f" ;; esac
+    done | sort -u)
 fi
-cppcheck --enable=warning,style,performance,portability --std=c++20 \
-  --language=c++ --library=googletest --library=posix --inline-suppr \
-  --error-exitcode=1 --quiet --suppress=missingIncludeSystem \
-  --suppress='unusedStructMember:tests/*' -j "$jobs" \
-  -I lsqpoly -I odestep -I common -I tests -I studies "${targets[@]}" &&
-  echo "cppcheck: clean" || failed=1
+if ((${#targets[@]} == 0)); then
+  echo "cppcheck: no .cpp to check"
+else
+  cppcheck --enable=warning,style,performance,portability --std=c++20 \
+    --language=c++ --library=googletest --library=posix --inline-suppr \
+    --error-exitcode=1 --quiet --suppress=missingIncludeSystem \
+    --suppress='unusedStructMember:tests/*' -j "$jobs" \
+    -I lsqpoly -I odestep -I common -I tests -I studies "${targets[@]}" &&
+    echo "cppcheck: clean" || failed=1
+fi
 
 exit $failed

@@ -120,8 +120,25 @@ export TEST_QUIET_MS=60
 timeout=60
 start=$SECONDS
 
-mkdir -p "$src"
-tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$src"
+# The scratch copy takes the tree's files by their contents: a file that
+# differs is copied with the time of the copy, so that the build sees it
+# changed even when its own time is older than the objects (a checkout of
+# an older version, a copy that kept its time); a file gone from the tree
+# goes from the copy.
+stage=$work/stage
+rm -rf "$stage"
+mkdir -p "$stage" "$src"
+tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$stage"
+(cd "$stage" && find . -type f) | while IFS= read -r f; do
+  if ! cmp -s "$stage/$f" "$src/$f"; then
+    mkdir -p "$(dirname "$src/$f")"
+    cp "$stage/$f" "$src/$f"
+  fi
+done
+(cd "$src" && find . -type f) | while IFS= read -r f; do
+  [ -e "$stage/$f" ] || rm -f "$src/$f"
+done
+rm -rf "$stage"
 # A run that stopped before its last build left objects built from faults,
 # newer than the files the copy has just restored: those files are rebuilt.
 if [ -f "$work/planted" ]; then
