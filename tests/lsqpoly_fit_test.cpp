@@ -51,11 +51,12 @@ struct Refused {
   std::string text;  // what the stream took, when kept
 };
 
+constexpr int kExplainedPoints = 30000;
+
 Refused explain_into(const std::size_t budget, const int degree,
                      const bool keep = false) {
-  constexpr int kPoints = 30000;
   std::FILE* in = std::tmpfile();
-  for (int k = 0; k < kPoints; k++) {
+  for (int k = 0; k < kExplainedPoints; k++) {
     std::fprintf(in, "%d.25,%d.5\n", k, 3 * k + 1);
   }
   std::rewind(in);
@@ -90,6 +91,9 @@ Refused explain_into(const std::size_t budget, const int degree,
 // of residuals at the end, and at degree 10 before the 60 KB of the normal
 // equations and the inversion, of a fit that would be warned about.
 TEST(RunFit, ExplanationStopsAtTheFirstFailedWrite) {
+  if (kMaxPoints < kExplainedPoints || kMaxDegree < 10) {
+    GTEST_SKIP() << "needs a build that takes 30,000 points and degree 10";
+  }
   const Refused whole = explain_into(SIZE_MAX, 1, true);
   ASSERT_EQ(whole.status, 0);
   const std::size_t residuals = whole.text.find("The fit at each point:\n");
