@@ -37,6 +37,7 @@
 
 #include "doubleDouble.hpp"
 #include "leastSquares.hpp"
+#include "scaled.hpp"
 
 namespace lsqpoly {
 
@@ -72,41 +73,9 @@ struct ErrorBound {
   bool tiny_data;
 };
 
-// The double-double power sums of the data, with y multiplied by 2^t, and
-// what bounds their error.
-struct PowerSums {
-  DoubleDouble value[kSums]{};  // sum of x^p, p = 0 ... 2m
-  double error[kSums]{};        // |value - exact| <= error
-  DoubleDouble rhs[kOrder]{};   // sum of x^i y 2^t, i = 0 ... m
-  double rhs_error[kOrder]{};
-  double rhs_size[kOrder]{};  // sum of |x^i y 2^t|, enlarged
-  double tiny[kSums]{};       // error near underflow in value[p]
-  double rhs_tiny[kOrder]{};  // and in rhs[i]
-  bool tiny_data = false;     // see ErrorBound
-};
-
-// The normal equations scaled for the bound and for refinement: S A^ S and
-// S B^ 2^t, in double-double, with what bounds their error against S A* S
-// and S B* 2^t.
-struct ScaledSystem {
-  int shift = 0;           // t: y was multiplied by 2^t
-  double scale[kOrder]{};  // s_i, powers of two
-  DoubleDouble A[kOrder][kOrder]{};
-  double A_error[kOrder][kOrder]{};
-  DoubleDouble B[kOrder]{};
-  double B_error[kOrder]{};
-  double B_size[kOrder]{};  // the scaled sums of |x^i y|, enlarged
-  bool tiny_data = false;
-};
-
-// The bound's working storage, the caller's.
-struct BoundWork {
-  PowerSums sums{};
-  ScaledSystem system{};
-  CompensatedSum sum[kSums]{};
-  CompensatedSum rhs[kOrder]{};
-  double size[kSums]{};
-  double rhs_size[kOrder]{};
+// The bound's working storage, the caller's: the scaled system's, and the
+// bound's own.
+struct BoundWork : ScaledWork {
   MatrixT X{};         // the scaled inverse X~ of a double inverse
   double P[kOrder]{};  // the scaled unknowns S^-1 P 2^t
   double P_error[kOrder]{};
@@ -116,14 +85,6 @@ struct BoundWork {
   double w[kOrder]{};       // sum_j (|R~_ij| + its error)
   double g[kOrder]{};       // bound of |X~ r~*|_i
 };
-
-// Builds work.system, the scaled normal equations of the n points x[0..n-1],
-// y[0..n-1] with m1 coefficients (1 <= m1 <= kOrder), from their
-// double-double power sums. false when a power sum is not finite or a
-// diagonal entry is not a positive normal number, so that nothing can be
-// scaled.
-bool build_scaled_system(int n, int m1, const double* x, const double* y,
-                         BoundWork& work);
 
 // rho = ||I - X~ (S A S)||inf, enlarged to bound it for the exact system,
 // with X~ = X_hi (+ X_lo, when not null) an approximate inverse of the

@@ -10,6 +10,7 @@
 
 #include "bound.hpp"
 #include "leastSquares.hpp"
+#include "scaled.hpp"
 
 namespace lsqpoly {
 

@@ -1,0 +1,269 @@
+#include "scaled.hpp"
+
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+
+#include "rounding.hpp"
+
+namespace lsqpoly {
+
+namespace {
+
+using rounding::exponent_of;
+using rounding::finite;
+using rounding::kEta;
+using rounding::kNormal;
+using rounding::kTiny;
+using rounding::kUnderflow;
+using rounding::mul_up;
+using rounding::scaled;
+using rounding::scaled_up;
+using rounding::sum_error;
+using rounding::times_power;
+using rounding::tiny;
+using rounding::up;
+
+// Adds to s.tiny and s.rhs_tiny the error that underflow may cause in the
+// powers of xk and their products with yk, for a point whose powers or
+// products come near underflow, or whose yk lost bits when y was scaled
+// down (lost: by less than the smallest subnormal). Once a power is near
+// underflow, |xk| < 1 and every later power adds at most kUnderflow to its
+// error; its products with yk carry that error times |yk|, plus kUnderflow
+// of their own, plus the power times a lost yk's error.
+void underflow_errors(const double xk, const double yk, const int m1,
+                      const bool lost, PowerSums& s) {
+  const int top = 2 * (m1 - 1);
+  const SplitDouble xs = split(xk);
+  const SplitDouble ys = split(yk);
+  DoubleDouble power{1.0, 0.0};
+  double tiny_error = 0.0;
+  for (int p = 0; p <= top; p++) {
+    const SplitDouble ps = split(power.hi);
+    s.tiny[p] += tiny_error;
+    if (p < m1) {
+      const DoubleDouble term = multiply(ps, power.lo, ys);
+      s.rhs_tiny[p] +=
+          mul_up(tiny_error, std::fabs(yk)) +
+          (tiny(power.hi, yk, term.hi) ? kUnderflow : 0.0) +
+          (lost ? mul_up(std::fabs(power.hi) + tiny_error + std::fabs(power.lo),
+                         kEta)
+                : 0.0);
+    }
+    if (p < top) {
+      power = multiply(ps, power.lo, xs);
+      tiny_error += tiny(xk, xk, power.hi) ? kUnderflow : 0.0;
+    }
+  }
+}
+
+// What the points need beyond their sums: the factor 2^t for y, and where
+// a product of the method's own sums falls below the normal range.
+struct Shift {
+  double first;  // y 2^t = (y first) second
+  double second;
+  // A term x^i y 2^t below this was below normal unshifted (0 when that
+  // cannot be told, for a large shift down).
+  double tiny_term;
+  bool down;  // t < 0: y 2^t may lose bits below the normal range
+};
+
+// Adds the powers of the points k ... k + L - 1 and their products with
+// y 2^t to the sums of work, point by point in each sum.
+template <int L>
+void add_points(const int k, const int m1, const double* x, const double* y,
+                const Shift& shift, ScaledWork& work) {
+  CompensatedSum* sums = work.sum;
+  CompensatedSum* rhs = work.rhs;
+  double* size = work.size;
+  double* rhs_size = work.rhs_size;
+  const int top = 2 * (m1 - 1);
+  SplitDouble xs[L];
+  SplitDouble ys[L];
+  DoubleDouble power[L];
+  double last_term[L];  // x^m y 2^t
+  for (int l = 0; l < L; l++) {
+    const double yk = y[k + l] * shift.first * shift.second;
+    xs[l] = split(x[k + l]);
+    ys[l] = split(yk);
+    power[l] = {1.0, 0.0};
+    last_term[l] = yk;
+  }
+  for (int p = 0; p < m1; p++) {
+    SplitDouble ps[L];
+    DoubleDouble term[L];
+    for (int l = 0; l < L; l++) {
+      ps[l] = split(power[l].hi);
+      term[l] = multiply(ps[l], power[l].lo, ys[l]);
+    }
+    for (int l = 0; l < L; l++) {
+      sums[p].add(power[l]);
+      size[p] += std::fabs(power[l].hi);
+      rhs[p].add(term[l]);
+      rhs_size[p] += std::fabs(term[l].hi);
+      last_term[l] = term[l].hi;
+    }
+    if (p < top) {
+      for (int l = 0; l < L; l++) {
+        power[l] = multiply(ps[l], power[l].lo, xs[l]);
+      }
+    }
+  }
+  for (int p = m1; p <= top; p++) {
+    for (int l = 0; l < L; l++) {
+      sums[p].add(power[l]);
+      size[p] += std::fabs(power[l].hi);
+    }
+    if (p < top) {
+      for (int l = 0; l < L; l++) {
+        power[l] = multiply(split(power[l].hi), power[l].lo, xs[l]);
+      }
+    }
+  }
+  // |x^p| and |x^p y| are monotonic in p: the smallest are at the ends.
+  for (int l = 0; l < L; l++) {
+    const double xk = x[k + l];
+    const double yk = ys[l].value;
+    const double xtop = std::fabs(power[l].hi);
+    const double ytop = std::fabs(last_term[l]);
+    const bool lost = shift.down && y[k + l] != 0.0 && std::fabs(yk) < kNormal;
+    if ((xk != 0.0 && xtop < kTiny) ||
+        (yk != 0.0 && (std::fabs(yk) < kTiny || (xk != 0.0 && ytop < kTiny))) ||
+        lost) {
+      underflow_errors(xk, yk, m1, lost, work.sums);
+    }
+    if ((xk != 0.0 && xtop < kNormal) ||
+        (y[k + l] != 0.0 && std::fabs(y[k + l]) < kNormal) ||
+        (yk != 0.0 && xk != 0.0 && ytop < shift.tiny_term)) {
+      work.sums.tiny_data = true;
+    }
+  }
+}
+
+// The power t of two that brings the largest finite |y| to 1 or more when
+// it is below 1, or to below 2 when it is so large that its products with
+// powers of x might overflow; 0 otherwise.
+int shift_of(const int n, const double* y) {
+  constexpr double kLargeY = 0x1p100;
+  double largest = 0.0;
+  for (int k = 0; k < n; k++) {
+    const double v = std::fabs(y[k]);
+    largest = v > largest && v < HUGE_VAL ? v : largest;
+  }
+  if (largest >= kLargeY) {
+    return -exponent_of(largest);
+  }
+  if (largest == 0.0 || largest >= 1.0) {
+    return 0;
+  }
+  // The exponent of a subnormal counts its leading zero bits.
+  int e = 0;
+  double v = largest;
+  while (v < kNormal) {
+    v = v * 0x1p52;
+    e -= 52;
+  }
+  return -(e + exponent_of(v));
+}
+
+void power_sums(const int n, const int m1, const double* x, const double* y,
+                const int t, ScaledWork& work) {
+  PowerSums& s = work.sums;
+  CompensatedSum* sums = work.sum;
+  CompensatedSum* rhs = work.rhs;
+  double* size = work.size;
+  double* rhs_size = work.rhs_size;
+  const int top = 2 * (m1 - 1);
+  for (int p = 0; p <= top; p++) {
+    sums[p] = CompensatedSum{};
+    size[p] = 0.0;
+    s.tiny[p] = 0.0;
+  }
+  for (int i = 0; i < m1; i++) {
+    rhs[i] = CompensatedSum{};
+    rhs_size[i] = 0.0;
+    s.rhs_tiny[i] = 0.0;
+  }
+  s.tiny_data = false;
+  const int first = t > 1000 ? 1000 : t;
+  const Shift shift{times_power(1.0, first), times_power(1.0, t - first),
+                    t - 1022 >= -1074 ? times_power(1.0, t - 1022) : 0.0,
+                    t < 0};
+
+  // Four points at a time: their chains of products are independent, so
+  // they overlap in the processor, and each sum still takes its terms in
+  // the order of the points.
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    add_points<4>(k, m1, x, y, shift, work);
+  }
+  for (; k < n; k++) {
+    add_points<1>(k, m1, x, y, shift, work);
+  }
+
+  // |power.hi| is within 2u of the exact |x^p| (relative), and each sum of
+  // magnitudes takes n roundings.
+  for (int p = 0; p <= top; p++) {
+    s.value[p] = sums[p].value();
+    s.error[p] = sum_error(n, p, up(size[p], n + 2), s.tiny[p]);
+  }
+  for (int i = 0; i < m1; i++) {
+    s.rhs[i] = rhs[i].value();
+    s.rhs_size[i] = up(rhs_size[i], n + 2);
+    s.rhs_error[i] = sum_error(n, i + 1, s.rhs_size[i], s.rhs_tiny[i]);
+  }
+}
+
+}  // namespace
+
+bool build_scaled_system(const int n, const int m1, const double* x,
+                         const double* y, ScaledWork& work) {
+  assert(m1 >= 1 && m1 <= kOrder);
+  ScaledSystem& sys = work.system;
+  const PowerSums& s = work.sums;
+  sys.shift = shift_of(n, y);
+  power_sums(n, m1, x, y, sys.shift, work);
+  sys.tiny_data = s.tiny_data;
+  for (int p = 0; p <= 2 * (m1 - 1); p++) {
+    if (!finite(s.value[p]) || !std::isfinite(s.error[p])) {
+      return false;
+    }
+  }
+  int a[kOrder];  // s_i = 2^a_i
+  for (int i = 0; i < m1; i++) {
+    if (!finite(s.rhs[i]) || !std::isfinite(s.rhs_error[i])) {
+      return false;
+    }
+    const double diagonal = s.value[static_cast<std::ptrdiff_t>(2) * i].hi;
+    if (!std::isnormal(diagonal) || diagonal < 0.0) {
+      return false;
+    }
+    // The power of two within a factor of 2 of 1 / sqrt(diagonal).
+    a[i] = -(exponent_of(diagonal) / 2);
+    sys.scale[i] = times_power(1.0, a[i]);
+  }
+  for (int i = 0; i < m1; i++) {
+    for (int j = 0; j < m1; j++) {
+      // s_i s_j, a power of two from 2^-1022 to 2^1022: one exact factor.
+      const double f = sys.scale[i] * sys.scale[j];
+      const DoubleDouble& v = s.value[i + j];
+      const DoubleDouble scaled_v{v.hi * f, v.lo * f};
+      const double scaled_error = s.error[i + j] * f;
+      sys.A[i][j] = scaled_v;
+      // A scaling down may lose bits below the normal range.
+      const bool lost =
+          f < 1.0 && ((v.hi != 0.0 && std::fabs(scaled_v.hi) < kNormal) ||
+                      (v.lo != 0.0 && std::fabs(scaled_v.lo) < kNormal) ||
+                      (s.error[i + j] != 0.0 && scaled_error < kNormal));
+      sys.A_error[i][j] = scaled_error + (lost ? 3.0 * kEta : 0.0);
+    }
+    double error = 0.0;
+    sys.B[i] = {scaled(s.rhs[i].hi, a[i], error),
+                scaled(s.rhs[i].lo, a[i], error)};
+    sys.B_error[i] = scaled_up(s.rhs_error[i], a[i]) + error;
+    sys.B_size[i] = scaled_up(s.rhs_size[i], a[i]);
+  }
+  return true;
+}
+
+}  // namespace lsqpoly

@@ -1,0 +1,57 @@
+// The normal equations of the data, recomputed in double-double and scaled
+// so that their matrix has a diagonal near 1: what the verified bound and
+// the refinement both work on. See bound.hpp for why and how.
+#pragma once
+
+#include "doubleDouble.hpp"
+#include "leastSquares.hpp"
+
+namespace lsqpoly {
+
+// The double-double power sums of the data, with y multiplied by 2^t, and
+// what bounds their error.
+struct PowerSums {
+  DoubleDouble value[kSums]{};  // sum of x^p, p = 0 ... 2m
+  double error[kSums]{};        // |value - exact| <= error
+  DoubleDouble rhs[kOrder]{};   // sum of x^i y 2^t, i = 0 ... m
+  double rhs_error[kOrder]{};
+  double rhs_size[kOrder]{};  // sum of |x^i y 2^t|, enlarged
+  double tiny[kSums]{};       // error near underflow in value[p]
+  double rhs_tiny[kOrder]{};  // and in rhs[i]
+  bool tiny_data = false;     // see ErrorBound
+};
+
+// The normal equations scaled for the bound and for refinement: S A^ S and
+// S B^ 2^t, in double-double, with what bounds their error against S A* S
+// and S B* 2^t.
+struct ScaledSystem {
+  int shift = 0;           // t: y was multiplied by 2^t
+  double scale[kOrder]{};  // s_i, powers of two
+  DoubleDouble A[kOrder][kOrder]{};
+  double A_error[kOrder][kOrder]{};
+  DoubleDouble B[kOrder]{};
+  double B_error[kOrder]{};
+  double B_size[kOrder]{};  // the scaled sums of |x^i y|, enlarged
+  bool tiny_data = false;
+};
+
+// The working storage of the scaled system, the caller's: the system, the
+// power sums it is made of, and the compensated sums that make them.
+struct ScaledWork {
+  PowerSums sums{};
+  ScaledSystem system{};
+  CompensatedSum sum[kSums]{};
+  CompensatedSum rhs[kOrder]{};
+  double size[kSums]{};
+  double rhs_size[kOrder]{};
+};
+
+// Builds work.system, the scaled normal equations of the n points x[0..n-1],
+// y[0..n-1] with m1 coefficients (1 <= m1 <= kOrder), from their
+// double-double power sums. false when a power sum is not finite or a
+// diagonal entry is not a positive normal number, so that nothing can be
+// scaled.
+bool build_scaled_system(int n, int m1, const double* x, const double* y,
+                         ScaledWork& work);
+
+}  // namespace lsqpoly

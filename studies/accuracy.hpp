@@ -1,0 +1,82 @@
+// The lsqpoly accuracy study: each data set goes through lsqpoly's own
+// solve, and its coefficients and verdict are judged against the exact
+// least-squares solution of the same double data, in rational arithmetic
+// (GMP). The study's modes, one file each, share what is declared here.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <string>
+#include <vector>
+
+#include "leastSquares.hpp"
+#include "lsqpoly_random.hpp"
+#include "verdict.hpp"
+
+namespace accuracy {
+
+// The program's routines and types, for this tool.
+using namespace lsqpoly;  // NOLINT(google-build-using-namespace)
+
+using Rational = mpq_class;
+
+using RationalMatrix = std::vector<std::vector<Rational>>;
+
+// The exact least-squares coefficients of the double data; false when the
+// data do not determine them, or hold inf or nan.
+bool exact_coefficients(const DataSet& d, std::vector<Rational>& c);
+
+struct Result {
+  Solution s;
+  VectorT P;
+  bool determined;  // the data determine the coefficients exactly
+  std::vector<Rational> exact;
+  double error;  // relative coefficient error; -1 when not fitted
+  // Some coefficient error exceeds its bound, or the relative error the
+  // relative bound, for a bounded fit.
+  bool beyond_bound;
+  // A bound as the program prints it, rounded to two digits, lies below
+  // the exact error it bounds.
+  bool printed_below;
+};
+
+bool fitted(Outcome o);
+
+// Whether the bound v, printed as the program prints it, lies below the
+// exact error.
+bool printed_below(double v, const Rational& error);
+
+Result evaluate(const DataSet& d, bool refine = false);
+
+std::string scientific(double v);
+
+// The relative bound of a result, or -1 when there is none to show.
+double shown_bound(const Result& r);
+
+bool read_set(const std::string& path, const std::string& name, DataSet& d);
+
+// The name of an outcome, as the tables give it.
+const char* verdict(Outcome o);
+
+// The modes of the study: each writes its table to standard output and
+// returns the exit status.
+
+// The table of named data sets of the examples in dir.
+int table(const std::string& dir);
+
+// NIST's certified polynomial data sets in dir; with points, their relative
+// bounds and errors one a line, for the picture.
+int nist(const std::string& dir, bool points = false);
+
+// count random data sets of every kind, one line each, for the picture.
+int random_sets(int count);
+
+// count random data sets: a summary by kind; 1 when an error exceeds its
+// bound.
+int check(int count);
+
+// numpy.polyfit's coefficients for the random sets in path beside
+// lsqpoly's.
+int compare_numpy(const std::string& path);
+
+}  // namespace accuracy
