@@ -114,9 +114,10 @@ int run(int argc, char** argv) {
         if (*arg.value != '\0' && *end == '\0' && steps >= 1 &&
             steps <= odestep::kMaxSteps) {
           std::snprintf(message, sizeof message,
-                        "unexpected argument %s: for %ld steps, say "
+                        "unexpected argument %s: for %ld step%s, say "
                         "--steps %ld",
-                        numdemo::quoted(arg.value).text, steps, steps);
+                        numdemo::quoted(arg.value).text, steps,
+                        steps == 1 ? "" : "s", steps);
         } else {
           std::snprintf(message, sizeof message, "unexpected argument %s",
                         numdemo::quoted(arg.value).text);

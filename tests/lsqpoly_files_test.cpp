@@ -135,7 +135,35 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         // Two points of whole numbers on a line are no decimal commas when
         // the count is right.
-        FileCase{"TwoPointsALine", {}, "2\n0,1 1,3\n1\n", kLine, "", 0}),
+        FileCase{"TwoPointsALine", {}, "2\n0,1 1,3\n1\n", kLine, "", 0},
+        // The hint names the first line that held two points of whole
+        // numbers, not the first point's line nor the last such line.
+        FileCase{"DecimalCommasAfterAPoint",
+                 {},
+                 "3\n0.5,1\n1,5 2,5\n3,5 4,5\n1\n",
+                 "",
+                 "lsqpoly: {}:4: expected the degree, a whole number, but "
+                 "found \"3,5\"; this looks like a point: are the commas on "
+                 "line 3 decimal commas? numbers take a decimal point, and x "
+                 "and y are separated by one comma\n",
+                 1},
+        FileCase{"DecimalCommasFirstOfTwo",
+                 {},
+                 "4\n1,5 2,5\n0.5,1\n3,5 4,5\n",
+                 "",
+                 "lsqpoly: {}:4: expected the degree, a whole number, but "
+                 "found \"4,5\"; this looks like a point: are the commas on "
+                 "line 2 decimal commas? numbers take a decimal point, and x "
+                 "and y are separated by one comma\n",
+                 1},
+        // A number has one decimal point.
+        FileCase{"SecondDecimalPoint",
+                 {},
+                 "1\n1.2.3,4\n0\n",
+                 "",
+                 "lsqpoly: {}:2: expected x of point 1, a number, but found "
+                 "\"1.2.3\"\n",
+                 1}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,6 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"0;1\"; numbers take a decimal point, and x and y are "
                  "separated by a comma or blanks\n",
                  1},
+        // A first line that starts with a sign or a decimal point starts
+        // like a number: data, not a header, whatever follows.
         FileCase{"SignedWordIsData",
                  {"-d", "1"},
                  "-x,y\n0,1\n",
@@ -202,6 +232,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "lsqpoly: {}:1: expected x of point 1, a number, but found "
                  "\"-x\"\n",
                  1},
+        FileCase{"PlusWordIsData",
+                 {"-d", "1"},
+                 "+t,v\n0,1\n",
+                 "",
+                 "lsqpoly: {}:1: expected x of point 1, a number, but found "
+                 "\"+t\"\n",
+                 1},
+        FileCase{"PointWordIsData",
+                 {"-d", "1"},
+                 ".t,v\n0,1\n",
+                 "",
+                 "lsqpoly: {}:1: expected x of point 1, a number, but found "
+                 "\".t\"\n",
+                 1},
+        FileCase{"SecondDecimalPoint",
+                 {"-d", "1"},
+                 "0,1\n1.2.3,4\n",
+                 "",
+                 "lsqpoly: {}:2: expected x of point 2, a number, but found "
+                 "\"1.2.3\"\n",
+                 1},
+        // Words after y: one point a line, and blanks after it are no word.
+        FileCase{"TextAfterY",
+                 {"-d", "1"},
+                 "0,1 volts\n",
+                 "",
+                 "lsqpoly: {}:1: expected the end of the line after point 1, "
+                 "but found \"volts\"; a line holds one point, x and y\n",
+                 1},
+        FileCase{
+            "BlanksAfterY", {"-d", "1"}, "0,1\n1,3 \t\n2,5\n", kLine, "", 0},
         // Only the first line may be a header.
         FileCase{"WordAfterTheFirstLine",
                  {"-d", "1"},
