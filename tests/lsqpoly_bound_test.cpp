@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "doubleDouble.hpp"
 #include "leastSquares.hpp"
 #include "lsqpoly_solve.hpp"
+#include "scaled.hpp"
 #include "verdict.hpp"
 
 namespace lsqpoly {
@@ -248,6 +250,35 @@ TEST(BoundCause, DataLargeNextToTheFit) {
     EXPECT_GT(s.bound.data_ratio, side.low) << side.big;
     EXPECT_LT(s.bound.data_ratio, side.high) << side.big;
     EXPECT_EQ(s.bound.large_data, side.large) << side.big;
+  }
+}
+
+// Powers of x below 2^-968 may lose up to 2^-1021 each to underflow in
+// Dekker's products (x itself is exact, each later power one such product):
+// the error of the power sum of x^p allows (p - 1) 2^-1021 for every point,
+// so that n tiny points allow n times one. Their products with y = 0 are
+// exact zeros, which lose nothing: the right-hand side allows no error.
+TEST(ScaledSystemNearUnderflow, EveryTinyPointAddsItsAllowance) {
+  constexpr double kLoss = 0x1p-1021;
+  for (const int n : {1, 3, 6}) {
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; k++) {
+      x[static_cast<std::size_t>(k)] = 0x1p-600 * (k + 1);
+    }
+    const std::vector<double> ones(x.size(), 1.0);
+    const std::vector<double> zeros(x.size(), 0.0);
+    auto work = std::make_unique<BoundWork>();
+    build_scaled_system(n, 3, x.data(), ones.data(), *work);
+    EXPECT_TRUE(work->sums.tiny_data);
+    for (int p = 2; p <= 4; p++) {
+      EXPECT_GE(work->sums.error[p], (p - 1) * n * kLoss)
+          << "x^" << p << ", " << n << " points";
+    }
+    EXPECT_GE(work->sums.rhs_error[2], n * kLoss) << n << " points";
+    build_scaled_system(n, 3, x.data(), zeros.data(), *work);
+    for (int i = 0; i < 3; i++) {
+      EXPECT_EQ(work->sums.rhs_error[i], 0.0) << i << ", " << n << " points";
+    }
   }
 }
 

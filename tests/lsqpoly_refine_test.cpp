@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "case_name.hpp"
@@ -318,6 +320,91 @@ TEST(RefineObserved, EveryStepWithItsBound) {
   }
   // The last step's bound is the bound of the result.
   EXPECT_EQ(seen.relative.back(), f.s.bound.relative);
+}
+
+// x = 2503 ... 2506 on 1 + x + x^2: the double inverse contracts by 0.43
+// a step, too slowly to settle within the step limit: after its 10 steps
+// the correction is still above 2^-60 of the unknowns, and the refinement
+// stops there (it would settle at step 11). The result has a verified
+// bound that covers its distance from the exact solution, 1, 1, 1.
+TEST(RefineSteps, StopAtTheStepLimit) {
+  const Points p = on_ones(2503, 4, 2);
+  auto work = std::make_unique<FitWork>();
+  VectorT P{};
+  Solution s{};
+  std::vector<double> scratch(p.x.size());
+  solve_fit(4, 3, p.x.data(), p.y.data(), scratch.data(), *work, P, s,
+            nullptr, true);
+  EXPECT_EQ(work->refine.inverse, RefineInverse::kDouble);
+  EXPECT_GT(work->refine.double_contraction, 0.4);
+  EXPECT_EQ(work->refine.step, 10);
+  EXPECT_GT(work->refine.correction, 0x1p-60);
+  ASSERT_EQ(s.bound.status, BoundStatus::kBounded);
+  for (int i = 0; i < 3; i++) {
+    EXPECT_LE(std::fabs(P[i] - 1.0), s.bound.coefficient[i]) << i;
+  }
+  EXPECT_EQ(s.outcome, Outcome::kFit);
+}
+
+// The double-double inverse is Gauss-Jordan elimination with partial
+// pivoting, row for row as the textbook has it: at x = 3000 ... 3003 with
+// degree 2 (where the double inverse does not contract enough), the pivot
+// of a column is found in the last row, and the refinement's inverse is
+// the one computed here from the same scaled matrix.
+TEST(RefineInverseChoice, DoubleDoublePivotsOnEveryRow) {
+  const Points p = on_ones(3000, 4, 2);
+  auto work = std::make_unique<FitWork>();
+  VectorT P{};
+  Solution s{};
+  std::vector<double> scratch(p.x.size());
+  solve_fit(4, 3, p.x.data(), p.y.data(), scratch.data(), *work, P, s, nullptr,
+            true);
+  ASSERT_EQ(work->refine.inverse, RefineInverse::kDoubleDouble);
+  constexpr int n = 3;
+  DoubleDouble a[n][n];
+  DoubleDouble b[n][n];
+  for (int i = 0; i < n; i++) {
+    for (int j = 0; j < n; j++) {
+      a[i][j] = work->bound.system.A[i][j];
+      b[i][j] = {i == j ? 1.0 : 0.0, 0.0};
+    }
+  }
+  bool last_row_pivot = false;
+  for (int k = 0; k < n; k++) {
+    int best = k;
+    for (int i = k + 1; i < n; i++) {
+      if (std::fabs(a[i][k].hi) > std::fabs(a[best][k].hi)) {
+        best = i;
+      }
+    }
+    last_row_pivot = last_row_pivot || (best == n - 1 && k < n - 1);
+    for (int j = 0; j < n; j++) {
+      std::swap(a[k][j], a[best][j]);
+      std::swap(b[k][j], b[best][j]);
+    }
+    const DoubleDouble pivot = a[k][k];
+    for (int j = 0; j < n; j++) {
+      a[k][j] = divide(a[k][j], pivot);
+      b[k][j] = divide(b[k][j], pivot);
+    }
+    for (int i = 0; i < n; i++) {
+      if (i == k) {
+        continue;
+      }
+      const DoubleDouble f = negated(a[i][k]);
+      for (int j = 0; j < n; j++) {
+        a[i][j] = add(a[i][j], multiply(f, a[k][j]));
+        b[i][j] = add(b[i][j], multiply(f, b[k][j]));
+      }
+    }
+  }
+  EXPECT_TRUE(last_row_pivot);
+  for (int i = 0; i < n; i++) {
+    for (int j = 0; j < n; j++) {
+      EXPECT_EQ(work->refine.X_hi[i][j], b[i][j].hi) << i << ", " << j;
+      EXPECT_EQ(work->refine.X_lo[i][j], b[i][j].lo) << i << ", " << j;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
