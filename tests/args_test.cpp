@@ -235,13 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "lsqpoly: cannot open '--weird': No such file or "
                  "directory\n",
                  ""},
-        // Any number of arguments is taken, as many as the system passes.
+        // Any number of arguments is taken, as many as the system passes
+        // (a Windows command line holds 32,767 characters).
         ArgsCase{"LsqpolyManyArguments", kLsq,
-                 std::vector<std::string>(5000, "--explain"), 0,
+                 std::vector<std::string>(1000, "--explain"), 0,
                  "The data: 1 point (x, y) as read", "3.000000 "},
         ArgsCase{"LsqpolyManyArgumentsLastOneWrong", kLsq,
                  [] {
-                   std::vector<std::string> args(3000, "-d1");
+                   std::vector<std::string> args(1000, "-d1");
                    args.emplace_back("--nope");
                    return args;
                  }(),
@@ -413,11 +414,11 @@ INSTANTIATE_TEST_SUITE_P(
                  ode_refusal("--order cannot go with --explain"),
                  ""},
         ArgsCase{"OdestepManyArguments", kOde,
-                 std::vector<std::string>(5000, "--order"), 0,
+                 std::vector<std::string>(1000, "--order"), 0,
                  "The error y - exact at x = 8", "Runge_Kutta order"},
         ArgsCase{"OdestepManyArgumentsLastOneWrong", kOde,
                  [] {
-                   std::vector<std::string> args(3000, "--steps=7");
+                   std::vector<std::string> args(1000, "--steps=7");
                    args.emplace_back("8");
                    return args;
                  }(),
