@@ -333,8 +333,8 @@ TEST(RefineSteps, StopAtTheStepLimit) {
   VectorT P{};
   Solution s{};
   std::vector<double> scratch(p.x.size());
-  solve_fit(4, 3, p.x.data(), p.y.data(), scratch.data(), *work, P, s,
-            nullptr, true);
+  solve_fit(4, 3, p.x.data(), p.y.data(), scratch.data(), *work, P, s, nullptr,
+            true);
   EXPECT_EQ(work->refine.inverse, RefineInverse::kDouble);
   EXPECT_GT(work->refine.double_contraction, 0.4);
   EXPECT_EQ(work->refine.step, 10);

@@ -43,7 +43,8 @@ echo "== clang-format"
 clang-format --dry-run --Werror "${sources[@]}" || failed=1
 
 echo "== clang-tidy"
-: >build/tidy.log 2>/dev/null || { mkdir -p build; : >build/tidy.log; }
+mkdir -p build
+: >build/tidy.log
 # A file found clean is remembered by a digest of all it reads
 # (tools/lib/tidy.py), and not checked again until that changes.
 if ((${#programs[@]})); then
