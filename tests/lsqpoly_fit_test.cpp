@@ -41,7 +41,7 @@ ssize_t refuse(void* cookie, const char* data, const std::size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-// The explanation of 30,000 points (about 2 MB) fitted with the given
+// The explanation of 3,000 points (about 250 KB) fitted with the given
 // degree into a stream that refuses every write beyond budget bytes: the
 // status and the messages the run gave, and the writes refused.
 struct Refused {
@@ -51,7 +51,7 @@ struct Refused {
   std::string text;  // what the stream took, when kept
 };
 
-constexpr int kExplainedPoints = 30000;
+constexpr int kExplainedPoints = 3000;
 
 Refused explain_into(const std::size_t budget, const int degree,
                      const bool keep = false) {
@@ -92,7 +92,7 @@ Refused explain_into(const std::size_t budget, const int degree,
 // equations and the inversion, of a fit that would be warned about.
 TEST(RunFit, ExplanationStopsAtTheFirstFailedWrite) {
   if (kMaxPoints < kExplainedPoints || kMaxDegree < 10) {
-    GTEST_SKIP() << "needs a build that takes 30,000 points and degree 10";
+    GTEST_SKIP() << "needs a build that takes 3,000 points and degree 10";
   }
   const Refused whole = explain_into(SIZE_MAX, 1, true);
   ASSERT_EQ(whole.status, 0);

@@ -70,10 +70,14 @@ run() {
     echo "$status" >"$out/$b/$name.status"
   done
 }
+# The Windows build's runs, each a start of Wine, go on beside the Linux
+# builds' runs.
+run windows build/windows/lsqpoly/lsqpoly.exe build/windows/odestep/odestep.exe wine &
+windows_runs=$!
 for b in "${builds[@]}"; do
   run "$b" "build/$b/lsqpoly/lsqpoly" "build/$b/odestep/odestep" env
 done
-run windows build/windows/lsqpoly/lsqpoly.exe build/windows/odestep/odestep.exe wine
+wait "$windows_runs"
 find "$out/windows" -type f -exec perl -pi -e 's/\r\n/\n/g' {} +
 
 failed=0
@@ -96,16 +100,24 @@ echo "compare: ${#builds[@]} Linux builds, $((${#inputs[@]} + 1)) runs each ($co
 # build's own bound, may differ); 2: neither build can vouch for a result
 # (each failed the inversion or printed a fit without a bound); 1:
 # otherwise.
-within_bounds() {
+# bounds_of NAME: both builds' verdicts and bounds for run NAME, into
+# NAME.linux-bounds and NAME.windows-bounds, or NAME.no-bounds when one of
+# them fails.
+bounds_of() {
   local name=$1 f=${input_of[$1]} lin=$out/$1.linux-bounds win=$out/$1.windows-bounds
-  "build/${builds[0]}/studies/lsqpoly_bounds" <"$f" >"$lin" 2>/dev/null || return 1
+  "build/${builds[0]}/studies/lsqpoly_bounds" <"$f" >"$lin" 2>/dev/null || { touch "$out/$name.no-bounds"; return; }
   # Wine on a loaded machine now and then starts a program that writes
   # nothing; the verdict always has a line, so an empty one is tried again.
   local tries=0
   while :; do
-    wine build/windows/studies/lsqpoly_bounds.exe <"$f" 2>/dev/null | tr -d '\r' >"$win" || return 1
+    wine build/windows/studies/lsqpoly_bounds.exe <"$f" 2>/dev/null | tr -d '\r' >"$win" ||
+      { touch "$out/$name.no-bounds"; return; }
     [ ! -s "$win" ] && ((++tries < 3)) || break
   done
+}
+within_bounds() {
+  local name=$1 lin=$out/$1.linux-bounds win=$out/$1.windows-bounds
+  [ ! -f "$out/$name.no-bounds" ] || return 1
   cmp -s "$out/${builds[0]}/$name.status" "$out/windows/$name.status" || return 1
   case "$(head -n 1 "$lin") $(head -n 1 "$win")" in
     inversion-failed\ inversion-failed | inversion-failed\ unverified | \
@@ -135,6 +147,27 @@ within_bounds() {
 within=0
 unvouched=0
 windows_failed=0
+# The runs whose outputs differ, and their bounds, worked out several at a
+# time: each is two starts of a program, one of them under Wine.
+differing=()
+for f in "$out/${builds[0]}"/*.status; do
+  run_name=$(basename "${f%.*}")
+  for part in out err status; do
+    if ! cmp -s "$out/${builds[0]}/$run_name.$part" "$out/windows/$run_name.$part"; then
+      differing+=("$run_name")
+      break
+    fi
+  done
+done
+running=0
+for run_name in "${differing[@]}"; do
+  bounds_of "$run_name" &
+  if ((++running >= 2 * $(nproc))); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
 for f in "$out/${builds[0]}"/*.status "$out/${builds[0]}/odestep.out"; do
   run_name=$(basename "${f%.*}")
   same=yes

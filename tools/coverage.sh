@@ -10,6 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+# gcc writes the paths of the build into the coverage notes of each object,
+# which a compiler cache would hand to another clone.
+export CCACHE_DISABLE=1
 # Counts of an earlier run would add to this one's. The tests run one at a
 # time: programs that many tests start at once, or kill, could otherwise
 # leave a count file half written.

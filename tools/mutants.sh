@@ -263,7 +263,7 @@ study_for() {
   content=${content%x}
   cp -p "$path" "$work/original"
   printf '%s' "${content/"${entry_find[$entry]}"/"${entry_replace[$entry]}"}" >"$path"
-  if cmake --build "$bld" -j "$jobs" --target lsqpoly_accuracy >"$work/mutant.log" 2>&1; then
+  if CCACHE_DISABLE=1 cmake --build "$bld" -j "$jobs" --target lsqpoly_accuracy >"$work/mutant.log" 2>&1; then
     rm -f "$dir/studies/lsqpoly_accuracy"
     cp -p "$bld/studies/lsqpoly_accuracy" "$dir/studies/lsqpoly_accuracy"
     touch "$dir/study-ready"
@@ -360,8 +360,9 @@ try() {
   cp -p "$path" "$work/original"
   echo "$file" >>"$work/planted"
   printf '%s' "$mutated" >"$path"
+  # A fault's objects are of no later use: no compiler cache keeps them.
   # shellcheck disable=SC2086
-  if ! cmake --build "$bld" -j "$jobs" --target $targets >"$work/mutant.log" 2>&1; then
+  if ! CCACHE_DISABLE=1 cmake --build "$bld" -j "$jobs" --target $targets >"$work/mutant.log" 2>&1; then
     cp "$work/original" "$path"
     touch "$path"
     printf 'mutant %-40s does not compile\n' "${entry_where[$entry]}" >&2

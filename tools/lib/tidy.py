@@ -47,6 +47,9 @@ def main():
 
     def digest(entry):
         words = shlex.split(entry["command"])
+        # A compiler cache before the compiler changes nothing it reads.
+        if os.path.basename(words[0]) in ("ccache", "sccache", "distcc"):
+            words = words[1:]
         # The compiler and its flags, without the output and the source.
         flags = []
         skip = False
