@@ -288,6 +288,125 @@ INSTANTIATE_TEST_SUITE_P(
         ExplainCase{"Rejected", "2\n0,1\n", {}, {"The data"}}),
     CaseName());
 
+// The explanation with options: lines it holds, phrases it lacks, and an
+// ending some line of it has, for lines whose figures are the program's
+// own (the steps of a refinement).
+struct ExplainOptionCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;
+  std::vector<std::string> holds;
+  std::vector<std::string> lacks;
+  std::string ending;
+};
+
+void PrintTo(const ExplainOptionCase& c, std::ostream* os) { *os << c.name; }
+
+class LsqpolyExplainOptions : public testing::TestWithParam<ExplainOptionCase> {
+};
+
+TEST_P(LsqpolyExplainOptions, ShowsWhatTheOptionsDo) {
+  const ExplainOptionCase& c = GetParam();
+  const RunResult r = run_program(kLsqpoly, c.args, c.input);
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> lines = lines_of(r.out);
+  for (const std::string& line : c.holds) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+        << "missing: " << line;
+  }
+  for (const std::string& phrase : c.lacks) {
+    EXPECT_EQ(r.out.find(phrase), std::string::npos) << "present: " << phrase;
+  }
+  if (!c.ending.empty()) {
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [&c](const std::string& line) {
+                             return line.size() >= c.ending.size() &&
+                                    line.compare(line.size() - c.ending.size(),
+                                                 c.ending.size(),
+                                                 c.ending) == 0;
+                           }),
+              lines.end())
+        << "no line ends with: " << c.ending;
+  }
+}
+
+std::string points_on(const double first, const int degree) {
+  std::string text = "11\n";
+  char line[64];
+  for (int k = 0; k < 11; k++) {
+    const double x = first + k;
+    double y = 0;
+    double power = 1;
+    for (int i = 0; i <= degree; i++) {
+      y += power;
+      power *= x;
+    }
+    std::snprintf(line, sizeof line, "%.17g,%.17g\n", x, y);
+    text += line;
+  }
+  return text + std::to_string(degree) + "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LsqpolyExplainOptions,
+    testing::Values(
+        // max |y| = 5e-5 = 1.6384 2^-15: y is taken times 2^15 to reach 1.
+        ExplainOptionCase{"RefineShiftsTinyY",
+                          {"--explain", "--refine"},
+                          "3\n0,1e-5\n1,3e-5\n2,5e-5\n1\n",
+                          {"  and y is taken times 2^15, which keeps every "
+                           "digit."},
+                          {},
+                          ""},
+        // max |y| = 5e40 = 1.148 2^135, beyond 2^100, where products with
+        // powers of x might overflow: y is taken times 2^-135.
+        ExplainOptionCase{"RefineShiftsHugeY",
+                          {"--explain", "--refine"},
+                          "3\n0,1e40\n1,3e40\n2,5e40\n1\n",
+                          {"  and y is taken times 2^-135, which keeps every "
+                           "digit."},
+                          {},
+                          ""},
+        // max |y| = 5 is at least 1: no shift, and no line about one.
+        ExplainOptionCase{"RefineKeepsY",
+                          {"--explain", "--refine"},
+                          "3\n0,1\n1,3\n2,5\n1\n",
+                          {},
+                          {"y is taken times"},
+                          ""},
+        // Degree 4 at 1000 ... 1010: steps whose bound cannot be
+        // established say so.
+        ExplainOptionCase{"RefineStepsWithoutABound",
+                          {"--explain", "--refine"},
+                          points_on(1000, 4),
+                          {},
+                          {},
+                          "  none"},
+        // Degree 4 at 1e8 ... 1e8 + 10: the scaled matrix's condition is
+        // beyond double-double, and no step is taken.
+        ExplainOptionCase{"RefineWithoutAnInverse",
+                          {"--explain", "--refine"},
+                          points_on(1e8, 4),
+                          {"  No inverse of S A S can be made, even in "
+                           "double-double: the fit is",
+                           "  not refined."},
+                          {"  step  largest |r(i)|"},
+                          ""},
+        // Degree 0: V is a column of ones and A = (4), A^-1 = (1/4):
+        // kappa(V) = kappa(A) = 1, and nothing is lost.
+        ExplainOptionCase{"ConditionOne",
+                          {"--explain"},
+                          "4\n0,2\n1,3\n2,2\n3,3\n0\n",
+                          {"  kappa(V) = 1, from a QR factorization of V",
+                           "  kappa(A) = ||A|| ||A^-1|| = 1, and kappa(V)^2 = "
+                           "1",
+                           "Through A the fit may lose 0.0 of the 16 digits "
+                           "of a double; by a QR",
+                           "factorization of V itself it would lose 0.0."},
+                          {},
+                          ""}),
+    CaseName());
+
 // Whole explanations of the rarer courses, frozen in
 // tests/expected/explain/NAME.txt (standard error in NAME.err) for the
 // input NAME.in, each read through by hand once for what it shows:
