@@ -380,6 +380,25 @@ TEST_F(OdestepPaged, NarrowScreenCountsWrappedRows) {
   EXPECT_GT(pages, 40);
 }
 
+// A terminal of one row is believed, not taken for one of no size: each
+// page is a line, so that nothing scrolls by unseen there either.
+TEST_F(OdestepPaged, OneRowTerminalShowsALineAPage) {
+  Child c(kOdestep, {"--steps", "1"}, "", true, "", -1,
+          kTerminalInput | kTerminalOutput, "", 1);
+  std::string text;
+  for (Page page = next_page(c); !page.prompt.empty(); page = next_page(c)) {
+    EXPECT_LE(lines(page.text), 1U) << page.text;
+    text += page.text;
+    c.send("\n");
+    if (page.prompt == "Press Enter to end ") {
+      break;
+    }
+  }
+  c.finish();
+  // Four tables of a blank line, a title and one row.
+  EXPECT_EQ(lines(text), 12U);
+}
+
 // A window made smaller during a pause: the next page fits the new size.
 TEST_F(OdestepPaged, ResizedWindowPagesAtItsNewSize) {
   Child c(kOdestep, {}, "", true, "", -1, kTerminalInput | kTerminalOutput, "",
