@@ -119,6 +119,106 @@ export TEST_PATIENCE_MS=3000
 export TEST_QUIET_MS=60
 timeout=60
 start=$SECONDS
+killed=0
+survived=0
+equivalent=0
+broken=0
+declare -A entry_file entry_find entry_replace entry_reason entry_state entry_where entry_key
+
+entry=0
+file=""
+find=""
+replace=""
+reason=""
+where=""
+have_find=0
+have_replace=0
+flush() {
+  if ((have_find)); then
+    if ((have_replace)); then
+      entry_where[$entry]=$where
+      entry_file[$entry]=$file
+      entry_find[$entry]=$find
+      entry_replace[$entry]=$replace
+      entry_reason[$entry]=$reason
+    else
+      echo "mutants: $where has no + line" >&2
+      broken=$((broken + 1))
+    fi
+  fi
+  have_find=0
+  have_replace=0
+  reason=""
+}
+nl=$'\n'
+for list in "${lists[@]}"; do
+  file=$(list_source "$list")
+  n=0
+  while IFS= read -r line || [ -n "$line" ]; do
+    n=$((n + 1))
+    case $line in
+      '- '*)
+        flush
+        entry=$((entry + 1))
+        where=$list:$n
+        find=${line#- }
+        find=${find//<NL>/$nl}
+        have_find=1
+        ;;
+      '+'*)
+        replace=${line#+}
+        replace=${replace# }
+        replace=${replace//<NL>/$nl}
+        have_replace=1
+        ;;
+      '= '*) reason=${line#= } ;;
+      '#'* | '') ;;
+      *)
+        echo "mutants: cannot read $list:$n: $line" >&2
+        broken=$((broken + 1))
+        ;;
+    esac
+  done <"$list"
+  flush
+done
+
+# A fault's verdict is remembered once it was killed, under the user's
+# cache folder, by a digest of the fault and of every file of the tree
+# that the builds and the tests read (all but the notes and the lists):
+# the same fault in the same tree is killed by the same test, so a run of
+# the tree as it was already tested here plants none of its faults again.
+# A survivor, a broken entry and a marked one are never remembered.
+remembered_dir=${XDG_CACHE_HOME:-$HOME/.cache}/numdemo/mutants
+mkdir -p "$remembered_dir"
+tree=$({ git ls-files --cached --others --exclude-standard; } | sort -u |
+  grep -vE '(\.md$|^docs/|^tools/mutants/)' | while IFS= read -r f; do
+    [ -f "$f" ] && printf '%s %s\n' "$(sha256sum <"$f" | cut -c1-64)" "$f"
+  done | sha256sum | cut -c1-64)
+remembered=0
+to_test=0
+for ((e = 1; e <= entry; e++)); do
+  entry_key[$e]=$(printf '%s\0%s\0%s\0%s' "$tree" "${entry_file[$e]}" \
+    "${entry_find[$e]}" "${entry_replace[$e]}" | sha256sum | cut -c1-64)
+  if [ -z "${entry_reason[$e]}" ] && [ -f "$remembered_dir/${entry_key[$e]}" ]; then
+    entry_state[$e]=remembered
+    remembered=$((remembered + 1))
+  elif [ -z "${entry_reason[$e]}" ] || [ "${MUTANTS_MARKED:-}" = test ]; then
+    to_test=$((to_test + 1))
+  fi
+done
+# Nothing to plant: the snippets are still matched, and the verdicts told.
+if ((to_test == 0)); then
+  tools/mutants.sh --match "${lists[@]}" >/dev/null || { tools/mutants.sh --match "${lists[@]}"; exit 1; }
+  for ((e = 1; e <= entry; e++)); do
+    if [ "${entry_state[$e]:-}" = remembered ]; then
+      printf 'mutant %-40s %s (remembered)\n' "${entry_where[$e]}" "$(cat "$remembered_dir/${entry_key[$e]}")"
+    else
+      printf 'mutant %-40s not tested, as marked: %s\n' "${entry_where[$e]}" "${entry_reason[$e]}"
+    fi
+  done
+  echo "mutants: $entry from ${#lists[@]} lists, each killed in this same tree before or marked: $remembered killed, $((entry - remembered)) marked as unable to change behaviour, 0 surviving, 0 entries broken"
+  exit 0
+fi
 
 # The scratch copy takes the tree's files by their contents: a file that
 # differs is copied with the time of the copy, so that the build sees it
@@ -245,14 +345,9 @@ baseline_passed() {
   rm -rf "$runs/baseline"
 }
 
-killed=0
-survived=0
-equivalent=0
-broken=0
 count=0
 running=0  # snapshots under test
 # What each entry is, for the report once its tests have run.
-declare -A entry_file entry_find entry_replace entry_reason entry_state entry_where
 
 # study_for ENTRY: plants the fault of ENTRY again, builds the study's
 # program alone, restores the file and runs the study in the snapshot.
@@ -292,7 +387,11 @@ report() {
       survived=$((survived + 1))
     fi
   else
-    [ -z "$reason" ] || verdict="$verdict (marked as unable to change behaviour: check the reason)"
+    if [ -n "$reason" ]; then
+      verdict="$verdict (marked as unable to change behaviour: check the reason)"
+    else
+      echo "$verdict" >"$remembered_dir/${entry_key[$entry]}"
+    fi
     killed=$((killed + 1))
   fi
   printf 'mutant %-40s %s\n' "${entry_where[$entry]}" "$verdict"
@@ -307,6 +406,12 @@ report_done() {
   while ((next_report <= count)); do
     case ${entry_state[$next_report]:-} in
       broken | reported) ;;
+      remembered)
+        printf 'mutant %-40s %s (remembered)\n' "${entry_where[$next_report]}" \
+          "$(cat "$remembered_dir/${entry_key[$next_report]}")"
+        killed=$((killed + 1))
+        entry_state[$next_report]=reported
+        ;;
       marked)
         printf 'mutant %-40s not tested, as marked: %s\n' \
           "${entry_where[$next_report]}" "${entry_reason[$next_report]}"
@@ -393,58 +498,12 @@ try() {
   running=$((running + 1))
 }
 
-entry=0
-file=""
-find=""
-replace=""
-reason=""
-where=""
-have_find=0
-have_replace=0
-flush() {
-  if ((have_find)); then
-    if ((have_replace)); then
-      entry_where[$entry]=$where
-      try "$entry" "$file" "$find" "$replace" "$reason"
-    else
-      echo "mutants: $where has no + line" >&2
-      broken=$((broken + 1))
-    fi
-  fi
-  have_find=0
-  have_replace=0
-  reason=""
-}
-nl=$'\n'
-for list in "${lists[@]}"; do
-  file=$(list_source "$list")
-  n=0
-  while IFS= read -r line || [ -n "$line" ]; do
-    n=$((n + 1))
-    case $line in
-      '- '*)
-        flush
-        entry=$((entry + 1))
-        where=$list:$n
-        find=${line#- }
-        find=${find//<NL>/$nl}
-        have_find=1
-        ;;
-      '+'*)
-        replace=${line#+}
-        replace=${replace# }
-        replace=${replace//<NL>/$nl}
-        have_replace=1
-        ;;
-      '= '*) reason=${line#= } ;;
-      '#'* | '') ;;
-      *)
-        echo "mutants: cannot read $list:$n: $line" >&2
-        broken=$((broken + 1))
-        ;;
-    esac
-  done <"$list"
-  flush
+# Every entry not remembered nor marked: planted, built and tested.
+for ((e = 1; e <= entry; e++)); do
+  case ${entry_state[$e]:-} in
+    remembered | broken) count=$e ;;
+    *) try "$e" "${entry_file[$e]}" "${entry_find[$e]}" "${entry_replace[$e]}" "${entry_reason[$e]}" ;;
+  esac
 done
 wait
 baseline_passed || { echo "mutants: the check without a fault did not finish" >&2; exit 1; }
@@ -452,5 +511,5 @@ report_done
 # Leave the scratch build as the tree is.
 cmake --build "$bld" -j "$jobs" >/dev/null 2>&1 && rm -f "$work/planted"
 
-echo "mutants: $entry planted from ${#lists[@]} lists in $((SECONDS - start)) s ($parallel tested at once): $killed killed, $equivalent marked as unable to change behaviour, $survived surviving, $broken entries broken"
+echo "mutants: $entry planted from ${#lists[@]} lists in $((SECONDS - start)) s ($parallel tested at once; $remembered remembered): $killed killed, $equivalent marked as unable to change behaviour, $survived surviving, $broken entries broken"
 [ "$survived" -eq 0 ] && [ "$broken" -eq 0 ]
