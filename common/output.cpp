@@ -26,6 +26,21 @@ void write_whole_lines(std::FILE* f) {
 #endif
 }
 
+bool note_write_error(WriteError& error, std::FILE* out) {
+  if (error.first == 0 && std::ferror(out) != 0) {
+    error.first = errno != 0 ? errno : EIO;
+  }
+  return error.first != 0;
+}
+
+bool output_written(std::FILE* out, std::FILE* err, const char* program,
+                    const char* what, const WriteError& error) {
+  if (error.first != 0) {
+    errno = error.first;
+  }
+  return output_written(out, err, program, what);
+}
+
 int exit_status(std::FILE* err, const int status) {
   const bool lost = std::fflush(err) != 0 || std::ferror(err) != 0;
   return lost && status == 0 ? 1 : status;

@@ -6,6 +6,18 @@
 
 namespace numdemo {
 
+// The first failed write to a stream, kept beside it: a C library may
+// report a write's failure only at a later flush, and reads and arithmetic
+// in between may set errno again.
+struct WriteError {
+  int first = 0;  // the errno of the first failed write; 0 while none has
+};
+
+// Notes in error the errno of a failed write to out (EIO when errno says
+// nothing), unless one is noted already; true once a write to out has
+// failed.
+bool note_write_error(WriteError& error, std::FILE* out);
+
 // Flushes out and checks its error flag. A failed write is reported as one
 // line "PROGRAM: cannot write WHAT: REASON" on err, REASON from errno
 // (which the caller clears before its first write, since a C library may
@@ -13,6 +25,11 @@ namespace numdemo {
 // everything written reached out.
 bool output_written(std::FILE* out, std::FILE* err, const char* program,
                     const char* what);
+
+// output_written, the reason taken from error when a failed write was
+// noted there.
+bool output_written(std::FILE* out, std::FILE* err, const char* program,
+                    const char* what, const WriteError& error);
 
 // Makes the messages to f (standard error) go out a whole line at a time,
 // each line in one write, so that programs sharing a log do not mangle each

@@ -28,16 +28,14 @@ namespace {
 
 // Keeps the errno of the first failed write to out.
 void note_failure(Explanation& e) {
-  if (e.write_errno == 0 && std::ferror(e.out) != 0) {
-    e.write_errno = errno != 0 ? errno : EIO;
-  }
+  numdemo::note_write_error(e.write_error, e.out);
 }
 
 void observe_stage(void* context, const FitStage stage, const FitWork& work,
                    const Solution& s) {
   Explanation& e = *static_cast<Explanation*>(context);
   // After a failed write nothing more is formatted: the run reports it.
-  if (e.write_errno != 0) {
+  if (e.write_error.first != 0) {
     return;
   }
   const Trace t{e.out, e.m1};
@@ -79,7 +77,7 @@ void observe_stage(void* context, const FitStage stage, const FitWork& work,
 void observe_inversion(void* context, const InverseStep& step, const MatrixT& a,
                        const MatrixT& b) {
   Explanation& e = *static_cast<Explanation*>(context);
-  if (e.write_errno != 0) {
+  if (e.write_error.first != 0) {
     return;
   }
   observe_step(Trace{e.out, e.m1}, step, a, b);
@@ -116,12 +114,12 @@ FitObserver explanation_observer(Explanation& e) {
 void write_conclusion(Explanation& e, const VectorT& P, const Solution& s) {
   assert(e.m1 >= 1 && e.m1 <= kOrder);
   note_failure(e);
-  if (e.write_errno != 0) {
+  if (e.write_error.first != 0) {
     return;
   }
   write_trust(e.out, e.m1, P, s);
   note_failure(e);
-  if (e.write_errno == 0) {
+  if (e.write_error.first == 0) {
     write_residuals(e, P);
   }
   note_failure(e);

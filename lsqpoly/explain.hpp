@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "leastSquares.hpp"
+#include "output.hpp"
 #include "verdict.hpp"
 
 namespace lsqpoly {
@@ -25,9 +26,8 @@ struct Explanation {
   int m1;
   const double* x;
   const double* y;
-  // The errno of the first write to out that failed, 0 while none has:
-  // arithmetic after it may set errno again.
-  int write_errno;
+  // The first write to out that failed.
+  numdemo::WriteError write_error;
   // The fit is refined: its steps are shown too.
   bool refine;
 };

@@ -143,10 +143,8 @@ void write_warning(std::FILE* errout, const Solution& s, const bool refine) {
 // reported with the errno of the explanation's first failed write when it
 // has one.
 bool written(const Explanation& e, std::FILE* errout) {
-  if (e.write_errno != 0) {
-    errno = e.write_errno;
-  }
-  return numdemo::output_written(e.out, errout, "lsqpoly", "the result");
+  return numdemo::output_written(e.out, errout, "lsqpoly", "the result",
+                                 e.write_error);
 }
 
 // Writes the coefficients, each as write_term writes it with the given
@@ -214,7 +212,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   // keeps the errno of its first failed write, which later arithmetic
   // might overwrite.
   errno = 0;
-  Explanation e{out, n, m1, x, y, 0, options.refine};
+  Explanation e{out, n, m1, x, y, {}, options.refine};
   const FitObserver observer = explanation_observer(e);
   solve_fit(n, m1, x, y, storage.scratch, storage.work, P, s,
             options.explain ? &observer : nullptr, options.refine);
@@ -235,7 +233,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   }
   if (options.explain) {
     write_conclusion(e, P, s);
-    if (e.write_errno != 0) {
+    if (e.write_error.first != 0) {
       return written(e, errout) ? 0 : 1;
     }
   }

@@ -112,8 +112,9 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
     } else {
       write_table(pager, n, x, y, stage.title, prompt);
     }
-    // The pauses keep errno as the writes left it.
-    if (!numdemo::output_written(out, err, "odestep", "the tables")) {
+    // The pauses note why a write failed before they read.
+    if (!numdemo::output_written(out, err, "odestep", "the tables",
+                                 pager.write_error)) {
       return 1;
     }
     if (pager.quit) {

@@ -49,7 +49,8 @@ Pager make_pager(std::FILE* out, std::FILE* in, std::FILE* prompt_out,
           pages ? console.rows : 0,
           std::max(console.columns, 1),
           0,
-          false};
+          false,
+          {}};
 }
 
 bool paging(const Pager& p) { return p.rows > 0; }
@@ -64,7 +65,7 @@ bool pause(Pager& p, const char* prompt) {
   }
   std::fflush(p.out);
   // The pause's read must not hide why a write failed.
-  const int write_errno = errno;
+  numdemo::note_write_error(p.write_error, p.out);
   if (p.prompt_out != nullptr) {
     std::fputs(prompt, p.prompt_out);
     std::fflush(p.prompt_out);
@@ -80,7 +81,6 @@ bool pause(Pager& p, const char* prompt) {
     p.rows = size.rows;
     p.columns = size.columns;
   }
-  errno = write_errno;
   return !p.quit;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "console.hpp"
+#include "output.hpp"
 
 namespace odestep {
 
@@ -19,11 +20,12 @@ namespace odestep {
 struct Pager {
   std::FILE* out;
   std::FILE* in;
-  std::FILE* prompt_out;  // where prompts go; null for none
-  int rows;               // rows of the screen; 0: no paging
-  int columns;            // and its columns
-  int written;            // rows written since the last pause
-  bool quit;              // q was typed
+  std::FILE* prompt_out;            // where prompts go; null for none
+  int rows;                         // rows of the screen; 0: no paging
+  int columns;                      // and its columns
+  int written;                      // rows written since the last pause
+  bool quit;                        // q was typed
+  numdemo::WriteError write_error;  // the first failed write to out
 };
 
 // The longest prompt a run writes: a page holds what leaves room for it.
@@ -50,10 +52,10 @@ __attribute__((format(printf, 2, 3)))
 // A printf-style list, so that the text is formatted by the C library.
 bool say(Pager& p, const char* format, ...);  // NOLINT(cert-dcl50-cpp)
 
-// A pause: flushes out, writes prompt (no line end) when the pager
-// prompts, and reads one character, or a whole line when it prompts; a line
-// end follows the prompt when the read meets the end of input. errno is
-// left as the writes left it. false once q has ended the run.
+// A pause: flushes out (a failed write is noted in p.write_error), writes
+// prompt (no line end) when the pager prompts, and reads one character, or
+// a whole line when it prompts; a line end follows the prompt when the read
+// meets the end of input. false once q has ended the run.
 bool pause(Pager& p, const char* prompt);
 
 // Writes a line end, the line "--- title ---" and the rows "x y" of entries
