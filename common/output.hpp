@@ -10,7 +10,7 @@ namespace numdemo {
 // report a write's failure only at a later flush, and reads and arithmetic
 // in between may set errno again.
 struct WriteError {
-  int first = 0;  // the errno of the first failed write; 0 while none has
+  int first;  // the errno of the first failed write; 0 while none has
 };
 
 // Notes in error the errno of a failed write to out (EIO when errno says
