@@ -5,14 +5,15 @@
 
 Each FILE (absolute, as the database names it) is checked with the flags
 the database gives it. A file that clang-tidy finds clean is remembered by
-a digest of what clang-tidy reads: the file preprocessed with its flags
-(every header it includes, so a change to any of them is seen), the flags
-themselves, .clang-tidy and clang-tidy's version, all with the source
-folder's path replaced, so that another clone of the same sources finds
-its verdict. A remembered file is not checked again. The verdicts live in
-$XDG_CACHE_HOME/numdemo/clang-tidy (~/.cache/... by default); only clean
-verdicts are kept, so a finding is always reported again. Findings go to
-LOG (default build/tidy.log); the exit status is 1 when any file has one.
+a digest of what clang-tidy reads: the file preprocessed with its flags and
+its comments (every header it includes, so that a change to any of them is
+seen, a NOLINT comment's too), the flags themselves, .clang-tidy and
+clang-tidy's version, all with the source folder's path replaced, so that
+another clone of the same sources finds its verdict. A remembered file is
+not checked again. The verdicts live in $XDG_CACHE_HOME/numdemo/clang-tidy
+(~/.cache/... by default); only clean verdicts are kept, so a finding is
+always reported again. Findings go to LOG (default build/tidy.log); the
+exit status is 1 when any file has one.
 """
 
 import argparse
@@ -61,7 +62,7 @@ def main():
                 skip = True
                 continue
             flags.append(w)
-        pre = subprocess.run([words[0], *flags, "-E", "-P", entry["file"]],
+        pre = subprocess.run([words[0], *flags, "-E", "-P", "-C", entry["file"]],
                              cwd=entry["directory"], capture_output=True, check=False)
         if pre.returncode != 0:
             return None
