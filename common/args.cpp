@@ -217,23 +217,31 @@ void write_option_list(std::FILE* out, const OptionTable& options) {
   }
 }
 
+namespace {
+
+// The status of a text written to standard output: 0, or 1 after the failed
+// write is reported.
+int status_of_text(const Usage& usage) {
+  return output_written(stdout, stderr, usage.program, "to standard output")
+             ? 0
+             : 1;
+}
+
+}  // namespace
+
 int print_help(const Usage& usage, const char* head, const OptionTable& options,
                const char* tail) {
   errno = 0;
   std::fputs(head, stdout);
   write_option_list(stdout, options);
   std::fputs(tail, stdout);
-  return output_written(stdout, stderr, usage.program, "to standard output")
-             ? 0
-             : 1;
+  return status_of_text(usage);
 }
 
 int print_text(const Usage& usage, const char* text) {
   errno = 0;
   std::fputs(text, stdout);
-  return output_written(stdout, stderr, usage.program, "to standard output")
-             ? 0
-             : 1;
+  return status_of_text(usage);
 }
 
 }  // namespace numdemo

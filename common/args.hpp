@@ -60,6 +60,26 @@ int next_argument(int argc, char* const* argv, const OptionTable& options,
                   ArgCursor& at, Argument& arg, const Usage& usage,
                   std::FILE* err);
 
+// Reads every argument with next_argument and gives each to take, a
+// callable taking the Argument, which returns false after reporting why the
+// program cannot use it: true when every argument was read and taken.
+template <typename Take>
+bool read_arguments(const int argc, char* const* argv,
+                    const OptionTable& options, const Usage& usage,
+                    std::FILE* err, Take take) {
+  ArgCursor at;
+  Argument arg{};
+  for (;;) {
+    const int read = next_argument(argc, argv, options, at, arg, usage, err);
+    if (read == 0) {
+      return true;
+    }
+    if (read < 0 || !take(arg)) {
+      return false;
+    }
+  }
+}
+
 // Writes the option list of the help to out: a line for each listed row,
 // "  -l, --name VALUE  help" (the letter column only when a listed row has
 // a letter), the help in one column after the longest name, its further

@@ -20,11 +20,6 @@ NumberText number_text(const double v, const int digits) {
   return t;
 }
 
-void write_number(std::FILE* out, const double v, const int digits) {
-  const NumberText t = number_text(v, digits);
-  std::fwrite(t.text, 1, static_cast<std::size_t>(t.length), out);
-}
-
 int format_numbers(char* buf, const int size, const double x, const double y) {
   const auto n = static_cast<std::size_t>(size);
   // One call to the C library for the common row: each parses its format.

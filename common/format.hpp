@@ -28,9 +28,6 @@ NumberText number_text(double v, int digits = 0);
 // numbers may then format them in one call.
 inline bool printf_spells(const double v) { return v == v; }
 
-// Writes number_text(v, digits) to out.
-void write_number(std::FILE* out, double v, int digits = 0);
-
 // Writes into buf (of size bytes, at least 2 kNumberChars + 2) the row
 // "x y" and a line end, both numbers with six decimals as number_text
 // writes them; returns its length.

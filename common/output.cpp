@@ -26,11 +26,10 @@ void write_whole_lines(std::FILE* f) {
 #endif
 }
 
-bool note_write_error(WriteError& error, std::FILE* out) {
+void note_write_error(WriteError& error, std::FILE* out) {
   if (error.first == 0 && std::ferror(out) != 0) {
     error.first = errno != 0 ? errno : EIO;
   }
-  return error.first != 0;
 }
 
 bool output_written(std::FILE* out, std::FILE* err, const char* program,

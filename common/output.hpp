@@ -14,9 +14,8 @@ struct WriteError {
 };
 
 // Notes in error the errno of a failed write to out (EIO when errno says
-// nothing), unless one is noted already; true once a write to out has
-// failed.
-bool note_write_error(WriteError& error, std::FILE* out);
+// nothing), unless one is noted already.
+void note_write_error(WriteError& error, std::FILE* out);
 
 // Flushes out and checks its error flag. A failed write is reported as one
 // line "PROGRAM: cannot write WHAT: REASON" on err, REASON from errno

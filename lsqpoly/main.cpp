@@ -113,55 +113,51 @@ int run(int argc, char** argv) {
   const char* file = nullptr;
   bool help = false;
   bool version = false;
-  numdemo::ArgCursor at;
-  numdemo::Argument arg{};
-  for (;;) {
-    const int read =
-        numdemo::next_argument(argc, argv, kOptions, at, arg, kUsage, stderr);
-    if (read < 0) {
-      return 2;
-    }
-    if (read == 0) {
-      break;
-    }
-    switch (arg.option) {
-      case kDegree:
-        if (!numdemo::read_whole(stderr, kUsage, "--degree", "degree",
-                                 arg.value, 0, lsqpoly::kMaxDegree,
-                                 options.input.degree)) {
-          return 2;
+  const bool read = numdemo::read_arguments(
+      argc, argv, kOptions, kUsage, stderr, [&](const numdemo::Argument& arg) {
+        switch (arg.option) {
+          case kDegree:
+            if (!numdemo::read_whole(stderr, kUsage, "--degree", "degree",
+                                     arg.value, 0, lsqpoly::kMaxDegree,
+                                     options.input.degree)) {
+              return false;
+            }
+            break;
+          case kExplain:
+            options.explain = true;
+            break;
+          case kRefine:
+            options.refine = true;
+            break;
+          case kDigits:
+            if (!numdemo::read_whole(stderr, kUsage, "--digits",
+                                     "number of digits", arg.value, 1, 17,
+                                     options.digits)) {
+              return false;
+            }
+            break;
+          case kHelp:
+            help = true;
+            break;
+          case kVersionOption:
+            version = true;
+            break;
+          default:
+            if (file != nullptr) {
+              char message[600];
+              std::snprintf(
+                  message, sizeof message, "more than one file: %s and %s",
+                  numdemo::quoted(file).text, numdemo::quoted(arg.value).text);
+              numdemo::usage_error(stderr, kUsage, message);
+              return false;
+            }
+            file = arg.value;
+            break;
         }
-        break;
-      case kExplain:
-        options.explain = true;
-        break;
-      case kRefine:
-        options.refine = true;
-        break;
-      case kDigits:
-        if (!numdemo::read_whole(stderr, kUsage, "--digits", "number of digits",
-                                 arg.value, 1, 17, options.digits)) {
-          return 2;
-        }
-        break;
-      case kHelp:
-        help = true;
-        break;
-      case kVersionOption:
-        version = true;
-        break;
-      default:
-        if (file != nullptr) {
-          char message[600];
-          std::snprintf(
-              message, sizeof message, "more than one file: %s and %s",
-              numdemo::quoted(file).text, numdemo::quoted(arg.value).text);
-          numdemo::usage_error(stderr, kUsage, message);
-          return 2;
-        }
-        file = arg.value;
-        break;
-    }
+        return true;
+      });
+  if (!read) {
+    return 2;
   }
   if (help) {
     return print_help();

@@ -75,56 +75,51 @@ int run(int argc, char** argv) {
   odestep::Run tables{odestep::kDefaultSteps, odestep::kMaxRep, false};
   bool help = false;
   bool version = false;
-  numdemo::ArgCursor at;
-  numdemo::Argument arg{};
-  for (;;) {
-    const int read =
-        numdemo::next_argument(argc, argv, kOptions, at, arg, kUsage, stderr);
-    if (read < 0) {
-      return 2;
-    }
-    if (read == 0) {
-      break;
-    }
-    switch (arg.option) {
-      case kExplain:
-        explain = true;
-        break;
-      case kSteps:
-        steps_text = arg.value;
-        if (!numdemo::read_whole(stderr, kUsage, "--steps", "number of steps",
-                                 steps_text, 1, odestep::kMaxSteps,
-                                 tables.steps)) {
-          return 2;
+  const bool read = numdemo::read_arguments(
+      argc, argv, kOptions, kUsage, stderr, [&](const numdemo::Argument& arg) {
+        switch (arg.option) {
+          case kExplain:
+            explain = true;
+            break;
+          case kSteps:
+            steps_text = arg.value;
+            if (!numdemo::read_whole(stderr, kUsage, "--steps",
+                                     "number of steps", steps_text, 1,
+                                     odestep::kMaxSteps, tables.steps)) {
+              return false;
+            }
+            break;
+          case kOrder:
+            order = true;
+            break;
+          case kHelp:
+            help = true;
+            break;
+          case kVersionOption:
+            version = true;
+            break;
+          default:
+            char message[400];
+            char* end = nullptr;
+            const long steps = std::strtol(arg.value, &end, 10);
+            if (*arg.value != '\0' && *end == '\0' && steps >= 1 &&
+                steps <= odestep::kMaxSteps) {
+              std::snprintf(message, sizeof message,
+                            "unexpected argument %s: for %ld step%s, say "
+                            "--steps %ld",
+                            numdemo::quoted(arg.value).text, steps,
+                            steps == 1 ? "" : "s", steps);
+            } else {
+              std::snprintf(message, sizeof message, "unexpected argument %s",
+                            numdemo::quoted(arg.value).text);
+            }
+            numdemo::usage_error(stderr, kUsage, message);
+            return false;
         }
-        break;
-      case kOrder:
-        order = true;
-        break;
-      case kHelp:
-        help = true;
-        break;
-      case kVersionOption:
-        version = true;
-        break;
-      default:
-        char message[400];
-        char* end = nullptr;
-        const long steps = std::strtol(arg.value, &end, 10);
-        if (*arg.value != '\0' && *end == '\0' && steps >= 1 &&
-            steps <= odestep::kMaxSteps) {
-          std::snprintf(message, sizeof message,
-                        "unexpected argument %s: for %ld step%s, say "
-                        "--steps %ld",
-                        numdemo::quoted(arg.value).text, steps,
-                        steps == 1 ? "" : "s", steps);
-        } else {
-          std::snprintf(message, sizeof message, "unexpected argument %s",
-                        numdemo::quoted(arg.value).text);
-        }
-        numdemo::usage_error(stderr, kUsage, message);
-        return 2;
-    }
+        return true;
+      });
+  if (!read) {
+    return 2;
   }
   if (help) {
     return numdemo::print_help(kUsage, kHelpHead, kOptions, kHelpTail);

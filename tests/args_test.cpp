@@ -51,6 +51,15 @@ TEST_P(CommandLine, HelpOrRefusal) {
 }
 
 const std::string kLsq = program_path("LSQPOLY_BIN", LSQPOLY_BIN);
+
+// count copies of arg, then last.
+std::vector<std::string> repeated(const std::size_t count,
+                                  const std::string& arg,
+                                  const std::string& last) {
+  std::vector<std::string> args(count, arg);
+  args.push_back(last);
+  return args;
+}
 const std::string kOde = program_path("ODESTEP_BIN", ODESTEP_BIN);
 const std::string kLsqUsageLine =
     "Usage: lsqpoly [OPTION]... [FILE]\n"
@@ -241,12 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                  std::vector<std::string>(1000, "--explain"), 0,
                  "The data: 1 point (x, y) as read", "3.000000 "},
         ArgsCase{"LsqpolyManyArgumentsLastOneWrong", kLsq,
-                 [] {
-                   std::vector<std::string> args(1000, "-d1");
-                   args.emplace_back("--nope");
-                   return args;
-                 }(),
-                 2, lsq_refusal("unknown option '--nope'"), ""},
+                 repeated(1000, "-d1", "--nope"), 2,
+                 lsq_refusal("unknown option '--nope'"), ""},
         // A long argument is cut in the message, which stays one line.
         ArgsCase{
             "LsqpolyLongUnknown",
@@ -417,12 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::vector<std::string>(1000, "--order"), 0,
                  "The error y - exact at x = 8", "Runge_Kutta order"},
         ArgsCase{"OdestepManyArgumentsLastOneWrong", kOde,
-                 [] {
-                   std::vector<std::string> args(1000, "--steps=7");
-                   args.emplace_back("8");
-                   return args;
-                 }(),
-                 2,
+                 repeated(1000, "--steps=7", "8"), 2,
                  ode_refusal("unexpected argument '8': for 8 steps, say "
                              "--steps 8"),
                  ""},

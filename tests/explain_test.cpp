@@ -197,6 +197,19 @@ std::string eleven_points(int first, int degree, bool cubic) {
 
 class LsqpolyExplain : public testing::TestWithParam<ExplainCase> {};
 
+// The lines of out hold each of holds whole, and out none of lacks.
+void expect_lines(const std::vector<std::string>& lines, const std::string& out,
+                  const std::vector<std::string>& holds,
+                  const std::vector<std::string>& lacks) {
+  for (const std::string& line : holds) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+        << "missing: " << line;
+  }
+  for (const std::string& phrase : lacks) {
+    EXPECT_EQ(out.find(phrase), std::string::npos) << "present: " << phrase;
+  }
+}
+
 // The explanation goes before the coefficient line, which stays the same,
 // as do standard error and the status.
 TEST_P(LsqpolyExplain, AddsOnlyTheExplanation) {
@@ -208,13 +221,7 @@ TEST_P(LsqpolyExplain, AddsOnlyTheExplanation) {
   ASSERT_GE(r.out.size(), plain.out.size());
   EXPECT_EQ(r.out.substr(r.out.size() - plain.out.size()), plain.out);
   const std::vector<std::string> lines = lines_of(r.out);
-  for (const std::string& line : c.holds) {
-    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
-        << "missing: " << line;
-  }
-  for (const std::string& phrase : c.lacks) {
-    EXPECT_EQ(r.out.find(phrase), std::string::npos) << "present: " << phrase;
-  }
+  expect_lines(lines, r.out, c.holds, c.lacks);
   // Every line of the explanation fits 80 columns; only the coefficient
   // line itself may be longer.
   for (std::size_t i = 0; i + 1 < lines.size(); i++) {
@@ -310,13 +317,7 @@ TEST_P(LsqpolyExplainOptions, ShowsWhatTheOptionsDo) {
   const RunResult r = run_program(kLsqpoly, c.args, c.input);
   EXPECT_EQ(r.status, 0);
   const std::vector<std::string> lines = lines_of(r.out);
-  for (const std::string& line : c.holds) {
-    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
-        << "missing: " << line;
-  }
-  for (const std::string& phrase : c.lacks) {
-    EXPECT_EQ(r.out.find(phrase), std::string::npos) << "present: " << phrase;
-  }
+  expect_lines(lines, r.out, c.holds, c.lacks);
   if (!c.ending.empty()) {
     EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                            [&c](const std::string& line) {

@@ -322,19 +322,32 @@ TEST(RefineObserved, EveryStepWithItsBound) {
   EXPECT_EQ(seen.relative.back(), f.s.bound.relative);
 }
 
+// The refined fit of the points with m1 coefficients, and the work that
+// made it: the refinement's steps and inverse, the scaled system.
+struct Refined {
+  std::unique_ptr<FitWork> work = std::make_unique<FitWork>();
+  VectorT P{};
+  Solution s{};
+};
+
+Refined refined(const Points& p, const int m1) {
+  Refined r;
+  std::vector<double> scratch(p.x.size());
+  solve_fit(static_cast<int>(p.x.size()), m1, p.x.data(), p.y.data(),
+            scratch.data(), *r.work, r.P, r.s, nullptr, true);
+  return r;
+}
+
 // x = 2503 ... 2506 on 1 + x + x^2: the double inverse contracts by 0.43
 // a step, too slowly to settle within the step limit: after its 10 steps
 // the correction is still above 2^-60 of the unknowns, and the refinement
 // stops there (it would settle at step 11). The result has a verified
 // bound that covers its distance from the exact solution, 1, 1, 1.
 TEST(RefineSteps, StopAtTheStepLimit) {
-  const Points p = on_ones(2503, 4, 2);
-  auto work = std::make_unique<FitWork>();
-  VectorT P{};
-  Solution s{};
-  std::vector<double> scratch(p.x.size());
-  solve_fit(4, 3, p.x.data(), p.y.data(), scratch.data(), *work, P, s, nullptr,
-            true);
+  const Refined r = refined(on_ones(2503, 4, 2), 3);
+  const FitWork* work = r.work.get();
+  const VectorT& P = r.P;
+  const Solution& s = r.s;
   EXPECT_EQ(work->refine.inverse, RefineInverse::kDouble);
   EXPECT_GT(work->refine.double_contraction, 0.4);
   EXPECT_EQ(work->refine.step, 10);
@@ -352,13 +365,8 @@ TEST(RefineSteps, StopAtTheStepLimit) {
 // of a column is found in the last row, and the refinement's inverse is
 // the one computed here from the same scaled matrix.
 TEST(RefineInverseChoice, DoubleDoublePivotsOnEveryRow) {
-  const Points p = on_ones(3000, 4, 2);
-  auto work = std::make_unique<FitWork>();
-  VectorT P{};
-  Solution s{};
-  std::vector<double> scratch(p.x.size());
-  solve_fit(4, 3, p.x.data(), p.y.data(), scratch.data(), *work, P, s, nullptr,
-            true);
+  const Refined r = refined(on_ones(3000, 4, 2), 3);
+  const FitWork* work = r.work.get();
   ASSERT_EQ(work->refine.inverse, RefineInverse::kDoubleDouble);
   constexpr int n = 3;
   DoubleDouble a[n][n];

@@ -389,21 +389,16 @@ struct Paged {
   std::string left;
 };
 
-// Writes count numbered lines through a pager of rows lines (both streams
-// at a terminal when rows > 0) whose keys come from keys, then the pause
-// of a table.
-Paged page_lines(int rows, const std::string& keys, int count,
-                 bool input_is_terminal = true) {
+// What write does through a pager for console whose keys come from keys.
+template <typename Write>
+Paged through_pager(const std::string& keys, const numdemo::Console& console,
+                    Write write) {
   std::FILE* in = input_of(keys);
   std::FILE* prompts = temporary_file();
   Paged seen;
   seen.out = captured([&](std::FILE* out) {
-    Pager p =
-        make_pager(out, in, prompts, {input_is_terminal, rows > 0, rows, 80});
-    for (int i = 1; i <= count; i++) {
-      say(p, "%d\n", i);
-    }
-    pause(p, "END ");
+    Pager p = make_pager(out, in, prompts, console);
+    write(p);
   });
   std::rewind(prompts);
   for (int c = std::getc(prompts); c != EOF; c = std::getc(prompts)) {
@@ -415,6 +410,20 @@ Paged page_lines(int rows, const std::string& keys, int count,
   std::fclose(in);
   std::fclose(prompts);
   return seen;
+}
+
+// Writes count numbered lines through a pager of rows lines (both streams
+// at a terminal when rows > 0) whose keys come from keys, then the pause
+// of a table.
+Paged page_lines(int rows, const std::string& keys, int count,
+                 bool input_is_terminal = true) {
+  return through_pager(keys, {input_is_terminal, rows > 0, rows, 80},
+                       [count](Pager& p) {
+                         for (int i = 1; i <= count; i++) {
+                           say(p, "%d\n", i);
+                         }
+                         pause(p, "END ");
+                       });
 }
 
 const std::string kMore = "Press Enter for more, or q and Enter to quit ";
@@ -483,67 +492,54 @@ TEST(Pager, WithoutPagingOnePausePerTable) {
 // continuation bytes take no column, and the longest prompt (68 columns)
 // takes 4 rows, so that a screen of 10 rows holds 6 rows of text a page.
 TEST(Pager, CountsTheRowsOfTheScreen) {
-  std::FILE* in = input_of("\n\n\n\n\n\n");
-  std::FILE* prompts = temporary_file();
   const std::string wide(30, 'w');
-  const std::string text = captured([&](std::FILE* out) {
-    Pager p = make_pager(out, in, prompts, {true, true, 10, 20});
-    EXPECT_EQ(screen_rows(p, kLongestPrompt), 4);
-    EXPECT_EQ(screen_rows(p, 0), 1);
-    EXPECT_EQ(screen_rows(p, 20), 1);
-    EXPECT_EQ(screen_rows(p, 21), 2);
-    say(p, "%s\n%s\n%s\n", wide.c_str(), wide.c_str(), wide.c_str());
-    EXPECT_EQ(p.written, 6);  // the page is full
-    say(p, "\t\t\tx\n");      // column 25: 2 rows, after a pause
-    EXPECT_EQ(p.written, 2);
-    say(p,
-        "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
-        "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
-        "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\n");
-    EXPECT_EQ(p.written, 3);  // 20 characters in 40 bytes: one row
-  });
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
-  EXPECT_EQ(std::ftell(prompts), static_cast<long>(kMore.size()));
-  std::fclose(in);
-  std::fclose(prompts);
+  const Paged seen =
+      through_pager("\n\n\n\n\n\n", {true, true, 10, 20}, [&](Pager& p) {
+        EXPECT_EQ(screen_rows(p, kLongestPrompt), 4);
+        EXPECT_EQ(screen_rows(p, 0), 1);
+        EXPECT_EQ(screen_rows(p, 20), 1);
+        EXPECT_EQ(screen_rows(p, 21), 2);
+        say(p, "%s\n%s\n%s\n", wide.c_str(), wide.c_str(), wide.c_str());
+        EXPECT_EQ(p.written, 6);  // the page is full
+        say(p, "\t\t\tx\n");      // column 25: 2 rows, after a pause
+        EXPECT_EQ(p.written, 2);
+        say(p,
+            "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+            "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+            "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\n");
+        EXPECT_EQ(p.written, 3);  // 20 characters in 40 bytes: one row
+      });
+  EXPECT_EQ(std::count(seen.out.begin(), seen.out.end(), '\n'), 5);
+  EXPECT_EQ(seen.prompts, kMore);
 }
 
 // A screen of one row, or too small for the prompt, still shows a line a
 // page.
 TEST(Pager, SmallScreensShowALineAPage) {
   for (const int rows : {1, 2, 4}) {
-    std::FILE* in = input_of("\n\n\n\n\n");
-    std::FILE* prompts = temporary_file();
-    const std::string text = captured([&](std::FILE* out) {
-      Pager p = make_pager(out, in, prompts, {true, true, rows, 20});
-      EXPECT_TRUE(paging(p)) << rows;
-      say(p, "1\n2\n3\n");
-    });
-    EXPECT_EQ(text, "1\n2\n3\n");
-    EXPECT_EQ(std::ftell(prompts), static_cast<long>(2 * kMore.size()))
-        << rows << " rows";
-    std::fclose(in);
-    std::fclose(prompts);
+    const Paged seen =
+        through_pager("\n\n\n\n\n", {true, true, rows, 20}, [&](Pager& p) {
+          EXPECT_TRUE(paging(p)) << rows;
+          say(p, "1\n2\n3\n");
+        });
+    EXPECT_EQ(seen.out, "1\n2\n3\n");
+    EXPECT_EQ(seen.prompts, kMore + kMore) << rows << " rows";
   }
 }
 
 // Text longer than say's own buffer is written whole, each of its lines
 // counted.
 TEST(Pager, LongTextIsWrittenWholeAndCounted) {
-  std::FILE* in = input_of("\n\n\n\n");
-  std::FILE* prompts = temporary_file();
   const std::string line(400, 'x');
-  const std::string text = captured([&](std::FILE* out) {
-    Pager p = make_pager(out, in, prompts, {true, true, 3, 80});
-    EXPECT_TRUE(say(p, "%s\n%s\n%s\n%s", line.c_str(), line.c_str(),
-                    line.c_str(), "end"));
-    EXPECT_EQ(p.written, 5);
-  });
+  const Paged seen =
+      through_pager("\n\n\n\n", {true, true, 3, 80}, [&](Pager& p) {
+        EXPECT_TRUE(say(p, "%s\n%s\n%s\n%s", line.c_str(), line.c_str(),
+                        line.c_str(), "end"));
+        EXPECT_EQ(p.written, 5);
+      });
   // Each line of 400 columns takes 5 rows of 80: a page of its own.
-  EXPECT_EQ(text, line + "\n" + line + "\n" + line + "\nend");
-  EXPECT_EQ(std::ftell(prompts), static_cast<long>(2 * kMore.size()));
-  std::fclose(in);
-  std::fclose(prompts);
+  EXPECT_EQ(seen.out, line + "\n" + line + "\n" + line + "\nend");
+  EXPECT_EQ(seen.prompts, kMore + kMore);
 }
 
 // The pass that meets the test: the last allowed pass (max_rep) keeps its
@@ -627,11 +623,13 @@ TEST(RunTables, FourTablesOfSixtyRows) {
   std::fclose(in);
 }
 
-TEST(WriteNumber, SixDecimalsCorrectlyRounded) {
+// A table's row, both numbers in six decimals as number_text spells them.
+TEST(FormatNumbers, SixDecimalsCorrectlyRounded) {
   for (const FormatCase& c : fixed_format_cases()) {
-    EXPECT_EQ(
-        captured([&](std::FILE* f) { numdemo::write_number(f, c.value); }),
-        c.text)
+    char row[2 * numdemo::kNumberChars + 2];
+    const int length = numdemo::format_numbers(row, sizeof row, c.value, 1.0);
+    EXPECT_EQ(std::string(row, static_cast<std::size_t>(length)),
+              std::string(c.text) + " 1.000000\n")
         << "value " << c.value;
   }
 }
