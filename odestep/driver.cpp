@@ -130,19 +130,22 @@ void order_errors(double* errors, double* x, double* y, const int max_rep,
     const int n = kDefaultSteps << k;
     const auto last = static_cast<std::size_t>(n);
     double* e = errors + 4 * static_cast<std::ptrdiff_t>(k);
+    // y_N approximates y(8): the grid's x_N, summed step by step, ends a
+    // few units in its last place away from 8, where y' is near 9870.
+    const double exact = exact_solution(kXf);
     Euler1(n, kX0, kY0, kXf, x, y);
-    e[0] = y[last] - exact_solution(x[last]);
+    e[0] = y[last] - exact;
     Euler2(n, kX0, kY0, kXf, x, y);
-    e[1] = y[last] - exact_solution(x[last]);
+    e[1] = y[last] - exact;
     // Entry n of n + 1 steps of h = 7/n, by which xf = 8 + h; a failing
     // Euler3 leaves it a NaN.
     const double h = (kXf - kX0) / static_cast<double>(n);
     y[last] = std::numeric_limits<double>::quiet_NaN();
     const Euler3Report report{messages, nullptr, nullptr, nullptr};
     Euler3(max_rep, n + 1, kX0, kY0, kXf + h, kEps, x, y, &report);
-    e[2] = y[last] - exact_solution(x[last]);
+    e[2] = y[last] - exact;
     Runge_Kutta(n, kX0, kY0, kXf, x, y);
-    e[3] = y[last] - exact_solution(x[last]);
+    e[3] = y[last] - exact;
   }
 }
 
@@ -180,8 +183,8 @@ int run_orders(std::FILE* out, std::FILE* err, const int max_rep,
     std::fprintf(out, " %11s %5s", name, "order");
   }
   std::fputc('\n', out);
-  // The first step count at which each method's order falls short of its
-  // own by more than a half, where rounding outweighs the method's error.
+  // The first step count at which each method's observed order strays from
+  // its own by more than a half, where rounding rivals the method's error.
   int rounded[4] = {0, 0, 0, 0};
   for (int k = 0; k < kOrderRows; k++) {
     std::fprintf(out, "%5d", kDefaultSteps << k);
@@ -195,7 +198,7 @@ int run_orders(std::FILE* out, std::FILE* err, const int max_rep,
       double order = 0.0;
       if (k > 0 && observed_order(errors[4 * (k - 1) + m], e, order)) {
         std::fprintf(out, " %5.2f", order);
-        if (order < kOrders[m] - 0.5 && rounded[m] == 0) {
+        if (std::fabs(order - kOrders[m]) > 0.5 && rounded[m] == 0) {
           rounded[m] = kDefaultSteps << k;
         }
       } else {
@@ -213,11 +216,12 @@ int run_orders(std::FILE* out, std::FILE* err, const int max_rep,
   for (int m = 0; m < 4; m++) {
     if (rounded[m] != 0) {
       std::fprintf(out,
-                   "From N = %d on, the order of %s falls short of %d: "
-                   "the rounding\nof the doubles, which grows with the number "
-                   "of steps, catches up with its\nerror, and more steps no "
-                   "longer help.\n",
-                   rounded[m], kMethodNames[m], kOrders[m]);
+                   "At N = %d, the observed order of %s strays from %d by "
+                   "more than a\nhalf: its error is no longer far above the "
+                   "rounding of the doubles, which\ngrows with the number of "
+                   "steps, and halving the step no longer divides it\nby "
+                   "2^%d.\n",
+                   rounded[m], kMethodNames[m], kOrders[m], kOrders[m]);
     }
   }
   return numdemo::output_written(out, err, "odestep", "the table") ? 0 : 1;

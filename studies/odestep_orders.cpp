@@ -12,7 +12,9 @@
 // Runge_Kutta's in double as odestep prints it (where they part, rounding
 // has caught up), and the orders of exact arithmetic; exits 1 when an error
 // odestep prints is farther from exact arithmetic than its four printed digits
-// and a rounding of 4 N units in the last place of y(8) < 2^14 explain.
+// and a rounding of 8 sqrt(N) units in the last place of y(8) < 2^14 explain
+// (N roundings of either sign; an error taken at the summed grid point x_N
+// rather than at 8 itself is off by 3.3e-9 at N = 3840, and fails).
 
 #include <gmpxx.h>
 
@@ -107,7 +109,8 @@ int main() {
     for (int m = 0; m < kMethods; m++) {
       exact[k][m] = exact_error(m, n[k], e);
       const double allowed =
-          5e-4 * std::fabs(exact[k][m]) + 4.0 * n[k] * std::ldexp(1.0, 14 - 52);
+          5e-4 * std::fabs(exact[k][m]) +
+          8.0 * std::sqrt(static_cast<double>(n[k])) * std::ldexp(1.0, 13 - 52);
       if (!(std::fabs(printed[k][m] - exact[k][m]) <= allowed)) {
         std::fprintf(stderr,
                      "odestep_orders: N = %d, %s: odestep prints %.3e, exact "

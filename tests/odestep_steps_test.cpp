@@ -231,9 +231,13 @@ TEST(Order, ErrorsAndOrdersAgreeWithTheMethodsFactors) {
       std::string order;
       row >> error >> order;
       const long double exact = exact_error(m, n);
-      // Printed with 4 digits; the rounding of N steps in double moves y_N
-      // by at most about 4 N units in the last place of y(8) < 2^14.
-      const double rounding = 4.0 * n * std::ldexp(1.0, 14 - 52);
+      // Printed with 4 digits; the rounding of N steps in double, a sum of
+      // N roundings of either sign, moves y_N by a few sqrt(N) units in the
+      // last place of y(8) < 2^14 (1.3e-10 at N = 7680, of 1.3e-9 allowed).
+      // Comparing with y at the summed grid point x_N instead of at 8 is
+      // off by 3.3e-9 at N = 3840.
+      const double rounding =
+          8.0 * std::sqrt(static_cast<double>(n)) * std::ldexp(1.0, 13 - 52);
       const double allowed =
           5e-4 * std::fabs(static_cast<double>(exact)) + rounding;
       EXPECT_NEAR(error, static_cast<double>(exact), allowed)
@@ -260,8 +264,9 @@ TEST(Order, ErrorsAndOrdersAgreeWithTheMethodsFactors) {
   EXPECT_NE(r.out.find("the observed orders approach 1, 2, 2 and 4.\n"),
             std::string::npos);
   // Only Runge_Kutta's error gets as small as the rounding of the doubles.
-  EXPECT_NE(r.out.find("From N = 3840 on, the order of Runge_Kutta falls "
-                       "short of 4"),
+  EXPECT_NE(r.out.find("At N = 7680, the observed order of Runge_Kutta "
+                       "strays from 4 by more than a\nhalf: its error is no "
+                       "longer far above the rounding of the doubles"),
             std::string::npos);
   EXPECT_EQ(r.out.find("the order of Euler"), std::string::npos);
 }
