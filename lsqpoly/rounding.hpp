@@ -101,6 +101,30 @@ inline double sum_error(const int terms, const int products, const double size,
          up(tiny_error, terms);
 }
 
+// The points a block of a blocked sum takes: each block is summed with
+// compensation on its own, and the blocks' sums are then summed with
+// compensation, so that the error grows with the square of the block's and
+// of the blocks' count rather than of the points'.
+inline constexpr int kBlock = 1024;
+
+// Error of such a blocked sum of n terms, whose magnitudes add up to size
+// and which carry relative errors as for sum_error: 4 (L + 2)^2 u^2 size
+// for the blocks of at most L = kBlock terms together, and, with more than
+// one block, 4 (N + 2)^2 u^2 times the sum of the N blocks' magnitudes,
+// which exceeds size by no more than the blocks' own errors (2^-60 of it
+// for L = 1024, taken as 2^-40).
+inline double blocked_sum_error(const int n, const int products,
+                                const double size, const double tiny_error) {
+  const int block = n < kBlock ? n : kBlock;
+  const int blocks = n <= kBlock ? 1 : (n - 1) / kBlock + 1;
+  const double outer = blocks > 1
+                           ? mul_up(4.0 * (blocks + 2.0) * (blocks + 2.0) * kU2,
+                                    size * (1.0 + 0x1p-40))
+                           : 0.0;
+  return up(sum_error(block, products, size, 0.0) + outer, 1) +
+         up(tiny_error, n);
+}
+
 // Whether both parts of v are finite.
 inline bool finite(const DoubleDouble& v) {
   return std::isfinite(v.hi) && std::isfinite(v.lo);

@@ -10,8 +10,10 @@ namespace lsqpoly {
 
 namespace {
 
+using rounding::blocked_sum_error;
 using rounding::exponent_of;
 using rounding::finite;
+using rounding::kBlock;
 using rounding::kEta;
 using rounding::kNormal;
 using rounding::kTiny;
@@ -19,7 +21,6 @@ using rounding::kUnderflow;
 using rounding::mul_up;
 using rounding::scaled;
 using rounding::scaled_up;
-using rounding::sum_error;
 using rounding::times_power;
 using rounding::tiny;
 using rounding::up;
@@ -190,27 +191,49 @@ void power_sums(const int n, const int m1, const double* x, const double* y,
                     t - 1022 >= -1074 ? times_power(1.0, t - 1022) : 0.0,
                     t < 0};
 
-  // Four points at a time: their chains of products are independent, so
-  // they overlap in the processor, and each sum still takes its terms in
-  // the order of the points.
-  int k = 0;
-  for (; k + 4 <= n; k += 4) {
-    add_points<4>(k, m1, x, y, shift, work);
+  // Blocks of kBlock points, each summed on its own and then added to the
+  // sums of the blocks. Within a block, four points at a time: their
+  // chains of products are independent, so they overlap in the processor,
+  // and each sum still takes its terms in the order of the points.
+  for (int p = 0; p <= top; p++) {
+    work.blocks[p] = CompensatedSum{};
   }
-  for (; k < n; k++) {
-    add_points<1>(k, m1, x, y, shift, work);
+  for (int i = 0; i < m1; i++) {
+    work.rhs_blocks[i] = CompensatedSum{};
   }
+  for (int start = 0; start < n; start += kBlock) {
+    const int end = n - start > kBlock ? start + kBlock : n;
+    int k = start;
+    for (; k + 4 <= end; k += 4) {
+      add_points<4>(k, m1, x, y, shift, work);
+    }
+    for (; k < end; k++) {
+      add_points<1>(k, m1, x, y, shift, work);
+    }
+    if (n > kBlock) {
+      for (int p = 0; p <= top; p++) {
+        work.blocks[p].add(sums[p].value());
+        sums[p] = CompensatedSum{};
+      }
+      for (int i = 0; i < m1; i++) {
+        work.rhs_blocks[i].add(rhs[i].value());
+        rhs[i] = CompensatedSum{};
+      }
+    }
+  }
+  const CompensatedSum* total = n > kBlock ? work.blocks : sums;
+  const CompensatedSum* rhs_total = n > kBlock ? work.rhs_blocks : rhs;
 
   // |power.hi| is within 2u of the exact |x^p| (relative), and each sum of
   // magnitudes takes n roundings.
   for (int p = 0; p <= top; p++) {
-    s.value[p] = sums[p].value();
-    s.error[p] = sum_error(n, p, up(size[p], n + 2), s.tiny[p]);
+    s.value[p] = total[p].value();
+    s.error[p] = blocked_sum_error(n, p, up(size[p], n + 2), s.tiny[p]);
   }
   for (int i = 0; i < m1; i++) {
-    s.rhs[i] = rhs[i].value();
+    s.rhs[i] = rhs_total[i].value();
     s.rhs_size[i] = up(rhs_size[i], n + 2);
-    s.rhs_error[i] = sum_error(n, i + 1, s.rhs_size[i], s.rhs_tiny[i]);
+    s.rhs_error[i] = blocked_sum_error(n, i + 1, s.rhs_size[i], s.rhs_tiny[i]);
   }
 }
 

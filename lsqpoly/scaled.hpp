@@ -40,8 +40,10 @@ struct ScaledSystem {
 struct ScaledWork {
   PowerSums sums{};
   ScaledSystem system{};
-  CompensatedSum sum[kSums]{};
+  CompensatedSum sum[kSums]{};  // of the block being summed
   CompensatedSum rhs[kOrder]{};
+  CompensatedSum blocks[kSums]{};  // of the blocks' sums, beyond one block
+  CompensatedSum rhs_blocks[kOrder]{};
   double size[kSums]{};
   double rhs_size[kOrder]{};
 };

@@ -309,6 +309,127 @@ TEST(BoundOfExactFit, KeepsTheErrorOfTheSums) {
   EXPECT_LT(s.bound.largest, 1e-14);
 }
 
+// ---------------------------------------------------------------------------
+// Many points: the power sums are summed in blocks, so that their allowance
+// grows about as the number of points, not as its square.
+
+__extension__ using Int128 = __int128;
+
+// The sum of k^p for k = 0 ... n - 1, exactly (Faulhaber's formulas).
+Int128 faulhaber(const Int128 n, const int p) {
+  const Int128 m = n - 1;
+  switch (p) {
+    case 0:
+      return n;
+    case 1:
+      return m * (m + 1) / 2;
+    case 2:
+      return m * (m + 1) * (2 * m + 1) / 6;
+    case 3:
+      return (m * (m + 1) / 2) * (m * (m + 1) / 2);
+    default:
+      return m * (m + 1) * (2 * m + 1) * (3 * m * m + 3 * m - 1) / 30;
+  }
+}
+
+// The double-double value of an exact integer below 2^106.
+long double difference(const DoubleDouble v, const Int128 exact) {
+  const auto hi = static_cast<Int128>(v.hi);
+  const auto lo = static_cast<Int128>(v.lo);
+  return static_cast<long double>(hi + lo - exact);
+}
+
+// x = 0, 1, ..., n - 1 and y = 1: every power sum up to x^4 is an integer
+// below 2^106 and every term exact, so the sums' error is what summation
+// adds. Blocks of L = 1024 points are summed with compensation, and their
+// N sums again: the allowance is 4 ((L + 2)^2 + (N + 2)^2 + p + 1) u^2 of
+// the sum of x^p, at least (u = 2^-53; with one block, L = n and no N).
+// At a million points one cascade's 4 (n + 2)^2 u^2 would be 5e-20 of the
+// sum; the blocks' stays below 2e-25. Counts on both sides of a block's
+// end check that no point is lost or added where the blocks meet, and one
+// storage for all that every sum starts afresh.
+TEST(ManyPoints, PowerSumsInBlocksAreExactAndTheirAllowanceSmall) {
+  auto work = std::make_unique<ScaledWork>();
+  for (const int n : {1000000, 1023, 1024, 1025, 2048, 4097}) {
+    std::vector<double> x(static_cast<std::size_t>(n));
+    std::iota(x.begin(), x.end(), 0.0);
+    const std::vector<double> y(x.size(), 1.0);
+    ASSERT_TRUE(build_scaled_system(n, 3, x.data(), y.data(), *work));
+    const double block = n < 1024 ? n : 1024;
+    const double blocks = n <= 1024 ? 0 : (n + 1023) / 1024;
+    for (int p = 0; p <= 4; p++) {
+      const Int128 exact = faulhaber(n, p);
+      const double sum = work->sums.value[p].hi;
+      EXPECT_EQ(difference(work->sums.value[p], exact), 0.0L)
+          << "n " << n << " p " << p;
+      const double outer = blocks > 0 ? (blocks + 2) * (blocks + 2) : 0.0;
+      const double least = 4 * ((block + 2) * (block + 2) + outer + p + 1) *
+                           0x1p-106 * sum * (1 - 1e-12);
+      EXPECT_GE(work->sums.error[p], least) << "n " << n << " p " << p;
+      EXPECT_LT(work->sums.error[p], 2e-25 * sum) << "n " << n << " p " << p;
+    }
+    for (int i = 0; i < 3; i++) {
+      EXPECT_EQ(difference(work->sums.rhs[i], faulhaber(n, i)), 0.0L)
+          << "n " << n << " i " << i;
+      EXPECT_LT(work->sums.rhs_error[i], 2e-25 * work->sums.rhs[i].hi);
+    }
+  }
+}
+
+// Each block's sum keeps its compensation when it joins the others: with
+// y = 1 + 2^-52 the terms k y are not doubles, and the sum of x y is
+// T + T 2^-52 exactly, T = n (n - 1) / 2.
+TEST(ManyPoints, BlocksKeepTheirLowParts) {
+  constexpr int n = 5000;
+  std::vector<double> x(n);
+  std::iota(x.begin(), x.end(), 0.0);
+  const std::vector<double> y(x.size(), 1.0 + 0x1p-52);
+  auto work = std::make_unique<ScaledWork>();
+  ASSERT_TRUE(build_scaled_system(n, 2, x.data(), y.data(), *work));
+  const double t = n * (n - 1) / 2.0;
+  double hi = 0.0;
+  double lo = 0.0;
+  two_sum(t, t * 0x1p-52, hi, lo);
+  EXPECT_EQ(work->sums.rhs[1].hi, hi);
+  EXPECT_EQ(work->sums.rhs[1].lo, lo);
+}
+
+// A cancelling sum over many blocks: y = (-1)^k has sum 0 or 1 and
+// sum of x y = -n / 2 for even n, each found exactly.
+TEST(ManyPoints, CancellingSumsAcrossBlocks) {
+  constexpr int n = 300000;
+  std::vector<double> x(n);
+  std::vector<double> y(n);
+  for (int k = 0; k < n; k++) {
+    x[static_cast<std::size_t>(k)] = k;
+    y[static_cast<std::size_t>(k)] = k % 2 == 0 ? 1.0 : -1.0;
+  }
+  auto work = std::make_unique<ScaledWork>();
+  ASSERT_TRUE(build_scaled_system(n, 2, x.data(), y.data(), *work));
+  EXPECT_EQ(work->sums.rhs[0].hi, 0.0);
+  EXPECT_EQ(work->sums.rhs[1].hi, -n / 2.0);
+  EXPECT_EQ(work->sums.rhs[1].lo, 0.0);
+}
+
+#if LSQPOLY_MAX_DEGREE >= 10
+// A random 100,000 points near 0 at degree 10: refinement reaches the
+// trusted error; with one cascade of sums its bound was 3.8e-03 at a million
+// points of this kind.
+TEST(ManyPoints, RefinedFitOfManyPointsIsTrusted) {
+  constexpr int n = 100000;
+  std::vector<double> x(n);
+  std::vector<double> y(n);
+  for (int k = 0; k < n; k++) {
+    x[static_cast<std::size_t>(k)] = k / static_cast<double>(n);
+    y[static_cast<std::size_t>(k)] = (k * 7919) % 1000;
+  }
+  const Fit f = solve(n, 11, x, y, nullptr, true);
+  ASSERT_EQ(f.s.bound.status, BoundStatus::kBounded);
+  EXPECT_EQ(f.s.outcome, Outcome::kFit) << f.s.bound.relative;
+  EXPECT_LT(f.s.bound.relative, 1e-9);
+}
+#endif
+
 // The bound's rigour rests on each step's error being counted; the study
 // (lsqpoly_accuracy --check) compares it with exact errors over thousands
 // of data sets. Here: the relative bound divides by the largest coefficient
