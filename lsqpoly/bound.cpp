@@ -248,6 +248,7 @@ void verify(const int m1, const MatrixT& X_hi, const MatrixT* X_lo,
   b.status = BoundStatus::kNotFinite;
   b.largest = HUGE_VAL;
   b.relative = HUGE_VAL;
+  b.data_relative = HUGE_VAL;
   b.contraction = HUGE_VAL;
   b.data_ratio = 0.0;
   b.large_data = false;
@@ -318,16 +319,27 @@ void verify(const int m1, const MatrixT& X_hi, const MatrixT* X_lo,
   const double quotient = beta_top / (1.0 - rho);
   const double beta = up(quotient, 3) + (beta_top != 0.0 ? kEta : 0.0);
   double largest = 0.0;
+  double fit_size = 0.0;   // of |P~_i| plus its bound, scaled
+  double data_size = 0.0;  // of the scaled sums of |x^i y|
   for (int i = 0; i < m1; i++) {
     const double scaled_bound = up(work.g[i] + mul_up(work.w[i], beta), 2);
     b.coefficient[i] = scaled_up(scaled_bound, a[i] - sys.shift);
     largest = larger(largest, b.coefficient[i]);
+    fit_size = larger(
+        fit_size, up(std::fabs(work.P[i]) + work.P_error[i] + scaled_bound, 2));
+    data_size = larger(data_size, sys.B_size[i]);
   }
   if (!std::isfinite(largest)) {
     return;
   }
   b.status = BoundStatus::kBounded;
   b.largest = largest;
+  // The sums of |x^i y| are enlarged for their rounding: taken a little
+  // smaller, they are below the exact ones.
+  const double data_below = data_size * (1.0 - 0x1p-20);
+  if (data_below > 0.0 && std::isfinite(fit_size)) {
+    b.data_relative = up(fit_size / data_below, 1) + kEta;
+  }
   if (largest == 0.0) {
     b.relative = 0.0;
   } else if (largest_p > largest) {
@@ -343,6 +355,7 @@ bool error_bound(const int n, const int m1, const double* x, const double* y,
   b.status = BoundStatus::kNotFinite;
   b.largest = HUGE_VAL;
   b.relative = HUGE_VAL;
+  b.data_relative = HUGE_VAL;
   b.contraction = HUGE_VAL;
   b.data_ratio = 0.0;
   b.large_data = false;

@@ -58,6 +58,12 @@ struct ErrorBound {
   // max |P| - largest; 0 when both are 0, inf when the difference is not
   // positive or when not bounded.
   double relative;
+  // An upper bound of the size of the computed and of the exact
+  // polynomial on the data, relative to the data's: the largest scaled
+  // |P~_i| plus its bound, over the largest scaled sum of |x^i y|, which
+  // is near sqrt(n) times the size of y. Far below 1 for a fit that is (near)
+  // zero next to y; inf when not bounded or when y is 0.
+  double data_relative;
   // rho, the contraction of the scaled R (inf or nan when not finite).
   double contraction;
   // How much the sums of |x^i| |y| exceed those of |A| |P|, weighed

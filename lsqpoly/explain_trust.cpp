@@ -152,6 +152,19 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
                  const Solution& s) {
   const ErrorBound& b = s.bound;
   const bool bounded = b.status == BoundStatus::kBounded;
+  if (s.refined && s.refined_step < s.refine_steps) {
+    std::fprintf(out,
+                 "  The bound is smallest after step %d: its coefficients "
+                 "are kept.\n",
+                 s.refined_step);
+  }
+  if (s.plain_kept) {
+    std::fprintf(out,
+                 "  The refinement's smallest bound, %s, is not below the\n"
+                 "  inversion's, %s: the coefficients P = A^-1 B stand.\n",
+                 bound_text(s.refined_bound.largest).text,
+                 bound_text(b.largest).text);
+  }
   std::fputs(
       s.refined
           ? "The refined coefficients P = S z, by power of x, and how far "
@@ -217,10 +230,28 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
   }
   switch (s.outcome) {
     case Outcome::kFit:
-      std::fprintf(out,
-                   "  Relative to the largest coefficient the bound is %s, "
-                   "within %g:\n  the line below comes without a warning.\n",
-                   bound_text(b.relative).text, kTrustedRelativeError);
+      if (b.relative <= kTrustedRelativeError) {
+        std::fprintf(out,
+                     "  Relative to the largest coefficient the bound is %s, "
+                     "within %g:\n  the line below comes without a "
+                     "warning.\n",
+                     bound_text(b.relative).text, kTrustedRelativeError);
+        break;
+      }
+      // Trusted as a zero fit.
+      {
+        bool zeros = true;
+        for (int i = 0; i < m1; i++) {
+          zeros = zeros && P[i] == 0.0;
+        }
+        std::fprintf(out,
+                     "  The fit is zero next to the data: it and the exact "
+                     "fit are within %s\n  of the size of y, and %s:\n  the "
+                     "line below comes without a warning.\n",
+                     bound_text(b.data_relative).text,
+                     zeros ? "its coefficients are all 0"
+                           : "the bound is below a unit of the sixth decimal");
+      }
       break;
     case Outcome::kInaccurate:
       if (b.relative == HUGE_VAL) {

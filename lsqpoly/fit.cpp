@@ -96,13 +96,27 @@ void write_cause(std::FILE* errout, const ErrorBound& b, const bool refine,
 }
 
 // The line before the coefficients of a fit that may be inaccurate; nothing
-// for a trusted fit. refine: the run has tried refinement.
-void write_warning(std::FILE* errout, const Solution& s, const bool refine) {
+// for a trusted fit. refine: the run has tried refinement; digits: the
+// significant digits printed, 0 for six decimals.
+void write_warning(std::FILE* errout, const Solution& s, const bool refine,
+                   const int digits) {
   const ErrorBound& b = s.bound;
   char bound[32];
   char relative[32];
   switch (s.outcome) {
     case Outcome::kInaccurate:
+      if (s.zero_fit && digits > 0 && b.largest <= kTrustedDecimalError) {
+        // Six decimals would print it without a warning.
+        numdemo::format_bound(bound, sizeof bound, b.largest);
+        numdemo::format_bound(relative, sizeof relative, b.data_relative);
+        std::fprintf(errout,
+                     "lsqpoly: warning: the coefficients may be off by up to "
+                     "%s: the fit is zero next to the data (within %s of the "
+                     "size of y), so its significant digits are rounding; "
+                     "print it with six decimals, without --digits\n",
+                     bound, relative);
+        break;
+      }
       numdemo::format_bound(bound, sizeof bound, b.largest);
       std::fprintf(errout,
                    "lsqpoly: warning: the coefficients may be off by up to %s",
@@ -215,7 +229,8 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   Explanation e{out, n, m1, x, y, {}, options.refine};
   const FitObserver observer = explanation_observer(e);
   solve_fit(n, m1, x, y, storage.scratch, storage.work, P, s,
-            options.explain ? &observer : nullptr, options.refine);
+            options.explain ? &observer : nullptr, options.refine,
+            options.digits);
   switch (s.outcome) {
     case Outcome::kTooFewAbscissas:
     case Outcome::kNotFinite:
@@ -241,7 +256,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   // The warning goes first, so that at a console it stands above the
   // coefficients rather than after them on their line.
   std::fflush(out);
-  write_warning(errout, s, options.refine);
+  write_warning(errout, s, options.refine, options.digits);
   write_coefficients(out, m1, P, options.digits);
   if (console.output_is_terminal) {
     std::fputc('\n', out);

@@ -142,6 +142,7 @@ bool refine_fit(const int m1, BoundWork& bound, RefineWork& work, VectorT& P,
   assert(m1 >= 1 && m1 <= kOrder);
   const ScaledSystem& sys = bound.system;
   work.step = 0;
+  work.best_step = 0;
   work.residual = 0.0;
   work.correction = 0.0;
   work.bound.status = BoundStatus::kNotFinite;
@@ -168,9 +169,20 @@ bool refine_fit(const int m1, BoundWork& bound, RefineWork& work, VectorT& P,
     const double size = largest_of(m1, work.P);
     work.residual = largest_of(m1, work.r);
     work.correction = size > 0.0 ? largest_of(m1, work.d) / size : 0.0;
+    unscale(m1, sys, work.P, work.coefficients);
+    verify(m1, work.X_hi, low, work.coefficients, bound, work.bound);
+    // A later step may round to a larger bound than an earlier one: the
+    // smallest proven is kept.
+    if (work.bound.status == BoundStatus::kBounded &&
+        (work.best_step == 0 ||
+         work.bound.largest <= work.best_bound.largest)) {
+      work.best_step = work.step;
+      for (int i = 0; i < m1; i++) {
+        work.best[i] = work.coefficients[i];
+      }
+      work.best_bound = work.bound;
+    }
     if (observer != nullptr) {
-      unscale(m1, sys, work.P, work.coefficients);
-      verify(m1, work.X_hi, low, work.coefficients, bound, work.bound);
       observer(context, work);
     }
     // A correction that no longer shrinks is at the level of rounding.
@@ -179,14 +191,13 @@ bool refine_fit(const int m1, BoundWork& bound, RefineWork& work, VectorT& P,
     }
     previous = work.correction;
   }
-  unscale(m1, sys, work.P, work.coefficients);
-  verify(m1, work.X_hi, low, work.coefficients, bound, b);
-  if (b.status != BoundStatus::kBounded) {
+  if (work.best_step == 0) {
     return false;
   }
   for (int i = 0; i < m1; i++) {
-    P[i] = work.coefficients[i];
+    P[i] = work.best[i];
   }
+  b = work.best_bound;
   return true;
 }
 

@@ -53,7 +53,12 @@ struct RefineWork {
   int step = 0;                     // the steps made, 0 before the first
   double residual = 0.0;            // the largest |r~_i| of the last step
   double correction = 0.0;          // the largest |d_i| over the largest |P~_j|
-  ErrorBound bound{};               // after the last step, when observed
+  ErrorBound bound{};               // after the last step
+  // The step whose coefficients have the smallest proven bound (the later
+  // of equal ones), 0 while none has one; its coefficients and bound.
+  int best_step = 0;
+  VectorT best{};
+  ErrorBound best_bound{};
 };
 
 // Called when the inverse is chosen (step 0) and after every step, with the
@@ -62,10 +67,11 @@ using RefineObserver = void (*)(void* context, const RefineWork& work);
 
 // Refines the fit of the scaled system in bound.system (built by
 // build_scaled_system for the same data and m1, 1 <= m1 <= kOrder): true
-// when the refined coefficients, in P, have a verified bound, in b. false,
-// with P untouched, when no inverse can be made or the bound cannot be
-// established. Stops when the correction no longer shrinks or is below
-// kSettled, or after kMaxRefineSteps.
+// when a step's coefficients have a verified bound, and then P and b are
+// those of the step with the smallest bound (work.best_step). false, with
+// P untouched, when no inverse can be made or no step's bound can be
+// established. Steps until the correction no longer shrinks or is below
+// kSettled, or kMaxRefineSteps, each step's bound proven.
 bool refine_fit(int m1, BoundWork& bound, RefineWork& work, VectorT& P,
                 ErrorBound& b, RefineObserver observer = nullptr,
                 void* context = nullptr);

@@ -24,14 +24,24 @@ int runs(const int n, const double* v) {
   return count;
 }
 
-// The verdict on coefficients with a bound in s.bound.
-void judge(Solution& s) {
+// The verdict on the coefficients P[0..m1-1] with a bound in s.bound,
+// printed with digits significant digits (0: six decimals).
+void judge(Solution& s, const int m1, const VectorT& P, const int digits) {
   switch (s.bound.status) {
-    case BoundStatus::kBounded:
-      s.outcome = s.bound.relative <= kTrustedRelativeError
+    case BoundStatus::kBounded: {
+      s.zero_fit = s.bound.data_relative <= kTrustedRelativeError;
+      bool zeros = true;
+      for (int i = 0; i < m1; i++) {
+        zeros = zeros && P[i] == 0.0;
+      }
+      const bool sure_zero =
+          s.zero_fit &&
+          (digits == 0 ? s.bound.largest <= kTrustedDecimalError : zeros);
+      s.outcome = s.bound.relative <= kTrustedRelativeError || sure_zero
                       ? Outcome::kFit
                       : Outcome::kInaccurate;
       break;
+    }
     case BoundStatus::kSingular:
     case BoundStatus::kNotFinite:
       s.outcome = Outcome::kUnverified;
@@ -51,11 +61,12 @@ void observe_refinement(void* context, const RefineWork& /*work*/) {
   notify(r.observer, FitStage::kRefining, *r.work, *r.s);
 }
 
-// Refines the fit in work and, when the refined coefficients have their
-// bound, takes them and judges them.
+// Refines the fit in work and, when the refined coefficients have a bound
+// below the inversion's, or the inversion has none, takes them and judges
+// them.
 void refine_solution(const int n, const int m1, const double* x,
                      const double* y, FitWork& work, VectorT& P, Solution& s,
-                     const FitObserver* observer) {
+                     const FitObserver* observer, const int digits) {
   if (!work.scaled && !build_scaled_system(n, m1, x, y, work.bound)) {
     return;
   }
@@ -68,12 +79,19 @@ void refine_solution(const int n, const int m1, const double* x,
                   &context)) {
     return;
   }
+  s.refine_steps = work.refine.step;
+  s.refined_step = work.refine.best_step;
+  if (s.bound.status == BoundStatus::kBounded && b.largest > s.bound.largest) {
+    s.plain_kept = true;
+    s.refined_bound = b;
+    return;
+  }
   for (int i = 0; i < m1; i++) {
     P[i] = refined[i];
   }
   s.bound = b;
   s.refined = true;
-  judge(s);
+  judge(s, m1, P, digits);
 }
 
 }  // namespace
@@ -109,10 +127,15 @@ int distinct_abscissas(const int n, const double* x, double* scratch) {
 
 void solve_fit(const int n, const int m1, const double* x, const double* y,
                double* scratch, FitWork& work, VectorT& P, Solution& s,
-               const FitObserver* observer, const bool refine) {
+               const FitObserver* observer, const bool refine,
+               const int digits) {
   assert(m1 <= kOrder);
   s.outcome = Outcome::kFit;
   s.refined = false;
+  s.plain_kept = false;
+  s.zero_fit = false;
+  s.refine_steps = 0;
+  s.refined_step = 0;
   work.scaled = false;
   s.distinct = distinct_abscissas(n, x, scratch);
   s.det = 1.0;
@@ -156,14 +179,14 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
       return;
     }
     work.scaled = error_bound(n, m1, x, y, work.A_inv, P, work.bound, s.bound);
-    judge(s);
+    judge(s, m1, P, digits);
     work.product = P;
     notify(observer, FitStage::kJudged, work, s);
   } else {
     s.outcome = Outcome::kInversionFailed;
   }
   if (refine && m1 >= 1) {
-    refine_solution(n, m1, x, y, work, P, s, observer);
+    refine_solution(n, m1, x, y, work, P, s, observer, digits);
   }
 }
 

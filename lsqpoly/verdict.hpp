@@ -14,6 +14,13 @@ namespace lsqpoly {
 // significant digits of the largest coefficient are then sure.
 inline constexpr double kTrustedRelativeError = 1e-6;
 
+// A fit that is zero next to its data, whose exact polynomial and computed
+// one are both below kTrustedRelativeError of the data's size, has no
+// significant digits to be sure of; it is trusted when printed with six
+// decimals and its bound is at most this, a unit of the sixth decimal, or
+// when its coefficients are all 0.
+inline constexpr double kTrustedDecimalError = 1e-6;
+
 // Pivots smaller than this in absolute value stop the inversion.
 inline constexpr double kPivotTolerance = 1e-20;
 
@@ -39,6 +46,17 @@ struct Solution {
   ErrorBound bound;
   // The coefficients and their bound are those of the refinement.
   bool refined;
+  // A refinement proved a bound, the one here, but none below the
+  // inversion's, whose coefficients stand.
+  bool plain_kept;
+  ErrorBound refined_bound;
+  // The fit is zero next to its data (bound.data_relative within
+  // kTrustedRelativeError).
+  bool zero_fit;
+  // The steps a refinement with a bound made, and the one with the
+  // smallest bound.
+  int refine_steps;
+  int refined_step;
 };
 
 // The solve's working storage, the caller's. A and B keep the normal
@@ -93,11 +111,14 @@ int distinct_abscissas(int n, const double* x, double* scratch);
 // error is bounded. m1 <= 0 is the empty fit, always trusted. With refine,
 // data that determine the fit are then refined (refine_fit), and the
 // refined coefficients replace those of the inversion when their bound is
-// established, even where the inversion failed. Reports how it ended in s,
-// working in scratch (n doubles) and work; observer, when not null, is told
-// of each stage. Needs m1 <= kOrder.
+// established and below the inversion's (or the inversion has none, or
+// failed). digits: the significant digits the coefficients are printed
+// with, 0 for six decimals, for the judgement of a zero fit. Reports how
+// it ended in s, working in scratch (n doubles) and work; observer, when
+// not null, is told of each stage. Needs m1 <= kOrder.
 void solve_fit(int n, int m1, const double* x, const double* y, double* scratch,
                FitWork& work, VectorT& P, Solution& s,
-               const FitObserver* observer = nullptr, bool refine = false);
+               const FitObserver* observer = nullptr, bool refine = false,
+               int digits = 0);
 
 }  // namespace lsqpoly

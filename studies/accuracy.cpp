@@ -171,6 +171,7 @@ Result evaluate(const DataSet& d, const bool refine) {
     worst = e > worst ? e : worst;
     size = abs(r.exact[i]) > size ? abs(r.exact[i]) : size;
   }
+  r.absolute_error = finite ? Rational(worst).get_d() : HUGE_VAL;
   if (bounded && finite && printed_below(b.largest, worst)) {
     r.printed_below = true;
   }

@@ -25,7 +25,9 @@ struct Tally {
   int sets = 0;
   int fits = 0;
   int quiet = 0;
-  int quiet_beyond_threshold = 0;  // quiet, yet the error exceeds it
+  // quiet, yet the error exceeds it: relative to the largest exact
+  // coefficient, and in the six decimals printed
+  int quiet_beyond_threshold = 0;
   int warned = 0;
   int warned_accurate = 0;  // warned, error below a thousandth of it
   int beyond_bound = 0;
@@ -41,7 +43,8 @@ void tally(Tally& t, const Result& r) {
   t.fits++;
   if (r.s.outcome == Outcome::kFit) {
     t.quiet++;
-    t.quiet_beyond_threshold += r.error > kTrustedRelativeError ? 1 : 0;
+    t.quiet_beyond_threshold +=
+        r.error > kTrustedRelativeError && r.absolute_error > 1e-6 ? 1 : 0;
   } else {
     t.warned++;
     t.warned_accurate += r.error < kTrustedRelativeError / 1000 ? 1 : 0;
@@ -109,6 +112,12 @@ int check(const int count_sets) {
       const Result r = evaluate(d, refine == 1);
       tally(by_kind[refine][k], r);
       tally(all[refine], r);
+      if (std::getenv("DUMP_ALARMS") != nullptr && r.error >= 0 &&
+          r.s.outcome != Outcome::kFit && r.error < 1e-9) {
+        std::fprintf(stderr, "ALARM set %d %s refine %d rel %.3e err %.3e data_rel %.3e tiny %d large %d m %d n %d plainkept %d\n", i,
+                     kind_name(kKinds[k]), refine, r.s.bound.relative, r.error,
+                     r.s.bound.data_relative, r.s.bound.tiny_data, r.s.bound.large_data, d.m, d.n, r.s.plain_kept);
+      }
       if (r.beyond_bound || r.printed_below) {
         std::fprintf(stderr,
                      "lsqpoly_accuracy: set %d (%s%s): error %.3e beyond "

@@ -692,6 +692,53 @@ INSTANTIATE_TEST_SUITE_P(
                    0}),
     CaseName());
 
+// Fits that are zero next to their data: no significant digit to be sure
+// of, so they are judged against the size of y. Their six decimals are
+// sure, and so are coefficients that are all 0; significant digits of
+// rounding are not. The exact solutions (Python's fractions): 0 for the
+// first three; for 1, -2, 1 at the doubles 0.1, 0.2, 0.3 about 2.78e-16
+// and -1.39e-15, off the computed 5.55e-16 and -2.78e-15 by as much again:
+// within their bounds, 2.8e-16 and 1.4e-15.
+// ResidualStencil (above) stays warned: its zero line is off by 0.39.
+INSTANTIATE_TEST_SUITE_P(
+    ZeroFits, LsqpolyOptions,
+    testing::Values(
+        OptionCase{"MeanZero", {}, "2\n0,1\n1,-1\n0\n", "0.000000 ", "", 0},
+        OptionCase{"MeanZeroRefined",
+                   {"--refine"},
+                   "2\n0,1\n1,-1\n0\n",
+                   "0.000000 ",
+                   "",
+                   0},
+        OptionCase{"SecondDifferenceRefined",
+                   {"--refine"},
+                   "3\n0,1\n1,-2\n2,1\n1\n",
+                   "0.000000 + x^1*0.000000 ",
+                   "",
+                   0},
+        OptionCase{"ZerosInSignificantDigits",
+                   {"--digits", "3"},
+                   "3\n0,1\n1,-2\n2,1\n1\n",
+                   "0.00e+00 + x^1*0.00e+00 ",
+                   "",
+                   0},
+        OptionCase{"RoundingInSixDecimals",
+                   {},
+                   "3\n0.1,1\n0.2,-2\n0.3,1\n1\n",
+                   "0.000000 + x^1*-0.000000 ",
+                   "",
+                   0},
+        OptionCase{"RoundingInSignificantDigits",
+                   {"--digits", "3"},
+                   "3\n0.1,1\n0.2,-2\n0.3,1\n1\n",
+                   "5.55e-16 + x^1*-2.78e-15 ",
+                   "lsqpoly: warning: the coefficients may be off by up to "
+                   "1.4e-15: the fit is zero next to the data (within 5.3e-16 "
+                   "of the size of y), so its significant digits are "
+                   "rounding; print it with six decimals, without --digits\n",
+                   0}),
+    CaseName());
+
 // Subnormal ordinates on well-conditioned abscissas: the digits are lost to
 // underflow, not to conditioning, and the warning says so.
 TEST(LsqpolyWarned, SubnormalOrdinatesAreNamed) {
@@ -727,6 +774,42 @@ TEST(LsqpolyRefined, WarningNamesNoRefinementAgain) {
       "the normal equations are too badly conditioned for double-double "
       "precision; shift x towards 0 (subtract their mean) or rescale it\n";
   EXPECT_EQ(r.err.substr(r.err.size() - cause.size()), cause) << r.err;
+}
+
+// Four points near x = 8e73 with y near 1e-283: the inversion's bound is
+// 8.0e-07 of the largest coefficient, the refinement's smallest 1.1e-06.
+// The refinement may not end worse than it began: the inversion's
+// coefficients stand, quietly, and the explanation says why.
+TEST(LsqpolyRefined, NeverEndsWorseThanTheInversion) {
+  const std::string input =
+      "4\n8.018163088844635e+73,1.2721661303026637e-283\n"
+      "8.113181492486528e+73,3.775527538341138e-284\n"
+      "8.208199896128421e+73,-9.719859192386518e-284\n"
+      "8.303218299770314e+73,-2.771791642497108e-283\n2\n";
+  const RunResult plain = run_program(kProgram, {}, input);
+  EXPECT_EQ(plain.err, "");
+  const RunResult refined = run_program(kProgram, {"--refine"}, input);
+  EXPECT_EQ(refined.err, "");
+  EXPECT_EQ(refined.out, plain.out);
+  const RunResult explained =
+      run_program(kProgram, {"--refine", "--explain"}, input);
+  EXPECT_NE(explained.out.find("  inversion's, 1.3e-286: the coefficients "
+                               "P = A^-1 B stand.\nThe coefficients P = "
+                               "A^-1 B, by power of x,"),
+            std::string::npos)
+      << explained.out;
+}
+
+// The cubic through four points near x = 800, refined: the bound is
+// smallest after step 1 (tested in RefineSteps), and the explanation says
+// which step's coefficients it keeps.
+TEST(LsqpolyRefined, ExplanationNamesTheStepKept) {
+  const RunResult r = run_program(kProgram, {"--refine", "--explain"},
+                                  "4\n799,40\n800,8\n801,80\n802,64\n3\n");
+  EXPECT_NE(r.out.find("\n  The bound is smallest after step 1: its "
+                       "coefficients are kept.\nThe refined coefficients"),
+            std::string::npos)
+      << r.out;
 }
 
 // NIST's Filip, degree 10, refined: quiet, and its coefficients are the

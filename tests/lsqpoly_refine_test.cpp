@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -318,8 +319,83 @@ TEST(RefineObserved, EveryStepWithItsBound) {
     EXPECT_EQ(seen.steps[i], static_cast<int>(i));
     EXPECT_GE(seen.relative[i], 0.0);
   }
-  // The last step's bound is the bound of the result.
-  EXPECT_EQ(seen.relative.back(), f.s.bound.relative);
+  // The smallest step's bound is the bound of the result.
+  EXPECT_EQ(*std::min_element(seen.relative.begin() + 1, seen.relative.end()),
+            f.s.bound.relative);
+}
+
+// The cubic through (799, 40), (800, 8), (801, 80), (802, 64) is
+// 16417238408 - 61523148 x + 76852 x^2 - 32 x^3. Refined, its bound is
+// smallest after step 1, and steps 2 and 3 round to larger ones: the
+// refinement keeps step 1, its coefficients and its bound.
+TEST(RefineSteps, KeepTheStepWithTheSmallestBound) {
+  struct Step {
+    double largest;
+    std::vector<double> coefficients;
+  };
+  std::vector<Step> steps;
+  const auto stage = [](void* context, FitStage st, const FitWork& work,
+                        const Solution& /*s*/) {
+    if (st == FitStage::kRefining && work.refine.step > 0) {
+      ASSERT_EQ(work.refine.bound.status, BoundStatus::kBounded);
+      static_cast<std::vector<Step>*>(context)->push_back(
+          {work.refine.bound.largest,
+           {work.refine.coefficients, work.refine.coefficients + 4}});
+    }
+  };
+  const FitObserver observer{&steps, stage, nullptr};
+  const Fit f =
+      solve(4, 4, {799, 800, 801, 802}, {40, 8, 80, 64}, &observer, true);
+  ASSERT_GE(steps.size(), 2U);
+  for (std::size_t k = 1; k < steps.size(); k++) {
+    EXPECT_GT(steps[k].largest, steps[0].largest) << "step " << k + 1;
+  }
+  ASSERT_TRUE(f.s.refined);
+  EXPECT_EQ(f.s.refined_step, 1);
+  EXPECT_EQ(f.s.refine_steps, static_cast<int>(steps.size()));
+  EXPECT_EQ(f.s.bound.largest, steps[0].largest);
+  const double exact[] = {16417238408.0, -61523148.0, 76852.0, -32.0};
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(f.P[i], steps[0].coefficients[static_cast<std::size_t>(i)]);
+    EXPECT_LE(std::fabs(f.P[i] - exact[i]), f.s.bound.coefficient[i]) << i;
+  }
+}
+
+// One storage for fit after fit, as a caller that fits many degrees has
+// it, and one solution: each refinement starts afresh, so that each fit is the
+// one a fresh storage gives. The sets: the cubic near 800 (kept step 1), four
+// points near 8e73 (the inversion kept), 1 + x + x^2 at 1000 (refined to the
+// end).
+TEST(RefineSteps, EachFitStartsAfresh) {
+  const Points sets[] = {
+      {{799, 800, 801, 802}, {40, 8, 80, 64}},
+      {{8.018163088844635e+73, 8.113181492486528e+73, 8.208199896128421e+73,
+        8.303218299770314e+73},
+       {1.2721661303026637e-283, 3.775527538341138e-284,
+        -9.719859192386518e-284, -2.771791642497108e-283}},
+      on_ones(1000, 11, 2),
+  };
+  const int m1s[] = {4, 3, 3};
+  auto shared = std::make_unique<FitWork>();
+  VectorT P{};
+  Solution s{};
+  for (int round = 0; round < 2; round++) {
+    for (std::size_t k = 0; k < 3; k++) {
+      const Points& p = sets[k];
+      const int n = static_cast<int>(p.x.size());
+      std::vector<double> scratch(p.x.size());
+      solve_fit(n, m1s[k], p.x.data(), p.y.data(), scratch.data(), *shared, P,
+                s, nullptr, true);
+      const Fit fresh = solve(n, m1s[k], p.x, p.y, nullptr, true);
+      EXPECT_EQ(s.refined, fresh.s.refined) << k;
+      EXPECT_EQ(s.plain_kept, fresh.s.plain_kept) << k;
+      EXPECT_EQ(s.refined_step, fresh.s.refined_step) << k;
+      EXPECT_EQ(s.bound.largest, fresh.s.bound.largest) << k;
+      for (int i = 0; i < m1s[k]; i++) {
+        EXPECT_EQ(P[i], fresh.P[i]) << k << " " << i;
+      }
+    }
+  }
 }
 
 // The refined fit of the points with m1 coefficients, and the work that
