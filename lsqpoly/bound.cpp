@@ -56,10 +56,10 @@ void scaled_residual(const int m1, BoundWork& work) {
     }
     work.r[i] = sum.value();
     work.r_size[i] = up(magnitude, m1 + 2);
-    work.r_error[i] =
-        sum_error(m1 + 1, 1, work.r_size[i], tiny_steps * kUnderflow) +
-        up(sys.B_error[i] + up(data_error, 4 * m1 + 2), 1) +
-        (!zero || !exact ? 2.0 * m1 * kEta : 0.0);
+    work.r_error[i] = sum_error(m1 + 1, 1, work.r_size[i], sum.rounded,
+                                tiny_steps * kUnderflow) +
+                      up(sys.B_error[i] + up(data_error, 4 * m1 + 2), 1) +
+                      (!zero || !exact ? 2.0 * m1 * kEta : 0.0);
   }
 }
 
@@ -151,7 +151,7 @@ void row_sums_double_double(const int m1, const MatrixT& X_hi,
       row += std::fabs(rij.hi) + std::fabs(rij.lo);
       // Each rounded product is off by u of itself, or by the smallest
       // subnormal below the normal range.
-      error += sum_error(3 * m1 + 1, 1, up(magnitude, 3 * m1 + 1),
+      error += sum_error(3 * m1 + 1, 1, up(magnitude, 3 * m1 + 1), sum.rounded,
                          tiny_steps * kUnderflow) +
                mul_up(kU, up(rounded, 2 * m1)) + 2.0 * m1 * kEta +
                up(rest, 2 * m1);
@@ -216,9 +216,9 @@ double residual_product(const int m1, const int i, const MatrixT& X_hi,
   // do, and the compensated sum's own error is a small multiple of u^2.
   const double rounding =
       mul_up(g, up(magnitude, m1)) + products * kEta +
-      (X_lo == nullptr
-           ? 0.0
-           : sum_error(3 * m1, 1, up(terms, 3 * m1), tiny_steps * kUnderflow));
+      (X_lo == nullptr ? 0.0
+                       : sum_error(3 * m1, 1, up(terms, 3 * m1), sum.rounded,
+                                   tiny_steps * kUnderflow));
   return up(std::fabs(v.hi) + std::fabs(v.lo) + rounding + up(rest, 4 * m1), 4);
 }
 

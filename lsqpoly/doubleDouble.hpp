@@ -126,25 +126,29 @@ inline DoubleDouble divide(const DoubleDouble& a, const DoubleDouble& b) {
   return add(q, DoubleDouble{q3, 0.0});
 }
 
-// A sum of many double-double terms with compensation (Ogita, Rump and
-// Oishi's Sum2, the low parts of the terms going to the compensation): the
-// value s + c differs from the exact sum of the terms by at most
-// 4 (N + 2)^2 u^2 times the sum of their magnitudes, N being the number of
-// terms.
+// A sum of many normalised double-double terms (|lo| <= u |hi|) with
+// compensation (Ogita, Rump and Oishi's Sum2, the low parts of the terms
+// going to the compensation c), which keeps the sum of |c| after each of
+// its steps, the size of what the compensation's own roundings can lose.
+// For N terms whose magnitudes add up to H the value differs from the exact
+// sum by at most (N + 1) u^2 H (1 + 2^-20) + u rounded (rounding::
+// sum_error): each error of the high parts' sum plus a low part is rounded
+// once, and each step of c is off by at most u |c|. For N terms that is
+// about N^1.5 u^2 H where the errors cancel as at random, not the N^2 u^2 H
+// that bounds the roundings of c without their sizes.
 struct CompensatedSum {
   double s = 0.0;
   double c = 0.0;
-
+  double rounded = 0.0;
   void add(const double hi, const double lo) {
     double t = 0.0;
     double e = 0.0;
     two_sum(s, hi, t, e);
     s = t;
     c = c + (e + lo);
+    rounded = rounded + std::fabs(c);
   }
-
   void add(const DoubleDouble& v) { add(v.hi, v.lo); }
-
   // The sum as a normalised double-double, with no further error.
   [[nodiscard]] DoubleDouble value() const {
     DoubleDouble r{};

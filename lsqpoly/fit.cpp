@@ -96,17 +96,16 @@ void write_cause(std::FILE* errout, const ErrorBound& b, const bool refine,
 }
 
 // The line before the coefficients of a fit that may be inaccurate; nothing
-// for a trusted fit. refine: the run has tried refinement; digits: the
-// significant digits printed, 0 for six decimals.
-void write_warning(std::FILE* errout, const Solution& s, const bool refine,
-                   const int digits) {
+// for a trusted fit. refine: the run has tried refinement.
+void write_warning(std::FILE* errout, const Solution& s, const bool refine) {
   const ErrorBound& b = s.bound;
   char bound[32];
   char relative[32];
   switch (s.outcome) {
     case Outcome::kInaccurate:
-      if (s.zero_fit && digits > 0 && b.largest <= kTrustedDecimalError) {
-        // Six decimals would print it without a warning.
+      if (s.zero_fit && b.largest <= kTrustedDecimalError) {
+        // Printed with significant digits: six decimals would print it
+        // without a warning.
         numdemo::format_bound(bound, sizeof bound, b.largest);
         numdemo::format_bound(relative, sizeof relative, b.data_relative);
         std::fprintf(errout,
@@ -256,7 +255,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   // The warning goes first, so that at a console it stands above the
   // coefficients rather than after them on their line.
   std::fflush(out);
-  write_warning(errout, s, options.refine, options.digits);
+  write_warning(errout, s, options.refine);
   write_coefficients(out, m1, P, options.digits);
   if (console.output_is_terminal) {
     std::fputc('\n', out);

@@ -90,38 +90,44 @@ inline int exponent_of(const double d) {
   return static_cast<int>((bits >> 52U) & 0x7ffU) - kBias;
 }
 
-// Error of a compensated sum of `terms` terms whose magnitudes add up to
-// size, each carrying a relative error of at most 4 (products + 1) u^2 from
-// the products that made it, plus the error `tiny_error` of terms made
-// near underflow.
+// Error of a CompensatedSum of `terms` terms whose magnitudes add up to
+// size and whose compensation's sizes add up to rounded (its `rounded`),
+// each term carrying a relative error of at most 4 (products + 1) u^2 from
+// the products that made it, plus the error `tiny_error` of terms made near
+// underflow. The factor 1 + 2^-20 covers the (1 + u)^k of the sum's own
+// steps for up to 2^30 terms.
 inline double sum_error(const int terms, const int products, const double size,
-                        const double tiny_error) {
-  const double t = terms + 2.0;
-  return up(mul_up((4.0 * t * t + 4.0 * (products + 1)) * kU2, size), 1) +
+                        const double rounded, const double tiny_error) {
+  const double t = terms + 1.0 + 4.0 * (products + 1);
+  return up(mul_up(t * kU2 * (1.0 + 0x1p-20), size) +
+                mul_up(kU, up(rounded, terms)),
+            1) +
          up(tiny_error, terms);
 }
 
 // The points a block of a blocked sum takes: each block is summed with
 // compensation on its own, and the blocks' sums are then summed with
-// compensation, so that the error grows with the square of the block's and
-// of the blocks' count rather than of the points'.
+// compensation.
 inline constexpr int kBlock = 1024;
 
-// Error of such a blocked sum of n terms, whose magnitudes add up to size
-// and which carry relative errors as for sum_error: 4 (L + 2)^2 u^2 size
-// for the blocks of at most L = kBlock terms together, and, with more than
-// one block, 4 (N + 2)^2 u^2 times the sum of the N blocks' magnitudes,
-// which exceeds size by no more than the blocks' own errors (2^-60 of it
-// for L = 1024, taken as 2^-40).
+// Error of such a blocked sum of n terms, as for sum_error, with rounded
+// the sizes of the compensations of the blocks and of the sum of blocks
+// together. Beyond one block, each block adds at most (L + 1) u^2 of its
+// size for L = kBlock, and the N blocks' sum (N + 1) u^2 of the blocks'
+// magnitudes, which exceed size by no more than the blocks' own errors
+// (taken as 2^-40 of it).
 inline double blocked_sum_error(const int n, const int products,
-                                const double size, const double tiny_error) {
-  const int block = n < kBlock ? n : kBlock;
-  const int blocks = n <= kBlock ? 1 : (n - 1) / kBlock + 1;
-  const double outer = blocks > 1
-                           ? mul_up(4.0 * (blocks + 2.0) * (blocks + 2.0) * kU2,
-                                    size * (1.0 + 0x1p-40))
-                           : 0.0;
-  return up(sum_error(block, products, size, 0.0) + outer, 1) +
+                                const double size, const double rounded,
+                                const double tiny_error) {
+  if (n <= kBlock) {
+    return sum_error(n, products, size, rounded, tiny_error);
+  }
+  const double blocks = (n - 1) / kBlock + 1;
+  const double t =
+      kBlock + 1.0 + 4.0 * (products + 1) + (blocks + 1.0) * (1.0 + 0x1p-40);
+  return up(mul_up(t * kU2 * (1.0 + 0x1p-20), size) +
+                mul_up(kU, up(rounded, n)),
+            1) +
          up(tiny_error, n);
 }
 

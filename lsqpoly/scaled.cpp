@@ -192,14 +192,19 @@ void power_sums(const int n, const int m1, const double* x, const double* y,
                     t < 0};
 
   // Blocks of kBlock points, each summed on its own and then added to the
-  // sums of the blocks. Within a block, four points at a time: their
-  // chains of products are independent, so they overlap in the processor,
-  // and each sum still takes its terms in the order of the points.
+  // sums of the blocks, so that the static part of the allowance grows with
+  // the block's and the blocks' count rather than the points'. Within a
+  // block, four points at a time: their chains of products are
+  // independent, so they overlap in the processor, and each sum still
+  // takes its terms in the order of the points.
+  const bool blocked = n > kBlock;
   for (int p = 0; p <= top; p++) {
     work.blocks[p] = CompensatedSum{};
+    work.rounded[p] = 0.0;
   }
   for (int i = 0; i < m1; i++) {
     work.rhs_blocks[i] = CompensatedSum{};
+    work.rhs_rounded[i] = 0.0;
   }
   for (int start = 0; start < n; start += kBlock) {
     const int end = n - start > kBlock ? start + kBlock : n;
@@ -210,30 +215,36 @@ void power_sums(const int n, const int m1, const double* x, const double* y,
     for (; k < end; k++) {
       add_points<1>(k, m1, x, y, shift, work);
     }
-    if (n > kBlock) {
+    if (blocked) {
       for (int p = 0; p <= top; p++) {
         work.blocks[p].add(sums[p].value());
+        work.rounded[p] += sums[p].rounded;
         sums[p] = CompensatedSum{};
       }
       for (int i = 0; i < m1; i++) {
         work.rhs_blocks[i].add(rhs[i].value());
+        work.rhs_rounded[i] += rhs[i].rounded;
         rhs[i] = CompensatedSum{};
       }
     }
   }
-  const CompensatedSum* total = n > kBlock ? work.blocks : sums;
-  const CompensatedSum* rhs_total = n > kBlock ? work.rhs_blocks : rhs;
+  const CompensatedSum* total = blocked ? work.blocks : sums;
+  const CompensatedSum* rhs_total = blocked ? work.rhs_blocks : rhs;
 
   // |power.hi| is within 2u of the exact |x^p| (relative), and each sum of
   // magnitudes takes n roundings.
   for (int p = 0; p <= top; p++) {
     s.value[p] = total[p].value();
-    s.error[p] = blocked_sum_error(n, p, up(size[p], n + 2), s.tiny[p]);
+    s.error[p] =
+        blocked_sum_error(n, p, up(size[p], n + 2),
+                          work.rounded[p] + total[p].rounded, s.tiny[p]);
   }
   for (int i = 0; i < m1; i++) {
     s.rhs[i] = rhs_total[i].value();
     s.rhs_size[i] = up(rhs_size[i], n + 2);
-    s.rhs_error[i] = blocked_sum_error(n, i + 1, s.rhs_size[i], s.rhs_tiny[i]);
+    s.rhs_error[i] = blocked_sum_error(
+        n, i + 1, s.rhs_size[i], work.rhs_rounded[i] + rhs_total[i].rounded,
+        s.rhs_tiny[i]);
   }
 }
 

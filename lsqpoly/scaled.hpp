@@ -42,8 +42,12 @@ struct ScaledWork {
   ScaledSystem system{};
   CompensatedSum sum[kSums]{};  // of the block being summed
   CompensatedSum rhs[kOrder]{};
-  CompensatedSum blocks[kSums]{};  // of the blocks' sums, beyond one block
+  // Beyond one block: the sums of the blocks' sums, and the sizes of the
+  // blocks' compensations.
+  CompensatedSum blocks[kSums]{};
   CompensatedSum rhs_blocks[kOrder]{};
+  double rounded[kSums]{};
+  double rhs_rounded[kOrder]{};
   double size[kSums]{};
   double rhs_size[kOrder]{};
 };

@@ -112,12 +112,6 @@ int check(const int count_sets) {
       const Result r = evaluate(d, refine == 1);
       tally(by_kind[refine][k], r);
       tally(all[refine], r);
-      if (std::getenv("DUMP_ALARMS") != nullptr && r.error >= 0 &&
-          r.s.outcome != Outcome::kFit && r.error < 1e-9) {
-        std::fprintf(stderr, "ALARM set %d %s refine %d rel %.3e err %.3e data_rel %.3e tiny %d large %d m %d n %d plainkept %d\n", i,
-                     kind_name(kKinds[k]), refine, r.s.bound.relative, r.error,
-                     r.s.bound.data_relative, r.s.bound.tiny_data, r.s.bound.large_data, d.m, d.n, r.s.plain_kept);
-      }
       if (r.beyond_bound || r.printed_below) {
         std::fprintf(stderr,
                      "lsqpoly_accuracy: set %d (%s%s): error %.3e beyond "

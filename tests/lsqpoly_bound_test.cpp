@@ -128,6 +128,19 @@ TEST(CompensatedSum, RecoversWhatCancels) {
   EXPECT_EQ(v.lo, 0.0);
 }
 
+// 2^-120 is lost when added to the compensation 2^-54; the sizes of the
+// compensation after each step, 2^-54 + 2^-54 + 0, bound what its
+// roundings lose: u 2^-53 = 2^-106.
+TEST(CompensatedSum, KeepsTheSizesOfItsCompensation) {
+  CompensatedSum w;
+  w.add(1.0, 0x1p-54);
+  w.add(0x1p-120, 0.0);
+  w.add(-1.0, -0x1p-54);
+  const DoubleDouble v = w.value();
+  EXPECT_EQ(v.hi, 0.0);
+  EXPECT_EQ(w.rounded, 0x1p-53);
+}
+
 // ---------------------------------------------------------------------------
 // The bound, on data whose exact least-squares solution is known: points
 // exactly on a polynomial with whole coefficients, exact in double.
@@ -310,8 +323,8 @@ TEST(BoundOfExactFit, KeepsTheErrorOfTheSums) {
 }
 
 // ---------------------------------------------------------------------------
-// Many points: the power sums are summed in blocks, so that their allowance
-// grows about as the number of points, not as its square.
+// Many points: the power sums are compensated twice, so that their
+// allowance grows about as the number of points, not as its square.
 
 __extension__ using Int128 = __int128;
 
@@ -341,45 +354,82 @@ long double difference(const DoubleDouble v, const Int128 exact) {
 
 // x = 0, 1, ..., n - 1 and y = 1: every power sum up to x^4 is an integer
 // below 2^106 and every term exact, so the sums' error is what summation
-// adds. Blocks of L = 1024 points are summed with compensation, and their
-// N sums again: the allowance is 4 ((L + 2)^2 + (N + 2)^2 + p + 1) u^2 of
-// the sum of x^p, at least (u = 2^-53; with one block, L = n and no N).
-// At a million points one cascade's 4 (n + 2)^2 u^2 would be 5e-20 of the
-// sum; the blocks' stays below 2e-25. Counts on both sides of a block's
-// end check that no point is lost or added where the blocks meet, and one
-// storage for all that every sum starts afresh.
-TEST(ManyPoints, PowerSumsInBlocksAreExactAndTheirAllowanceSmall) {
+// adds. Its allowance, for a sum of x^p of size H, is at least
+// (n + 1 + 4 (p + 1)) u^2 H + u C (u = 2^-53), C the sizes of the
+// compensation after each step. Beyond 1024 points the sum is taken in
+// blocks of 1024 and then over the N blocks: at least
+// (1025 + 4 (p + 1) + N + 1) u^2 H + u C, C the sizes of all the
+// compensations, and at a million points below 1e-24 of the sum, where one
+// compensation bounded without its sizes, 4 (n + 2)^2 u^2, would be 5e-20.
+// Counts on both sides of a block's end check that no point is lost or
+// added where the blocks meet, and one storage for all that every sum
+// starts afresh.
+TEST(ManyPoints, PowerSumsAreExactAndTheirAllowanceSmall) {
   auto work = std::make_unique<ScaledWork>();
-  for (const int n : {1000000, 1023, 1024, 1025, 2048, 4097}) {
+  for (const int n : {1000000, 3, 1023, 1024, 1025, 2048, 4097}) {
     std::vector<double> x(static_cast<std::size_t>(n));
     std::iota(x.begin(), x.end(), 0.0);
     const std::vector<double> y(x.size(), 1.0);
     ASSERT_TRUE(build_scaled_system(n, 3, x.data(), y.data(), *work));
-    const double block = n < 1024 ? n : 1024;
-    const double blocks = n <= 1024 ? 0 : (n + 1023) / 1024;
+    const double u = 0x1p-53;
+    const bool blocked = n > 1024;
+    const double blocks = (n + 1023) / 1024;
     for (int p = 0; p <= 4; p++) {
       const Int128 exact = faulhaber(n, p);
       const double sum = work->sums.value[p].hi;
       EXPECT_EQ(difference(work->sums.value[p], exact), 0.0L)
           << "n " << n << " p " << p;
-      const double outer = blocks > 0 ? (blocks + 2) * (blocks + 2) : 0.0;
-      const double least = 4 * ((block + 2) * (block + 2) + outer + p + 1) *
-                           0x1p-106 * sum * (1 - 1e-12);
-      EXPECT_GE(work->sums.error[p], least) << "n " << n << " p " << p;
-      EXPECT_LT(work->sums.error[p], 2e-25 * sum) << "n " << n << " p " << p;
+      const double terms =
+          blocked ? 1025.0 + 4 * (p + 1) + blocks + 1 : n + 1.0 + 4 * (p + 1);
+      const double sizes = blocked ? work->rounded[p] + work->blocks[p].rounded
+                                   : work->sum[p].rounded;
+      // Enlarged for its own rounding by a few units in its last place.
+      const double least = terms * u * u * sum + u * sizes;
+      EXPECT_GE(work->sums.error[p], least * (1 - 1e-12))
+          << "n " << n << " p " << p;
+      EXPECT_LE(work->sums.error[p], least * (1 + 1e-5))
+          << "n " << n << " p " << p;
+      EXPECT_LT(work->sums.error[p], 1e-24 * sum) << "n " << n << " p " << p;
     }
     for (int i = 0; i < 3; i++) {
       EXPECT_EQ(difference(work->sums.rhs[i], faulhaber(n, i)), 0.0L)
           << "n " << n << " i " << i;
-      EXPECT_LT(work->sums.rhs_error[i], 2e-25 * work->sums.rhs[i].hi);
+      EXPECT_LT(work->sums.rhs_error[i], 1e-24 * work->sums.rhs[i].hi);
     }
   }
 }
 
-// Each block's sum keeps its compensation when it joins the others: with
-// y = 1 + 2^-52 the terms k y are not doubles, and the sum of x y is
-// T + T 2^-52 exactly, T = n (n - 1) / 2.
-TEST(ManyPoints, BlocksKeepTheirLowParts) {
+// Four blocks of the same 1024 points add up the sizes of four such
+// compensations.
+TEST(ManyPoints, BlocksAddUpTheSizesOfTheirCompensations) {
+  std::vector<double> x(4096);
+  for (std::size_t k = 0; k < x.size(); k++) {
+    x[k] = 0.001 * static_cast<double>(k % 1024);
+  }
+  const std::vector<double> y(x.size(), 0.3);
+  auto one = std::make_unique<ScaledWork>();
+  ASSERT_TRUE(build_scaled_system(1024, 3, x.data(), y.data(), *one));
+  auto four = std::make_unique<ScaledWork>();
+  ASSERT_TRUE(build_scaled_system(4096, 3, x.data(), y.data(), *four));
+  const double u = 0x1p-53;
+  for (int p = 1; p <= 4; p++) {
+    ASSERT_GT(one->sum[p].rounded, 0.0) << p;
+    EXPECT_EQ(four->rounded[p], 4 * one->sum[p].rounded) << p;
+    // One block: (n + 1 + 4 (p + 1)) u^2 H + u C, here mostly u C.
+    const double allowance =
+        (1025.0 + 4 * (p + 1)) * u * u * one->size[p] + u * one->sum[p].rounded;
+    EXPECT_GE(one->sums.error[p], allowance * (1 - 1e-12)) << p;
+    EXPECT_LE(one->sums.error[p], allowance * (1 + 1e-5)) << p;
+  }
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(four->rhs_rounded[i], 4 * one->rhs[i].rounded) << i;
+  }
+}
+
+// The low parts of the terms and the errors of the high parts' sum are
+// kept: with y = 1 + 2^-52 the terms k y are not doubles, and the sum of
+// x y is T + T 2^-52 exactly, T = n (n - 1) / 2.
+TEST(ManyPoints, LowPartsAreKept) {
   constexpr int n = 5000;
   std::vector<double> x(n);
   std::iota(x.begin(), x.end(), 0.0);
@@ -394,9 +444,9 @@ TEST(ManyPoints, BlocksKeepTheirLowParts) {
   EXPECT_EQ(work->sums.rhs[1].lo, lo);
 }
 
-// A cancelling sum over many blocks: y = (-1)^k has sum 0 or 1 and
-// sum of x y = -n / 2 for even n, each found exactly.
-TEST(ManyPoints, CancellingSumsAcrossBlocks) {
+// A cancelling sum: y = (-1)^k has sum 0 and sum of x y = -n / 2 for even
+// n, each found exactly.
+TEST(ManyPoints, CancellingSums) {
   constexpr int n = 300000;
   std::vector<double> x(n);
   std::vector<double> y(n);

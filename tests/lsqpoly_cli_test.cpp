@@ -736,6 +736,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "1.4e-15: the fit is zero next to the data (within 5.3e-16 "
                    "of the size of y), so its significant digits are "
                    "rounding; print it with six decimals, without --digits\n",
+                   0},
+        // Zero next to y = 1e14, but off by 0.39: six decimals would not
+        // help, and the warning names the sums of x^i*y.
+        OptionCase{"OffInItsSixDecimalsToo",
+                   {"--digits", "3"},
+                   "3\n0.5,1e14\n0.6,-2e14\n0.7,1e14\n1\n",
+                   "2.34e-01 + x^1*-3.91e-01 ",
+                   warning("4.0e-01", "", kLargeData),
                    0}),
     CaseName());
 
@@ -800,12 +808,12 @@ TEST(LsqpolyRefined, NeverEndsWorseThanTheInversion) {
       << explained.out;
 }
 
-// The cubic through four points near x = 800, refined: the bound is
+// The cubic through four points near x = 532, refined: the bound is
 // smallest after step 1 (tested in RefineSteps), and the explanation says
 // which step's coefficients it keeps.
 TEST(LsqpolyRefined, ExplanationNamesTheStepKept) {
   const RunResult r = run_program(kProgram, {"--refine", "--explain"},
-                                  "4\n799,40\n800,8\n801,80\n802,64\n3\n");
+                                  "4\n531,37\n532,65\n533,39\n534,69\n3\n");
   EXPECT_NE(r.out.find("\n  The bound is smallest after step 1: its "
                        "coefficients are kept.\nThe refined coefficients"),
             std::string::npos)

@@ -324,10 +324,11 @@ TEST(RefineObserved, EveryStepWithItsBound) {
             f.s.bound.relative);
 }
 
-// The cubic through (799, 40), (800, 8), (801, 80), (802, 64) is
-// 16417238408 - 61523148 x + 76852 x^2 - 32 x^3. Refined, its bound is
-// smallest after step 1, and steps 2 and 3 round to larger ones: the
-// refinement keeps step 1, its coefficients and its bound.
+// The cubic through (531, 37), (532, 65), (533, 39), (534, 69) is
+// -2768059775 + 46785092/3 x - 29287 x^2 + 55/3 x^3 (Python's fractions).
+// Refined, its bound is smallest after step 1, and the later steps round
+// to larger ones: the refinement keeps step 1, its coefficients and its
+// bound.
 TEST(RefineSteps, KeepTheStepWithTheSmallestBound) {
   struct Step {
     double largest;
@@ -345,7 +346,7 @@ TEST(RefineSteps, KeepTheStepWithTheSmallestBound) {
   };
   const FitObserver observer{&steps, stage, nullptr};
   const Fit f =
-      solve(4, 4, {799, 800, 801, 802}, {40, 8, 80, 64}, &observer, true);
+      solve(4, 4, {531, 532, 533, 534}, {37, 65, 39, 69}, &observer, true);
   ASSERT_GE(steps.size(), 2U);
   for (std::size_t k = 1; k < steps.size(); k++) {
     EXPECT_GT(steps[k].largest, steps[0].largest) << "step " << k + 1;
@@ -354,10 +355,13 @@ TEST(RefineSteps, KeepTheStepWithTheSmallestBound) {
   EXPECT_EQ(f.s.refined_step, 1);
   EXPECT_EQ(f.s.refine_steps, static_cast<int>(steps.size()));
   EXPECT_EQ(f.s.bound.largest, steps[0].largest);
-  const double exact[] = {16417238408.0, -61523148.0, 76852.0, -32.0};
+  // In long double, within 1e-12 of the exact values, far below the bounds.
+  const long double exact[] = {-2768059775.0L, 46785092.0L / 3, -29287.0L,
+                               55.0L / 3};
   for (int i = 0; i < 4; i++) {
     EXPECT_EQ(f.P[i], steps[0].coefficients[static_cast<std::size_t>(i)]);
-    EXPECT_LE(std::fabs(f.P[i] - exact[i]), f.s.bound.coefficient[i]) << i;
+    EXPECT_LE(std::fabs(f.P[i] - exact[i]) + 1e-12L, f.s.bound.coefficient[i])
+        << i;
   }
 }
 
@@ -368,7 +372,7 @@ TEST(RefineSteps, KeepTheStepWithTheSmallestBound) {
 // end).
 TEST(RefineSteps, EachFitStartsAfresh) {
   const Points sets[] = {
-      {{799, 800, 801, 802}, {40, 8, 80, 64}},
+      {{531, 532, 533, 534}, {37, 65, 39, 69}},
       {{8.018163088844635e+73, 8.113181492486528e+73, 8.208199896128421e+73,
         8.303218299770314e+73},
        {1.2721661303026637e-283, 3.775527538341138e-284,
