@@ -65,7 +65,15 @@ void write_conditioning(const Explanation& e, const MatrixT& A,
                    std::log10(ka), std::log10(kv));
     }
   }
-  if (ka > 1e15) {
+  if (kv > 1e15) {
+    // A QR factorization in double loses as many digits as kappa(V) has.
+    std::fputs(
+        "Near 1e16 and beyond, A^-1 itself, and so this kappa(A), is "
+        "unreliable,\nand so is kappa(V): the QR factorization in double "
+        "that gives it loses\nas many digits; either may be far too "
+        "small.\n",
+        e.out);
+  } else if (ka > 1e15) {
     std::fputs(
         "Near 1e16 and beyond, A^-1 itself, and so this kappa(A), is "
         "unreliable.\n",
@@ -238,20 +246,12 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
                      bound_text(b.relative).text, kTrustedRelativeError);
         break;
       }
-      // Trusted as a zero fit.
-      {
-        bool zeros = true;
-        for (int i = 0; i < m1; i++) {
-          zeros = zeros && P[i] == 0.0;
-        }
-        std::fprintf(out,
-                     "  The fit is zero next to the data: it and the exact "
-                     "fit are within %s\n  of the size of y, and %s:\n  the "
-                     "line below comes without a warning.\n",
-                     bound_text(b.data_relative).text,
-                     zeros ? "its coefficients are all 0"
-                           : "the bound is below a unit of the sixth decimal");
-      }
+      // Trusted as a zero fit, whose line says 0.
+      std::fprintf(out,
+                   "  The fit is zero next to the data: it and the exact fit "
+                   "are within %s\n  of the size of y, and the line below "
+                   "says 0, without a warning.\n",
+                   bound_text(b.data_relative).text);
       break;
     case Outcome::kInaccurate:
       if (b.relative == HUGE_VAL) {

@@ -55,6 +55,17 @@ void write_reason(std::FILE* errout, const Solution& s, const int n,
                    2 * m);
       break;
     case Outcome::kInversionFailed:
+      if (s.small_x) {
+        std::fprintf(errout,
+                     "lsqpoly: the %d distinct x values would determine the "
+                     "polynomial, but the pivots of its normal equations fall "
+                     "below 1e-20 because x is small (|x| at most %.1e), not "
+                     "because they are badly conditioned; rescale x by a "
+                     "power of ten%s\n",
+                     s.distinct, s.largest_x,
+                     refine ? "" : ", or try --refine");
+        break;
+      }
       std::fprintf(errout,
                    "lsqpoly: the %d distinct x values would determine the "
                    "polynomial, but its normal equations are too badly "
@@ -95,17 +106,19 @@ void write_cause(std::FILE* errout, const ErrorBound& b, const bool refine,
   }
 }
 
-// The line before the coefficients of a fit that may be inaccurate; nothing
-// for a trusted fit. refine: the run has tried refinement.
-void write_warning(std::FILE* errout, const Solution& s, const bool refine) {
+// The line before the coefficients P[0..m1-1] of a fit that may be
+// inaccurate; nothing for a trusted fit. refine: the run has tried
+// refinement.
+void write_warning(std::FILE* errout, const Solution& s, const int m1,
+                   const VectorT& P, const bool refine) {
   const ErrorBound& b = s.bound;
   char bound[32];
   char relative[32];
   switch (s.outcome) {
     case Outcome::kInaccurate:
-      if (s.zero_fit && b.largest <= kTrustedDecimalError) {
-        // Printed with significant digits: six decimals would print it
-        // without a warning.
+      if (s.zero_fit && prints_zero(m1, P, 0)) {
+        // Zero, and printed with significant digits: with six decimals its
+        // line would say so, without a warning.
         numdemo::format_bound(bound, sizeof bound, b.largest);
         numdemo::format_bound(relative, sizeof relative, b.data_relative);
         std::fprintf(errout,
@@ -255,7 +268,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   // The warning goes first, so that at a console it stands above the
   // coefficients rather than after them on their line.
   std::fflush(out);
-  write_warning(errout, s, options.refine);
+  write_warning(errout, s, m1, P, options.refine);
   write_coefficients(out, m1, P, options.digits);
   if (console.output_is_terminal) {
     std::fputc('\n', out);

@@ -24,19 +24,27 @@ int runs(const int n, const double* v) {
   return count;
 }
 
+}  // namespace
+
+bool prints_zero(const int m1, const VectorT& P, const int digits) {
+  for (int i = 0; i < m1; i++) {
+    if (digits == 0 ? !(std::fabs(P[i]) < kPrintedZero) : P[i] != 0.0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
 // The verdict on the coefficients P[0..m1-1] with a bound in s.bound,
 // printed with digits significant digits (0: six decimals).
 void judge(Solution& s, const int m1, const VectorT& P, const int digits) {
   switch (s.bound.status) {
     case BoundStatus::kBounded: {
       s.zero_fit = s.bound.data_relative <= kTrustedRelativeError;
-      bool zeros = true;
-      for (int i = 0; i < m1; i++) {
-        zeros = zeros && P[i] == 0.0;
-      }
-      const bool sure_zero =
-          s.zero_fit &&
-          (digits == 0 ? s.bound.largest <= kTrustedDecimalError : zeros);
+      const bool says_zero = prints_zero(m1, P, digits);
+      const bool sure_zero = s.zero_fit && says_zero;
       s.outcome = s.bound.relative <= kTrustedRelativeError || sure_zero
                       ? Outcome::kFit
                       : Outcome::kInaccurate;
@@ -94,6 +102,33 @@ void refine_solution(const int n, const int m1, const double* x,
   judge(s, m1, P, digits);
 }
 
+// Whether the normal matrix of x times 2^-e, e the exponent that brings
+// the largest |x| (finite, as the power sums are) below 1 and to at least
+// 1/2, inverts where that
+// of x did not (for x at most 1/2 in size): A(i,j) 2^(-(i+j) e), exact
+// below overflow. Writes the largest |x| to largest.
+bool fails_by_scale(const int n, const int m1, const double* x, FitWork& work,
+                    double& largest) {
+  largest = 0.0;
+  for (int k = 0; k < n; k++) {
+    const double a = std::fabs(x[k]);
+    largest = a > largest ? a : largest;
+  }
+  if (m1 < 2 || !(largest > 0.0) || largest >= 0.5) {
+    return false;
+  }
+  const int e = std::ilogb(largest) + 1;
+  for (int i = 0; i < m1; i++) {
+    for (int j = 0; j < m1; j++) {
+      work.a[i][j] = std::ldexp(work.A[i][j], -(i + j) * e);
+    }
+  }
+  double det = 0.0;
+  int err = 0;
+  matrix_inverse(m1, work.a, kPivotTolerance, work.scaled_inverse, det, err);
+  return inversion_accepted(err, det);
+}
+
 }  // namespace
 
 bool inversion_accepted(const int err, const double det) {
@@ -134,6 +169,8 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
   s.refined = false;
   s.plain_kept = false;
   s.zero_fit = false;
+  s.small_x = false;
+  s.largest_x = 0.0;
   s.refine_steps = 0;
   s.refined_step = 0;
   work.scaled = false;
@@ -184,6 +221,7 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
     notify(observer, FitStage::kJudged, work, s);
   } else {
     s.outcome = Outcome::kInversionFailed;
+    s.small_x = fails_by_scale(n, m1, x, work, s.largest_x);
   }
   if (refine && m1 >= 1) {
     refine_solution(n, m1, x, y, work, P, s, observer, digits);

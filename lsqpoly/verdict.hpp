@@ -16,10 +16,11 @@ inline constexpr double kTrustedRelativeError = 1e-6;
 
 // A fit that is zero next to its data, whose exact polynomial and computed
 // one are both below kTrustedRelativeError of the data's size, has no
-// significant digits to be sure of; it is trusted when printed with six
-// decimals and its bound is at most this, a unit of the sixth decimal, or
-// when its coefficients are all 0.
-inline constexpr double kTrustedDecimalError = 1e-6;
+// digits to be sure of but that it is zero: it is trusted when its line
+// says 0, its coefficients all below this in magnitude, which prints as
+// 0.000000 with six decimals, or all 0 when printed with significant
+// digits.
+inline constexpr double kPrintedZero = 5e-7;
 
 // Pivots smaller than this in absolute value stop the inversion.
 inline constexpr double kPivotTolerance = 1e-20;
@@ -50,6 +51,11 @@ struct Solution {
   // inversion's, whose coefficients stand.
   bool plain_kept;
   ErrorBound refined_bound;
+  // The inversion failed, and would not have with x scaled by a power of
+  // two to at most 1 in size: its pivots were lost to the smallness of x,
+  // not to conditioning; largest_x is the largest |x|.
+  bool small_x;
+  double largest_x;
   // The fit is zero next to its data (bound.data_relative within
   // kTrustedRelativeError).
   bool zero_fit;
@@ -66,6 +72,7 @@ struct FitWork {
   VectorT B{};
   MatrixT a{};
   MatrixT A_inv{};
+  MatrixT scaled_inverse{};  // for the inversion with x scaled
   BoundWork bound{};
   // bound.system holds the scaled system of the data being fitted.
   bool scaled = false;
@@ -92,6 +99,10 @@ struct FitObserver {
                 const Solution& s);
   InverseObserver step;
 };
+
+// Whether the coefficient line of P[0..m1-1], printed with digits
+// significant digits (0: six decimals), says 0 for every coefficient.
+bool prints_zero(int m1, const VectorT& P, int digits);
 
 // Whether an inversion that reported err and det gives a fit: err is 0 and
 // det is strictly above 0 (zero, negative or not a number rejects it).

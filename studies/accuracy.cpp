@@ -71,6 +71,30 @@ Rational decimal_value(const char* text, bool& infinite) {
   return Rational(units) * power;
 }
 
+// A double as M 2^E with M an integer of at most 53 bits (0 for 0).
+struct Dyadic {
+  mpz_class m;
+  long e;
+};
+
+Dyadic dyadic(const double v) {
+  int e = 0;
+  const double f = std::frexp(v, &e);  // v = f 2^e, 1/2 <= |f| < 1
+  Dyadic d{mpz_class(std::ldexp(f, 53)), static_cast<long>(e) - 53};
+  return d;
+}
+
+// z 2^e, exactly.
+Rational times_power_of_two(const mpz_class& z, const long e) {
+  Rational r(z);
+  if (e >= 0) {
+    mpq_mul_2exp(r.get_mpq_t(), r.get_mpq_t(), static_cast<mp_bitcnt_t>(e));
+  } else {
+    mpq_div_2exp(r.get_mpq_t(), r.get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
+  }
+  return r;
+}
+
 }  // namespace
 
 const char* verdict(const Outcome o) {
@@ -96,24 +120,75 @@ bool exact_coefficients(const DataSet& d, std::vector<Rational>& c) {
     }
   }
   const std::size_t m1 = static_cast<std::size_t>(d.m) + 1;
-  std::vector<Rational> sums(2 * m1 - 1, 0);
-  c.assign(m1, 0);
+  const std::size_t top = 2 * m1 - 2;
+  // Each double v is an integer times a power of two, M 2^E, and so is each
+  // power x^p and product x^i y: the sums are taken in integers, each term
+  // shifted to the smallest exponent of its sum.
+  std::vector<Dyadic> xs;
+  std::vector<Dyadic> ys;
+  xs.reserve(static_cast<std::size_t>(d.n));
+  ys.reserve(static_cast<std::size_t>(d.n));
   for (int k = 0; k < d.n; k++) {
-    const Rational xk(d.x[k]);
-    const Rational yk(d.y[k]);
-    Rational power(1);
-    for (std::size_t p = 0; p < sums.size(); p++) {
-      sums[p] += power;
-      if (p < m1) {
-        c[p] += power * yk;
+    xs.push_back(dyadic(d.x[k]));
+    ys.push_back(dyadic(d.y[k]));
+  }
+  std::vector<long> low(top + 1, 0);  // of the sums of x^p
+  std::vector<long> rhs_low(m1, 0);   // of the sums of x^i y
+  std::vector<bool> seen(top + 1, false);
+  std::vector<bool> rhs_seen(m1, false);
+  for (std::size_t k = 0; k < xs.size(); k++) {
+    for (std::size_t p = 0; p <= top; p++) {
+      if (p > 0 && xs[k].m == 0) {
+        break;
       }
-      power *= xk;
+      const long e = static_cast<long>(p) * xs[k].e;
+      if (!seen[p] || e < low[p]) {
+        low[p] = e;
+        seen[p] = true;
+      }
+      if (p < m1 && ys[k].m != 0) {
+        const long f = e + ys[k].e;
+        if (!rhs_seen[p] || f < rhs_low[p]) {
+          rhs_low[p] = f;
+          rhs_seen[p] = true;
+        }
+      }
     }
   }
+  std::vector<mpz_class> sums(top + 1, 0);
+  std::vector<mpz_class> rhs(m1, 0);
+  mpz_class term;
+  for (std::size_t k = 0; k < xs.size(); k++) {
+    mpz_class power = 1;
+    for (std::size_t p = 0; p <= top; p++) {
+      if (p > 0 && xs[k].m == 0) {
+        break;
+      }
+      const long e = static_cast<long>(p) * xs[k].e;
+      mpz_mul_2exp(term.get_mpz_t(), power.get_mpz_t(),
+                   static_cast<mp_bitcnt_t>(e - low[p]));
+      sums[p] += term;
+      if (p < m1 && ys[k].m != 0) {
+        term = power * ys[k].m;
+        mpz_mul_2exp(term.get_mpz_t(), term.get_mpz_t(),
+                     static_cast<mp_bitcnt_t>(e + ys[k].e - rhs_low[p]));
+        rhs[p] += term;
+      }
+      power *= xs[k].m;
+    }
+  }
+  c.assign(m1, 0);
+  for (std::size_t i = 0; i < m1; i++) {
+    c[i] = times_power_of_two(rhs[i], rhs_low[i]);
+  }
   RationalMatrix a(m1, std::vector<Rational>(m1));
+  std::vector<Rational> power_sums(top + 1);
+  for (std::size_t p = 0; p <= top; p++) {
+    power_sums[p] = times_power_of_two(sums[p], low[p]);
+  }
   for (std::size_t i = 0; i < m1; i++) {
     for (std::size_t j = 0; j < m1; j++) {
-      a[i][j] = sums[i + j];
+      a[i][j] = power_sums[i + j];
     }
   }
   return solve_exact(a, c);
@@ -217,7 +292,8 @@ bool read_set(const std::string& path, const std::string& name, DataSet& d) {
   if (in == nullptr) {
     return false;
   }
-  const bool ok = read_input(in, stderr, {}, kSetCapacity, d.x, d.y, d.n, d.m);
+  const bool ok = read_input(in, stderr, {}, kSetCapacity, d.x.data(),
+                             d.y.data(), d.n, d.m);
   std::fclose(in);
   return ok;
 }

@@ -31,7 +31,7 @@ struct Result {
   VectorT P;
   bool determined;  // the data determine the coefficients exactly
   std::vector<Rational> exact;
-  double error;  // relative coefficient error; -1 when not fitted
+  double error;           // relative coefficient error; -1 when not fitted
   double absolute_error;  // the largest coefficient's error, when fitted
   // Some coefficient error exceeds its bound, or the relative error the
   // relative bound, for a bounded fit.

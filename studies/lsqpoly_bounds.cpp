@@ -41,7 +41,8 @@ const char* outcome_name(const Outcome o) {
 
 int verdict() {
   DataSet d;
-  if (!read_input(stdin, stderr, {}, kSetCapacity, d.x, d.y, d.n, d.m)) {
+  if (!read_input(stdin, stderr, {}, kSetCapacity, d.x.data(), d.y.data(), d.n,
+                  d.m)) {
     return 1;
   }
   const int m = d.m;

@@ -71,15 +71,22 @@ const char* kind_name(const Kind k) {
       return "tiny y at huge x";
     case Kind::kSubnormalY:
       return "subnormal y";
+    case Kind::kUnderflowing:
+      return "underflowing coefficients";
+    case Kind::kExactZero:
+      return "exact zero";
+    case Kind::kManyPoints:
+      return "many points";
   }
   return "?";
 }
 
 Fitted fit(const DataSet& d, const bool refine) {
   Fitted f;
-  double scratch[kSetCapacity];
+  std::vector<double> scratch(d.x.size());
   const auto work = std::make_unique<FitWork>();
-  solve_fit(d.n, d.m + 1, d.x, d.y, scratch, *work, f.P, f.s, nullptr, refine);
+  solve_fit(d.n, d.m + 1, d.x.data(), d.y.data(), scratch.data(), *work, f.P,
+            f.s, nullptr, refine);
   return f;
 }
 
@@ -181,6 +188,70 @@ DataSet random_set(const Kind kind, std::uint64_t& state) {
       const double factor = decades(state, -320, -308);
       for (int k = 0; k < d.n; k++) {
         d.y[k] *= factor;
+      }
+      break;
+    }
+    case Kind::kUnderflowing: {
+      // x over c [1, 2.1), c = 10^e, and a degree whose highest power sum
+      // stays within double's range: y / x^m lies far below 2^-1074.
+      const double e = 20 + 60 * uniform(state);
+      d.m = std::min(d.m, std::max(1, static_cast<int>(300 / (2 * (e + 0.4)))));
+      d.n = std::max(d.n, std::min(d.m + 2, most));
+      const double center = std::pow(10.0, e);
+      const double y_scale = decades(state, -300, -250);
+      for (int k = 0; k < d.n; k++) {
+        d.x[k] = center * (1 + (k + 0.1 * uniform(state)) / 10);
+        d.y[k] = y_scale * (uniform(state) - 0.5);
+      }
+      break;
+    }
+    case Kind::kExactZero: {
+      const double factor = decades(state, -100, 100);
+      if (uniform(state) < 0.5) {
+        // Each abscissa twice, with opposite ordinates: every sum of
+        // x^i y is exactly 0.
+        const int distinct = std::min(d.m + pick(state, 1, 4), most / 2);
+        d.m = std::min(d.m, distinct - 1);
+        d.n = 2 * distinct;
+        for (int k = 0; k < distinct; k++) {
+          const double x = offset + scale * (k + uniform(state));
+          const double v = factor * (uniform(state) + 0.5);
+          d.x[2 * k] = x;
+          d.y[2 * k] = v;
+          d.x[2 * k + 1] = x;
+          d.y[2 * k + 1] = -v;
+        }
+      } else {
+        // Equally spaced x, exact in double, and (-1)^k C(n - 1, k), whose
+        // sums with every x^i, i < n - 1, vanish.
+        d.n = std::min(d.m + pick(state, 2, 4), most);
+        d.m = std::min(d.m, d.n - 2);
+        const double first = std::ldexp(pick(state, -4096, 4096), -8);
+        const double step = std::ldexp(1.0, pick(state, -6, 6));
+        const double power = std::ldexp(1.0, pick(state, -300, 300));
+        double binomial = 1;
+        for (int k = 0; k < d.n; k++) {
+          d.x[k] = first + step * k;
+          d.y[k] = (k % 2 == 0 ? power : -power) * binomial;
+          binomial = binomial * (d.n - 1 - k) / (k + 1);
+        }
+      }
+      break;
+    }
+    case Kind::kManyPoints: {
+      d.m = pick(state, 1, std::min(10, kMaxDegree));
+      d.n = std::min(static_cast<int>(decades(state, 3.01, 4.3)), kMaxPoints);
+      d.x.resize(static_cast<std::size_t>(d.n));
+      d.y.resize(static_cast<std::size_t>(d.n));
+      const double center = 3 * (2 * uniform(state) - 1);
+      const double width = decades(state, -1, 0.7);
+      double many[11];
+      std::generate(std::begin(many), std::end(many),
+                    [&state] { return 4 * uniform(state) - 2; });
+      for (int k = 0; k < d.n; k++) {
+        const double t = 2 * uniform(state) - 1;
+        d.x[k] = center + width * t;
+        d.y[k] = polynomial(many, d.m, t) + noise * (uniform(state) - 0.5);
       }
       break;
     }

@@ -4,21 +4,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "leastSquares.hpp"
 #include "verdict.hpp"
 
 namespace lsqpoly {
 
-// The most points a study's data set holds: NIST's largest set has 82.
+// The most points a study's data set read from a file holds: NIST's
+// largest set has 82. Drawn sets of many points hold more.
 inline constexpr int kSetCapacity = 100;
 
 struct DataSet {
   std::string name;
   int n = 0;
   int m = 0;
-  double x[kSetCapacity] = {};
-  double y[kSetCapacity] = {};
+  std::vector<double> x = std::vector<double>(kSetCapacity);
+  std::vector<double> y = std::vector<double>(kSetCapacity);
 };
 
 // What lsqpoly's solve reports for a data set.
@@ -33,24 +35,30 @@ Fitted fit(const DataSet& d, bool refine = false);
 
 // The kinds of data set.
 enum class Kind {
-  kOffsetScale,  // polynomial data at growing offsets and scales, little noise
-  kNoisy,        // noise as large as the polynomial
-  kYearly,       // whole years as x, yearly means as y
-  kRepeated,     // several points on each abscissa
-  kLargeY,       // y far larger than x
-  kSmallY,       // y far smaller than x
-  kTopOfRange,   // y near the largest doubles
-  kOrthogonal,   // a large residual orthogonal to every polynomial fitted
-  kMixedSizes,   // coefficients of very mixed sizes
-  kTinyAtHuge,   // x up to 1e54, y down to 1e-293: coefficients below the
-                 // subnormal range beside a normal constant term
-  kSubnormalY,   // y in the subnormal range, x near 1
+  kOffsetScale,   // polynomial data at growing offsets and scales, little noise
+  kNoisy,         // noise as large as the polynomial
+  kYearly,        // whole years as x, yearly means as y
+  kRepeated,      // several points on each abscissa
+  kLargeY,        // y far larger than x
+  kSmallY,        // y far smaller than x
+  kTopOfRange,    // y near the largest doubles
+  kOrthogonal,    // a large residual orthogonal to every polynomial fitted
+  kMixedSizes,    // coefficients of very mixed sizes
+  kTinyAtHuge,    // x up to 1e54, y down to 1e-293: coefficients below the
+                  // subnormal range beside a normal constant term
+  kSubnormalY,    // y in the subnormal range, x near 1
+  kUnderflowing,  // x near 10^20 ... 10^80, y near 10^-250 ... 10^-300: the
+                  // higher coefficients far below the smallest double
+  kExactZero,     // data whose least-squares polynomial is exactly 0
+  kManyPoints,    // 1,025 to 20,000 points at x within a few units of 0
 };
 
 inline constexpr Kind kKinds[] = {
-    Kind::kOffsetScale, Kind::kNoisy,      Kind::kYearly,     Kind::kRepeated,
-    Kind::kLargeY,      Kind::kSmallY,     Kind::kTopOfRange, Kind::kOrthogonal,
-    Kind::kMixedSizes,  Kind::kTinyAtHuge, Kind::kSubnormalY};
+    Kind::kOffsetScale, Kind::kNoisy,      Kind::kYearly,
+    Kind::kRepeated,    Kind::kLargeY,     Kind::kSmallY,
+    Kind::kTopOfRange,  Kind::kOrthogonal, Kind::kMixedSizes,
+    Kind::kTinyAtHuge,  Kind::kSubnormalY, Kind::kUnderflowing,
+    Kind::kExactZero,   Kind::kManyPoints};
 
 inline constexpr std::uint64_t kSeed = 20261222;
 

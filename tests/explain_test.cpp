@@ -286,7 +286,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "1.3e+22",
                      "Near 1e16 and beyond, A^-1 itself, and so this "
                      "kappa(A), is unreliable."},
-                    {"bound is inf"}},
+                    {"bound is inf", "and so is kappa(V)"}},
+        // kappa(V) beyond 1e15 from a QR factorization in double: x =
+        // 1 ... 1.000005 at degree 4, where it prints 4e+17 and the exact
+        // value (mpmath at 100 digits) is 5.05e24: unreliable too.
+        ExplainCase{"VandermondeUnreliable",
+                    "6\n1,1\n1.000001,2\n1.000002,3\n1.000003,5\n"
+                    "1.000004,4\n1.000005,7\n4\n",
+                    {"Near 1e16 and beyond, A^-1 itself, and so this "
+                     "kappa(A), is unreliable,",
+                     "and so is kappa(V): the QR factorization in double "
+                     "that gives it loses",
+                     "as many digits; either may be far too small."},
+                    {}},
         ExplainCase{"Unverified",
                     "2\n0,1e308\n1,1e308\n0\n",
                     {"  The line below comes with a warning on standard "

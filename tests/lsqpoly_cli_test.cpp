@@ -263,9 +263,31 @@ INSTANTIATE_TEST_SUITE_P(
                 0},
         // Enough abscissas, but the inversion fails: the second pivot,
         // 0.5e-24, is below the tolerance (the partial determinant 2 is
-        // positive, so only the flag rejects it) ...
+        // positive, so only the flag rejects it). It is small because x
+        // is: with x times 2^40 the pivots are 2 and 0.3, and the
+        // reason says so ...
         CliCase{"TinyAbscissas", "2\n0,1\n1e-12,2\n1\n", "",
-                lost_to_rounding(2), 0},
+                kNonDet +
+                    "lsqpoly: the 2 distinct x values would determine the "
+                    "polynomial, but the pivots of its normal equations fall "
+                    "below 1e-20 because x is small (|x| at most 1.0e-12), "
+                    "not because they are badly conditioned; rescale x by a "
+                    "power of ten, or try --refine\n",
+                0},
+        // ... as for eleven x = 1e-5 ... 1.1e-4 at degree 3, whose fit at
+        // x = 1 ... 11 is quiet ...
+        CliCase{"SmallAbscissas",
+                "11\n1e-05,1\n2e-05,4\n3e-05,2\n4e-05,2\n5e-05,4\n"
+                "6e-05,1\n7e-05,0\n8e-05,1\n9e-05,4\n0.0001,2\n"
+                "0.00011,2\n3\n",
+                "",
+                kNonDet +
+                    "lsqpoly: the 11 distinct x values would determine the "
+                    "polynomial, but the pivots of its normal equations fall "
+                    "below 1e-20 because x is small (|x| at most 1.1e-04), "
+                    "not because they are badly conditioned; rescale x by a "
+                    "power of ten, or try --refine\n",
+                0},
         // ... rounding makes the determinant negative ...
         CliCase{"NegativeDeterminant",
                 "5\n594,0\n588,1\n586,2\n589,3\n593,4\n4\n", "",
@@ -304,6 +326,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 0.390625 exactly.
         CliCase{"ResidualStencil", "3\n0.5,1e14\n0.6,-2e14\n0.7,1e14\n1\n",
                 "0.234375 + x^1*-0.390625 ", warning("4.0e-01", "", kLargeData),
+                0},
+        // The same at y = 3.3e10: zero next to y, but its line does not
+        // say 0, and the decimals it shows are rounding.
+        CliCase{"ResidualStencilSmaller",
+                "3\n0.5,33341861289.520687\n0.6,-66683722579.041374\n"
+                "0.7,33341861289.520687\n1\n",
+                "-0.000114 + x^1*0.000191 ", warning("2.0e-04", "", kLargeData),
                 0},
         // Residuals of 1e5 ... 2e6 about a polynomial near 1.1 + 0.8x: the
         // printed x^3 coefficient is off by 0.0074222, relative to the
