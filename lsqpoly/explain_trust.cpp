@@ -213,6 +213,19 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
   }
   switch (b.status) {
     case BoundStatus::kBounded:
+      if (s.verified_in_double_double && !s.refined) {
+        std::fprintf(
+            out,
+            "  Each bound is proven, not estimated. The residual B - A P is "
+            "computed in\n  double-double arithmetic (each number a sum of "
+            "two doubles, about 32\n  digits). The computed A^-1 is too poor "
+            "to prove anything with it; X,\n  the inverse of the scaled "
+            "matrix S A S by the same elimination in\n  double-double, is "
+            "not: rho, how far X (S A S) is from the identity, is\n  %.1e, "
+            "below 1, and X turns the residual into a sure bound.\n",
+            b.contraction);
+        break;
+      }
       std::fprintf(
           out,
           "  Each bound is proven, not estimated. The residual B - A P "

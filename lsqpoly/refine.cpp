@@ -43,9 +43,46 @@ void product(const int m1, const RefineWork& w, const DoubleDouble* v,
   }
 }
 
-// The double-double Gauss-Jordan elimination with partial pivoting of the
-// scaled matrix into w.X_hi + w.X_lo, as matrix_inverse does it in double;
-// false when a pivot falls below kDoubleDoublePivot.
+// The coefficients P_i = s_i 2^-t P~_i, rounded to double.
+void unscale(const int m1, const ScaledSystem& sys, const DoubleDouble* Pt,
+             VectorT& P) {
+  for (int i = 0; i < m1; i++) {
+    const double v = Pt[i].hi + Pt[i].lo;
+    P[i] = std::ldexp(v * sys.scale[i], -sys.shift);
+  }
+}
+
+// Chooses the inverse: the double one of the program's Gauss-Jordan where
+// it contracts well, else the double-double one; false when neither can
+// be made.
+bool choose_inverse(const int m1, BoundWork& bound, RefineWork& w) {
+  const ScaledSystem& sys = bound.system;
+  for (int i = 0; i < m1; i++) {
+    for (int j = 0; j < m1; j++) {
+      w.a[i][j] = sys.A[i][j].hi;
+      w.X_lo[i][j] = 0.0;
+    }
+  }
+  double det = 0.0;
+  int err = 0;
+  matrix_inverse(m1, w.a, kPivotTolerance, w.X_hi, det, err);
+  w.double_contraction =
+      err == 0 ? contraction(m1, w.X_hi, nullptr, bound) : HUGE_VAL;
+  if (w.double_contraction < kRefineContraction) {
+    w.inverse = RefineInverse::kDouble;
+    return true;
+  }
+  if (invert_double_double(m1, sys, w)) {
+    w.inverse = RefineInverse::kDoubleDouble;
+    return true;
+  }
+  w.inverse = RefineInverse::kNone;
+  return false;
+}
+
+}  // namespace
+
+// As matrix_inverse does it in double.
 bool invert_double_double(const int m1, const ScaledSystem& sys,
                           RefineWork& w) {
   for (int i = 0; i < m1; i++) {
@@ -97,45 +134,6 @@ bool invert_double_double(const int m1, const ScaledSystem& sys,
   }
   return true;
 }
-
-// The coefficients P_i = s_i 2^-t P~_i, rounded to double.
-void unscale(const int m1, const ScaledSystem& sys, const DoubleDouble* Pt,
-             VectorT& P) {
-  for (int i = 0; i < m1; i++) {
-    const double v = Pt[i].hi + Pt[i].lo;
-    P[i] = std::ldexp(v * sys.scale[i], -sys.shift);
-  }
-}
-
-// Chooses the inverse: the double one of the program's Gauss-Jordan where
-// it contracts well, else the double-double one; false when neither can
-// be made.
-bool choose_inverse(const int m1, BoundWork& bound, RefineWork& w) {
-  const ScaledSystem& sys = bound.system;
-  for (int i = 0; i < m1; i++) {
-    for (int j = 0; j < m1; j++) {
-      w.a[i][j] = sys.A[i][j].hi;
-      w.X_lo[i][j] = 0.0;
-    }
-  }
-  double det = 0.0;
-  int err = 0;
-  matrix_inverse(m1, w.a, kPivotTolerance, w.X_hi, det, err);
-  w.double_contraction =
-      err == 0 ? contraction(m1, w.X_hi, nullptr, bound) : HUGE_VAL;
-  if (w.double_contraction < kRefineContraction) {
-    w.inverse = RefineInverse::kDouble;
-    return true;
-  }
-  if (invert_double_double(m1, sys, w)) {
-    w.inverse = RefineInverse::kDoubleDouble;
-    return true;
-  }
-  w.inverse = RefineInverse::kNone;
-  return false;
-}
-
-}  // namespace
 
 bool refine_fit(const int m1, BoundWork& bound, RefineWork& work, VectorT& P,
                 ErrorBound& b, const RefineObserver observer, void* context) {

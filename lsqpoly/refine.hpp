@@ -65,6 +65,11 @@ struct RefineWork {
 // bound after the step in work.bound.
 using RefineObserver = void (*)(void* context, const RefineWork& work);
 
+// The Gauss-Jordan elimination with partial pivoting of the scaled matrix
+// of sys in double-double into work.X_hi + work.X_lo, an approximate
+// inverse of it; false when a pivot falls below kDoubleDoublePivot.
+bool invert_double_double(int m1, const ScaledSystem& sys, RefineWork& work);
+
 // Refines the fit of the scaled system in bound.system (built by
 // build_scaled_system for the same data and m1, 1 <= m1 <= kOrder): true
 // when a step's coefficients have a verified bound, and then P and b are

@@ -167,6 +167,7 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
   assert(m1 <= kOrder);
   s.outcome = Outcome::kFit;
   s.refined = false;
+  s.verified_in_double_double = false;
   s.plain_kept = false;
   s.zero_fit = false;
   s.small_x = false;
@@ -216,6 +217,17 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
       return;
     }
     work.scaled = error_bound(n, m1, x, y, work.A_inv, P, work.bound, s.bound);
+    if (work.scaled && s.bound.status == BoundStatus::kSingular &&
+        invert_double_double(m1, work.bound.system, work.refine)) {
+      // A_inv proves nothing; the scaled matrix's inverse in double-double
+      // may prove a bound for the same coefficients.
+      ErrorBound b{};
+      verify(m1, work.refine.X_hi, &work.refine.X_lo, P, work.bound, b);
+      if (b.status == BoundStatus::kBounded) {
+        s.bound = b;
+        s.verified_in_double_double = true;
+      }
+    }
     judge(s, m1, P, digits);
     work.product = P;
     notify(observer, FitStage::kJudged, work, s);

@@ -47,6 +47,9 @@ struct Solution {
   ErrorBound bound;
   // The coefficients and their bound are those of the refinement.
   bool refined;
+  // The bound of the inversion's coefficients is proven with the inverse
+  // of the scaled matrix in double-double, where A_inv could not prove one.
+  bool verified_in_double_double;
   // A refinement proved a bound, the one here, but none below the
   // inversion's, whose coefficients stand.
   bool plain_kept;

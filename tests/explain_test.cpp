@@ -466,7 +466,10 @@ INSTANTIATE_TEST_SUITE_P(
         // nothing inverted.
         GoldenCase{"PowerSumsNotFinite", kExplain},
         // x = 10000 ... 10010 at degree 2: kappa(V) = 1.1e15, and the
-        // inverse cannot prove a bound (rho at least 1): no bound column.
+        // computed inverse cannot prove a bound (rho at least 1); the
+        // scaled matrix's inverse in double-double proves 4.9e4, 9.8 and
+        // 4.9e-4, where the exact errors (Python's fractions) are 48856,
+        // 9.77 and 4.88e-4.
         GoldenCase{"BoundRhoAboveOne", kExplain},
         // 2e23 prints in 31 characters, the most the column holds, and
         // -2e23 in 32, which only the coefficient line shows.

@@ -878,14 +878,34 @@ TEST(LsqpolyOutput, WarningComesBeforeTheCoefficients) {
 
 // Yearly x at degree 3: the computed inverse is too poor to prove any
 // bound (the exact solution differs from the printed one in its first
-// digit). The coefficients are still printed, after the warning.
-TEST(LsqpolyOutput, NoBoundForTheYearlyCubic) {
+// digit); the scaled matrix's inverse in double-double proves one larger
+// than the coefficients. They are still printed, after the warning.
+TEST(LsqpolyOutput, BoundInDoubleDoubleForTheYearlyCubic) {
   const RunResult r = run_program(kProgram, {}, with_degree("co2.txt", 3));
+  EXPECT_EQ(r.err.rfind("lsqpoly: warning: the coefficients may be off by up "
+                        "to ",
+                        0),
+            0U)
+      << r.err;
+  EXPECT_NE(r.err.find("(as much as the largest coefficient, or more): " +
+                       kConditioning),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find(" + x^3*"), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 0);
+}
+
+// 1 + x + x^2 at x = 10^7 ... 10^7 + 10 and degree 4: the inversion goes
+// through, but neither its inverse nor that of the scaled matrix in
+// double-double proves a bound.
+TEST(LsqpolyOutput, NoBoundEvenInDoubleDouble) {
+  const RunResult r = run_program(
+      kProgram, {}, polynomial_input(10000000, 10000010, {1, 1, 1}, 4));
   EXPECT_EQ(r.err,
             "lsqpoly: warning: the coefficients may be inaccurate: no error "
             "bound can be established, as " +
                 kConditioning);
-  EXPECT_NE(r.out.find(" + x^3*"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" + x^4*"), std::string::npos) << r.out;
   EXPECT_EQ(r.status, 0);
 }
 

@@ -192,18 +192,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, 1, 1},
                    true},
         // Where the inverse in double proves nothing, the one in
-        // double-double does, within a few units of 1e-12.
+        // double-double does: a bound above a millionth for the inversion's
+        // coefficients, within a few units of 1e-12 for the refined ones.
         RefineCase{"CubicAtFourHundredForty",
                    on_ones(440, 11, 3),
                    4,
-                   Outcome::kUnverified,
+                   Outcome::kInaccurate,
                    Outcome::kFit,
                    true,
                    {1, 1, 1, 1}},
         RefineCase{"QuarticAtAHundred",
                    on_ones(100, 11, 4),
                    5,
-                   Outcome::kUnverified,
+                   Outcome::kInaccurate,
                    Outcome::kFit,
                    true,
                    {1, 1, 1, 1, 1}},
@@ -366,10 +367,11 @@ TEST(RefineSteps, KeepTheStepWithTheSmallestBound) {
 }
 
 // One storage for fit after fit, as a caller that fits many degrees has
-// it, and one solution: each refinement starts afresh, so that each fit is the
-// one a fresh storage gives. The sets: the cubic near 800 (kept step 1), four
-// points near 8e73 (the inversion kept), 1 + x + x^2 at 1000 (refined to the
-// end).
+// it, and one solution: each fit starts afresh, so that it is the one a
+// fresh storage gives. The sets: the cubic near 532 (step 1 kept), four
+// points near 8e73 (the inversion kept), 1 + x + x^2 at 1000 (refined to
+// the end), 1 + x + x^2 + x^3 at 440 (the inversion's bound proven in
+// double-double).
 TEST(RefineSteps, EachFitStartsAfresh) {
   const Points sets[] = {
       {{531, 532, 533, 534}, {37, 65, 39, 69}},
@@ -378,13 +380,14 @@ TEST(RefineSteps, EachFitStartsAfresh) {
        {1.2721661303026637e-283, 3.775527538341138e-284,
         -9.719859192386518e-284, -2.771791642497108e-283}},
       on_ones(1000, 11, 2),
+      on_ones(440, 11, 3),
   };
-  const int m1s[] = {4, 3, 3};
+  const int m1s[] = {4, 3, 3, 4};
   auto shared = std::make_unique<FitWork>();
   VectorT P{};
   Solution s{};
   for (int round = 0; round < 2; round++) {
-    for (std::size_t k = 0; k < 3; k++) {
+    for (std::size_t k = 0; k < 4; k++) {
       const Points& p = sets[k];
       const int n = static_cast<int>(p.x.size());
       std::vector<double> scratch(p.x.size());
@@ -393,6 +396,8 @@ TEST(RefineSteps, EachFitStartsAfresh) {
       const Fit fresh = solve(n, m1s[k], p.x, p.y, nullptr, true);
       EXPECT_EQ(s.refined, fresh.s.refined) << k;
       EXPECT_EQ(s.plain_kept, fresh.s.plain_kept) << k;
+      EXPECT_EQ(s.verified_in_double_double, fresh.s.verified_in_double_double)
+          << k;
       EXPECT_EQ(s.refined_step, fresh.s.refined_step) << k;
       EXPECT_EQ(s.bound.largest, fresh.s.bound.largest) << k;
       for (int i = 0; i < m1s[k]; i++) {

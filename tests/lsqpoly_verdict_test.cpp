@@ -273,22 +273,25 @@ INSTANTIATE_TEST_SUITE_P(
                   3,
                   kB,
                   true},
-        // Yearly x at degree 3: the computed inverse proves nothing.
+        // Yearly x at degree 3: the computed inverse proves nothing, the
+        // scaled matrix's inverse in double-double a bound above the
+        // coefficients themselves.
         SolveCase{"YearlyCubic",
                   11,
                   eleven_from(2011),
                   {390.1, 392.5, 395.2, 397.1, 399.4, 402.9, 405.0, 407.4,
                    409.8, 412.5, 414.7},
                   4,
-                  Outcome::kUnverified,
+                  Outcome::kInaccurate,
                   11,
-                  BoundStatus::kSingular,
+                  BoundStatus::kBounded,
                   false},
-        // A cubic on x = 440 ... 450: the contraction of the scaled R is 1.2,
-        // of its rows unscaled below 1.
+        // A cubic on x = 440 ... 450: the contraction of the scaled R is
+        // 1.2 for the computed inverse (of its rows unscaled below 1); the
+        // inverse in double-double proves a bound (below).
         SolveCase{"CubicAtFourHundredForty", 11, eleven_from(440),
-                  ones_cubic(eleven_from(440)), 4, Outcome::kUnverified, 11,
-                  BoundStatus::kSingular, false},
+                  ones_cubic(eleven_from(440)), 4, Outcome::kInaccurate, 11,
+                  BoundStatus::kBounded, false},
         // Sums that overflow are not inverted, whatever the inversion of
         // the infinite pivot would report: at degree 1 it succeeds.
         SolveCase{"PowersOverflowAtDegreeOne",
@@ -366,6 +369,22 @@ TEST(SolveThreshold, TrustsAMillionthOfTheLargestCoefficient) {
     EXPECT_GT(s.bound.relative, 0.75e-6) << "x from " << side.first;
     EXPECT_LT(s.bound.relative, 1.3e-6) << "x from " << side.first;
   }
+}
+
+// Where the computed inverse proves nothing (rho 1.2 for the cubic at
+// 440 ... 450, 1 + x + x^2 + x^3 exactly), the inverse of the scaled matrix
+// in double-double proves a bound for the same coefficients, and it holds.
+TEST(SolveBound, ProvenInDoubleDoubleWhereTheInverseCannot) {
+  const Fit f = solve(11, 4, eleven_from(440), ones_cubic(eleven_from(440)));
+  ASSERT_EQ(f.s.bound.status, BoundStatus::kBounded);
+  EXPECT_TRUE(f.s.verified_in_double_double);
+  EXPECT_LT(f.s.bound.contraction, 1.0);
+  for (int i = 0; i < 4; i++) {
+    EXPECT_LE(std::fabs(f.P[i] - 1.0), f.s.bound.coefficient[i]) << i;
+  }
+  // Where it can, the computed inverse proves the bound.
+  const Fit line = solve(3, 2, {0, 1, 2}, {1, 3, 5});
+  EXPECT_FALSE(line.s.verified_in_double_double);
 }
 
 // The coefficients of a fit are those of the normal equations' solution:
