@@ -213,16 +213,16 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
   }
   switch (b.status) {
     case BoundStatus::kBounded:
-      if (s.verified_in_double_double && !s.refined) {
+      if (s.verified_in_double_double) {
         std::fprintf(
             out,
             "  Each bound is proven, not estimated. The residual B - A P is "
             "computed in\n  double-double arithmetic (each number a sum of "
-            "two doubles, about 32\n  digits). The computed A^-1 is too poor "
-            "to prove anything with it; X,\n  the inverse of the scaled "
-            "matrix S A S by the same elimination in\n  double-double, is "
-            "not: rho, how far X (S A S) is from the identity, is\n  %.1e, "
-            "below 1, and X turns the residual into a sure bound.\n",
+            "two doubles, about 32\n  digits), and X, the inverse of the "
+            "scaled matrix S A S by the same\n  elimination in "
+            "double-double, is near enough its true inverse to turn\n  the "
+            "residual into a sure bound: rho, how far X (S A S) is from the\n"
+            "  identity, is %.1e, below 1.\n",
             b.contraction);
         break;
       }

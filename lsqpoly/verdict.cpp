@@ -57,6 +57,29 @@ void judge(Solution& s, const int m1, const VectorT& P, const int digits) {
   }
 }
 
+// Where the bound b of P[0..m1-1], proven with an inverse in double, is
+// not established or not trusted, proves it again with the inverse of the
+// scaled matrix in double-double and keeps that bound where it is smaller:
+// a poor inverse weighs the errors that no double can avoid (those of
+// coefficients that underflow, say) on every coefficient. Whether it did.
+bool prove_in_double_double(const int m1, const VectorT& P, FitWork& work,
+                            ErrorBound& b) {
+  const bool trusted =
+      b.status == BoundStatus::kBounded && b.relative <= kTrustedRelativeError;
+  if (trusted || b.status == BoundStatus::kNotFinite ||
+      !invert_double_double(m1, work.bound.system, work.refine)) {
+    return false;
+  }
+  ErrorBound again{};
+  verify(m1, work.refine.X_hi, &work.refine.X_lo, P, work.bound, again);
+  if (again.status != BoundStatus::kBounded ||
+      (b.status == BoundStatus::kBounded && !(again.largest < b.largest))) {
+    return false;
+  }
+  b = again;
+  return true;
+}
+
 // What the observer of a refinement needs to tell the fit's observer.
 struct Refining {
   const FitObserver* observer;
@@ -89,6 +112,9 @@ void refine_solution(const int n, const int m1, const double* x,
   }
   s.refine_steps = work.refine.step;
   s.refined_step = work.refine.best_step;
+  const bool double_double =
+      work.refine.inverse == RefineInverse::kDoubleDouble ||
+      prove_in_double_double(m1, refined, work, b);
   if (s.bound.status == BoundStatus::kBounded && b.largest > s.bound.largest) {
     s.plain_kept = true;
     s.refined_bound = b;
@@ -97,6 +123,7 @@ void refine_solution(const int n, const int m1, const double* x,
   for (int i = 0; i < m1; i++) {
     P[i] = refined[i];
   }
+  s.verified_in_double_double = double_double;
   s.bound = b;
   s.refined = true;
   judge(s, m1, P, digits);
@@ -104,9 +131,9 @@ void refine_solution(const int n, const int m1, const double* x,
 
 // Whether the normal matrix of x times 2^-e, e the exponent that brings
 // the largest |x| (finite, as the power sums are) below 1 and to at least
-// 1/2, inverts where that
-// of x did not (for x at most 1/2 in size): A(i,j) 2^(-(i+j) e), exact
-// below overflow. Writes the largest |x| to largest.
+// 1/2, inverts where that of x did not (for x at most 1/2 in size):
+// A(i,j) 2^(-(i+j) e), exact below overflow. Writes the largest |x| to
+// largest.
 bool fails_by_scale(const int n, const int m1, const double* x, FitWork& work,
                     double& largest) {
   largest = 0.0;
@@ -217,16 +244,9 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
       return;
     }
     work.scaled = error_bound(n, m1, x, y, work.A_inv, P, work.bound, s.bound);
-    if (work.scaled && s.bound.status == BoundStatus::kSingular &&
-        invert_double_double(m1, work.bound.system, work.refine)) {
-      // A_inv proves nothing; the scaled matrix's inverse in double-double
-      // may prove a bound for the same coefficients.
-      ErrorBound b{};
-      verify(m1, work.refine.X_hi, &work.refine.X_lo, P, work.bound, b);
-      if (b.status == BoundStatus::kBounded) {
-        s.bound = b;
-        s.verified_in_double_double = true;
-      }
+    if (work.scaled) {
+      s.verified_in_double_double =
+          prove_in_double_double(m1, P, work, s.bound);
     }
     judge(s, m1, P, digits);
     work.product = P;

@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         // it 8.20e-05.
         CliCase{"YearlyQuadratic", with_degree("co2.txt", 2),
                 "43858.890625 + x^1*-45.617325 + x^2*0.011936 ",
-                warning("3.7e+00", "8.3e-05", kConditioning), 0},
+                warning("3.6e+00", "8.2e-05", kConditioning), 0},
         // The exact line is 0 + 0x; the sums of x^i * y cancel: off by
         // 0.390625 exactly.
         CliCase{"ResidualStencil", "3\n0.5,1e14\n0.6,-2e14\n0.7,1e14\n1\n",
@@ -813,16 +813,17 @@ TEST(LsqpolyRefined, WarningNamesNoRefinementAgain) {
   EXPECT_EQ(r.err.substr(r.err.size() - cause.size()), cause) << r.err;
 }
 
-// Four points near x = 8e73 with y near 1e-283: the inversion's bound is
-// 8.0e-07 of the largest coefficient, the refinement's smallest 1.1e-06.
-// The refinement may not end worse than it began: the inversion's
-// coefficients stand, quietly, and the explanation says why.
+// Five points near x = 5e38 with y near 1e-262: the inversion's bound is
+// 3.3e-271, the refinement's smallest 3.5e-271. The refinement may not end
+// worse than it began: the inversion's coefficients stand, and the
+// explanation says why.
 TEST(LsqpolyRefined, NeverEndsWorseThanTheInversion) {
   const std::string input =
-      "4\n8.018163088844635e+73,1.2721661303026637e-283\n"
-      "8.113181492486528e+73,3.775527538341138e-284\n"
-      "8.208199896128421e+73,-9.719859192386518e-284\n"
-      "8.303218299770314e+73,-2.771791642497108e-283\n2\n";
+      "5\n4.480436715717668e+38,8.585549233745993e-263\n"
+      "4.905634598728993e+38,4.9129775643100434e-263\n"
+      "5.368570435108397e+38,7.122177746414356e-263\n"
+      "5.806515656795166e+38,-6.659891132555707e-264\n"
+      "6.2380486018448784e+38,-1.7240292239650783e-262\n2\n";
   const RunResult plain = run_program(kProgram, {}, input);
   EXPECT_EQ(plain.err, "");
   const RunResult refined = run_program(kProgram, {"--refine"}, input);
@@ -830,11 +831,39 @@ TEST(LsqpolyRefined, NeverEndsWorseThanTheInversion) {
   EXPECT_EQ(refined.out, plain.out);
   const RunResult explained =
       run_program(kProgram, {"--refine", "--explain"}, input);
-  EXPECT_NE(explained.out.find("  inversion's, 1.3e-286: the coefficients "
+  EXPECT_NE(explained.out.find("  inversion's, 3.3e-271: the coefficients "
                                "P = A^-1 B stand.\nThe coefficients P = "
                                "A^-1 B, by power of x,"),
             std::string::npos)
       << explained.out;
+}
+
+// Eight points near x = 7e33 with y near 1e-256 at degree 4: the
+// coefficients of x^2 and beyond lie below the subnormal range, and no
+// double can come nearer them than half the smallest subnormal. Through
+// the refinement's inverse in double (rho = 1.9e-06) those errors weighed
+// on every coefficient, and the refined fit was warned at 1.8e-06 though
+// within 8e-17 of the exact solution (the study's exact arithmetic); the
+// inverse in double-double proves it within the trusted error.
+TEST(LsqpolyRefined, UnderflowingCoefficientsProvenInDoubleDouble) {
+  const std::string input =
+      "8\n5.6187781212331595e+33,-9.8018861255234861e-257\n"
+      "6.1255730669863857e+33,-2.2006314391339095e-256\n"
+      "6.7275909265356967e+33,-1.5543447438961996e-256\n"
+      "7.267526116173186e+33,2.2576656220339198e-256\n"
+      "7.8132870016264557e+33,9.9733032110272587e-257\n"
+      "8.402014903260022e+33,-2.2283871371128595e-256\n"
+      "8.9540709679269867e+33,2.5639995075430627e-256\n"
+      "9.4937967794491396e+33,-2.7256805796233825e-256\n4\n";
+  const RunResult r = run_program(kProgram, {"--refine", "--explain"}, input);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("The refined coefficients P = S z"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  digits), and X, the inverse of the scaled matrix S "
+                       "A S by the same\n  elimination in double-double, is "
+                       "near enough its true inverse"),
+            std::string::npos)
+      << r.out;
 }
 
 // The cubic through four points near x = 532, refined: the bound is

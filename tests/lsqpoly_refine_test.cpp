@@ -368,17 +368,17 @@ TEST(RefineSteps, KeepTheStepWithTheSmallestBound) {
 
 // One storage for fit after fit, as a caller that fits many degrees has
 // it, and one solution: each fit starts afresh, so that it is the one a
-// fresh storage gives. The sets: the cubic near 532 (step 1 kept), four
-// points near 8e73 (the inversion kept), 1 + x + x^2 at 1000 (refined to
+// fresh storage gives. The sets: the cubic near 532 (step 1 kept), five
+// points near 5e38 (the inversion kept), 1 + x + x^2 at 1000 (refined to
 // the end), 1 + x + x^2 + x^3 at 440 (the inversion's bound proven in
 // double-double).
 TEST(RefineSteps, EachFitStartsAfresh) {
   const Points sets[] = {
       {{531, 532, 533, 534}, {37, 65, 39, 69}},
-      {{8.018163088844635e+73, 8.113181492486528e+73, 8.208199896128421e+73,
-        8.303218299770314e+73},
-       {1.2721661303026637e-283, 3.775527538341138e-284,
-        -9.719859192386518e-284, -2.771791642497108e-283}},
+      {{4.480436715717668e+38, 4.905634598728993e+38, 5.368570435108397e+38,
+        5.806515656795166e+38, 6.2380486018448784e+38},
+       {8.585549233745993e-263, 4.9129775643100434e-263, 7.122177746414356e-263,
+        -6.659891132555707e-264, -1.7240292239650783e-262}},
       on_ones(1000, 11, 2),
       on_ones(440, 11, 3),
   };
