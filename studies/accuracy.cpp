@@ -84,6 +84,66 @@ Dyadic dyadic(const double v) {
   return d;
 }
 
+// The smallest exponent of the terms of each sum: of x^p, p = 0 ... top
+// (sums.size() - 1), and of x^i y, i < rhs.size().
+struct Exponents {
+  std::vector<long> sums;
+  std::vector<long> rhs;
+};
+
+// Lowers low to e where e is lower, or where no exponent was seen yet.
+void lower(long& low, char& seen, const long e) {
+  if (seen == 0 || e < low) {
+    low = e;
+    seen = 1;
+  }
+}
+
+void lowest_exponents(const std::vector<Dyadic>& xs,
+                      const std::vector<Dyadic>& ys, Exponents& low) {
+  std::vector<char> seen(low.sums.size(), 0);
+  std::vector<char> rhs_seen(low.rhs.size(), 0);
+  for (std::size_t k = 0; k < xs.size(); k++) {
+    for (std::size_t p = 0; p < low.sums.size(); p++) {
+      if (p > 0 && xs[k].m == 0) {
+        break;
+      }
+      const long e = static_cast<long>(p) * xs[k].e;
+      lower(low.sums[p], seen[p], e);
+      if (p < low.rhs.size() && ys[k].m != 0) {
+        lower(low.rhs[p], rhs_seen[p], e + ys[k].e);
+      }
+    }
+  }
+}
+
+// The sums of x^p and x^i y in integers, each term shifted to its sum's
+// smallest exponent.
+void integer_sums(const std::vector<Dyadic>& xs, const std::vector<Dyadic>& ys,
+                  const Exponents& low, std::vector<mpz_class>& sums,
+                  std::vector<mpz_class>& rhs) {
+  mpz_class term;
+  for (std::size_t k = 0; k < xs.size(); k++) {
+    mpz_class power = 1;
+    for (std::size_t p = 0; p < sums.size(); p++) {
+      if (p > 0 && xs[k].m == 0) {
+        break;
+      }
+      const long e = static_cast<long>(p) * xs[k].e;
+      mpz_mul_2exp(term.get_mpz_t(), power.get_mpz_t(),
+                   static_cast<mp_bitcnt_t>(e - low.sums[p]));
+      sums[p] += term;
+      if (p < rhs.size() && ys[k].m != 0) {
+        term = power * ys[k].m;
+        mpz_mul_2exp(term.get_mpz_t(), term.get_mpz_t(),
+                     static_cast<mp_bitcnt_t>(e + ys[k].e - low.rhs[p]));
+        rhs[p] += term;
+      }
+      power *= xs[k].m;
+    }
+  }
+}
+
 // z 2^e, exactly.
 Rational times_power_of_two(const mpz_class& z, const long e) {
   Rational r(z);
@@ -132,60 +192,20 @@ bool exact_coefficients(const DataSet& d, std::vector<Rational>& c) {
     xs.push_back(dyadic(d.x[k]));
     ys.push_back(dyadic(d.y[k]));
   }
-  std::vector<long> low(top + 1, 0);  // of the sums of x^p
-  std::vector<long> rhs_low(m1, 0);   // of the sums of x^i y
-  std::vector<bool> seen(top + 1, false);
-  std::vector<bool> rhs_seen(m1, false);
-  for (std::size_t k = 0; k < xs.size(); k++) {
-    for (std::size_t p = 0; p <= top; p++) {
-      if (p > 0 && xs[k].m == 0) {
-        break;
-      }
-      const long e = static_cast<long>(p) * xs[k].e;
-      if (!seen[p] || e < low[p]) {
-        low[p] = e;
-        seen[p] = true;
-      }
-      if (p < m1 && ys[k].m != 0) {
-        const long f = e + ys[k].e;
-        if (!rhs_seen[p] || f < rhs_low[p]) {
-          rhs_low[p] = f;
-          rhs_seen[p] = true;
-        }
-      }
-    }
-  }
+  Exponents low{std::vector<long>(top + 1, 0), std::vector<long>(m1, 0)};
+  lowest_exponents(xs, ys, low);
   std::vector<mpz_class> sums(top + 1, 0);
   std::vector<mpz_class> rhs(m1, 0);
-  mpz_class term;
-  for (std::size_t k = 0; k < xs.size(); k++) {
-    mpz_class power = 1;
-    for (std::size_t p = 0; p <= top; p++) {
-      if (p > 0 && xs[k].m == 0) {
-        break;
-      }
-      const long e = static_cast<long>(p) * xs[k].e;
-      mpz_mul_2exp(term.get_mpz_t(), power.get_mpz_t(),
-                   static_cast<mp_bitcnt_t>(e - low[p]));
-      sums[p] += term;
-      if (p < m1 && ys[k].m != 0) {
-        term = power * ys[k].m;
-        mpz_mul_2exp(term.get_mpz_t(), term.get_mpz_t(),
-                     static_cast<mp_bitcnt_t>(e + ys[k].e - rhs_low[p]));
-        rhs[p] += term;
-      }
-      power *= xs[k].m;
-    }
-  }
+  integer_sums(xs, ys, low, sums, rhs);
   c.assign(m1, 0);
   for (std::size_t i = 0; i < m1; i++) {
-    c[i] = times_power_of_two(rhs[i], rhs_low[i]);
+    c[i] = times_power_of_two(rhs[i], low.rhs[i]);
   }
-  RationalMatrix a(m1, std::vector<Rational>(m1));
   std::vector<Rational> power_sums(top + 1);
   for (std::size_t p = 0; p <= top; p++) {
-    power_sums[p] = times_power_of_two(sums[p], low[p]);
+    power_sums[p] = times_power_of_two(sums[p], low.sums[p]);
   }
+  RationalMatrix a(m1, std::vector<Rational>(m1));
   for (std::size_t i = 0; i < m1; i++) {
     for (std::size_t j = 0; j < m1; j++) {
       a[i][j] = power_sums[i + j];
@@ -216,12 +236,18 @@ bool printed_below(const double v, const Rational& error) {
   return !infinite && printed < error;
 }
 
-Result evaluate(const DataSet& d, const bool refine) {
+Result evaluate(const DataSet& d, const bool refine,
+                const std::vector<Rational>* exact, const bool determined) {
   Result r{};
   const Fitted f = fit(d, refine);
   std::copy(std::begin(f.P), std::end(f.P), std::begin(r.P));
   r.s = f.s;
-  r.determined = exact_coefficients(d, r.exact);
+  if (exact != nullptr) {
+    r.exact = *exact;
+    r.determined = determined;
+  } else {
+    r.determined = exact_coefficients(d, r.exact);
+  }
   r.error = -1.0;
   if (!r.determined || !fitted(r.s.outcome)) {
     return r;

@@ -47,7 +47,11 @@ bool fitted(Outcome o);
 // exact error.
 bool printed_below(double v, const Rational& error);
 
-Result evaluate(const DataSet& d, bool refine = false);
+// The fit of d judged against its exact solution: exact, when not null,
+// holds it already (with determined), else it is worked out.
+Result evaluate(const DataSet& d, bool refine = false,
+                const std::vector<Rational>* exact = nullptr,
+                bool determined = true);
 
 std::string scientific(double v);
 
@@ -75,6 +79,12 @@ int random_sets(int count);
 // count random data sets: a summary by kind; 1 when an error exceeds its
 // bound.
 int check(int count);
+
+// count random data sets of 100,000 and of 1,000,000 points at x within a
+// few units of 0 (points_near_zero), of degree 1 to 10, plain and refined: one
+// line each with the verdict, the relative bound and the exact relative error;
+// fails when an error exceeds its bound.
+int many_points(int count);
 
 // numpy.polyfit's coefficients for the random sets in path beside
 // lsqpoly's.

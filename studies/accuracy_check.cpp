@@ -101,6 +101,36 @@ int random_sets(const int count) {
   return std::fflush(stdout) == 0 && !beyond ? 0 : 1;
 }
 
+int many_points(const int count) {
+  std::uint64_t state = kSeed;
+  std::printf(
+      "| n | degree | lsqpoly | its bound | its error | --refine | its bound "
+      "| its error |\n|---:|---:|---|---:|---:|---|---:|---:|\n");
+  bool ok = true;
+  for (const int n : {100000, 1000000}) {
+    for (int i = 0; i < count && n <= kMaxPoints; i++) {
+      const int m =
+          1 + static_cast<int>((static_cast<unsigned>(i) * 7U + 3U) %
+                               static_cast<unsigned>(std::min(10, kMaxDegree)));
+      const DataSet d = points_near_zero(n, m, state);
+      std::vector<Rational> exact;
+      const bool determined = exact_coefficients(d, exact);
+      std::printf("| %d | %d |", n, m);
+      for (int refine = 0; refine < 2; refine++) {
+        const Result r = evaluate(d, refine == 1, &exact, determined);
+        ok = ok && !r.beyond_bound && !r.printed_below &&
+             !(r.s.outcome == Outcome::kFit && r.error > kTrustedRelativeError);
+        std::printf(" %s | %s | %s |", verdict(r.s.outcome),
+                    scientific(shown_bound(r)).c_str(),
+                    scientific(r.error).c_str());
+      }
+      std::printf("\n");
+      std::fflush(stdout);
+    }
+  }
+  return std::fflush(stdout) == 0 && ok ? 0 : 1;
+}
+
 int check(const int count_sets) {
   std::uint64_t state = kSeed;
   Tally by_kind[2][std::size(kKinds)];

@@ -10,6 +10,9 @@
 //                                   line each, for the picture
 //   lsqpoly_accuracy --check N      N random data sets: a summary by kind;
 //                                   fails when an error exceeds its bound
+//   lsqpoly_accuracy --many N       N random sets each of 100,000 and of
+//                                   1,000,000 points near 0, degree 1 to
+//                                   10, plain and refined, one a line
 //   lsqpoly_accuracy --numpy FILE   numpy.polyfit's coefficients for the
 //                                   random sets (studies/numpy_polyfit.py)
 //                                   beside lsqpoly's
@@ -51,6 +54,10 @@ int main(int argc, char** argv) {
       parse_count(argv[2], count)) {
     return accuracy::check(count);
   }
+  if (argc == 3 && std::strcmp(argv[1], "--many") == 0 &&
+      parse_count(argv[2], count)) {
+    return accuracy::many_points(count);
+  }
   if (argc == 3 && std::strcmp(argv[1], "--nist") == 0) {
     return accuracy::nist(argv[2]);
   }
@@ -65,7 +72,7 @@ int main(int argc, char** argv) {
   }
   std::fputs(
       "Usage: lsqpoly_accuracy EXAMPLES_DIR | --nist DIR | --nist-points DIR "
-      "| --random N | --check N | --numpy FILE\n",
+      "| --random N | --check N | --many N | --numpy FILE\n",
       stderr);
   return 2;
 }

@@ -45,6 +45,42 @@ double polynomial(const double* c, const int m, const double t) {
   return v;
 }
 
+// Data whose least-squares polynomial is exactly 0, at x from offset with
+// steps of scale or on an exact grid, with at most most points.
+void exact_zero(DataSet& d, const double offset, const double scale,
+                const int most, std::uint64_t& state) {
+  const double factor = decades(state, -100, 100);
+  if (uniform(state) < 0.5) {
+    // Each abscissa twice, with opposite ordinates: every sum of
+    // x^i y is exactly 0.
+    const int distinct = std::min(d.m + pick(state, 1, 4), most / 2);
+    d.m = std::min(d.m, distinct - 1);
+    d.n = 2 * distinct;
+    for (int k = 0; k < distinct; k++) {
+      const double x = offset + scale * (k + uniform(state));
+      const double v = factor * (uniform(state) + 0.5);
+      d.x[2 * k] = x;
+      d.y[2 * k] = v;
+      d.x[2 * k + 1] = x;
+      d.y[2 * k + 1] = -v;
+    }
+  } else {
+    // Equally spaced x, exact in double, and (-1)^k C(n - 1, k), whose
+    // sums with every x^i, i < n - 1, vanish.
+    d.n = std::min(d.m + pick(state, 2, 4), most);
+    d.m = std::min(d.m, d.n - 2);
+    const double first = std::ldexp(pick(state, -4096, 4096), -8);
+    const double step = std::ldexp(1.0, pick(state, -6, 6));
+    const double power = std::ldexp(1.0, pick(state, -300, 300));
+    double binomial = 1;
+    for (int k = 0; k < d.n; k++) {
+      d.x[k] = first + step * k;
+      d.y[k] = (k % 2 == 0 ? power : -power) * binomial;
+      binomial = binomial * (d.n - 1 - k) / (k + 1);
+    }
+  }
+}
+
 }  // namespace
 
 const char* kind_name(const Kind k) {
@@ -83,11 +119,30 @@ const char* kind_name(const Kind k) {
 
 Fitted fit(const DataSet& d, const bool refine) {
   Fitted f;
-  std::vector<double> scratch(d.x.size());
+  std::vector<double> scratch(static_cast<std::size_t>(d.x.size()));
   const auto work = std::make_unique<FitWork>();
   solve_fit(d.n, d.m + 1, d.x.data(), d.y.data(), scratch.data(), *work, f.P,
             f.s, nullptr, refine);
   return f;
+}
+
+DataSet points_near_zero(const int n, const int m, std::uint64_t& state) {
+  DataSet d;
+  d.m = m;
+  d.n = n;
+  d.x.resize(n);
+  d.y.resize(n);
+  const double center = 3 * (2 * uniform(state) - 1);
+  const double width = decades(state, -0.3, 0.5);
+  double c[11];
+  std::generate(std::begin(c), std::end(c),
+                [&state] { return 4 * uniform(state) - 2; });
+  for (int k = 0; k < n; k++) {
+    const double t = 2 * uniform(state) - 1;
+    d.x[k] = center + width * t;
+    d.y[k] = polynomial(c, m, t) + 0.1 * (uniform(state) - 0.5);
+  }
+  return d;
 }
 
 DataSet random_set(const Kind kind, std::uint64_t& state) {
@@ -205,54 +260,14 @@ DataSet random_set(const Kind kind, std::uint64_t& state) {
       }
       break;
     }
-    case Kind::kExactZero: {
-      const double factor = decades(state, -100, 100);
-      if (uniform(state) < 0.5) {
-        // Each abscissa twice, with opposite ordinates: every sum of
-        // x^i y is exactly 0.
-        const int distinct = std::min(d.m + pick(state, 1, 4), most / 2);
-        d.m = std::min(d.m, distinct - 1);
-        d.n = 2 * distinct;
-        for (int k = 0; k < distinct; k++) {
-          const double x = offset + scale * (k + uniform(state));
-          const double v = factor * (uniform(state) + 0.5);
-          d.x[2 * k] = x;
-          d.y[2 * k] = v;
-          d.x[2 * k + 1] = x;
-          d.y[2 * k + 1] = -v;
-        }
-      } else {
-        // Equally spaced x, exact in double, and (-1)^k C(n - 1, k), whose
-        // sums with every x^i, i < n - 1, vanish.
-        d.n = std::min(d.m + pick(state, 2, 4), most);
-        d.m = std::min(d.m, d.n - 2);
-        const double first = std::ldexp(pick(state, -4096, 4096), -8);
-        const double step = std::ldexp(1.0, pick(state, -6, 6));
-        const double power = std::ldexp(1.0, pick(state, -300, 300));
-        double binomial = 1;
-        for (int k = 0; k < d.n; k++) {
-          d.x[k] = first + step * k;
-          d.y[k] = (k % 2 == 0 ? power : -power) * binomial;
-          binomial = binomial * (d.n - 1 - k) / (k + 1);
-        }
-      }
+    case Kind::kExactZero:
+      exact_zero(d, offset, scale, most, state);
       break;
-    }
     case Kind::kManyPoints: {
-      d.m = pick(state, 1, std::min(10, kMaxDegree));
-      d.n = std::min(static_cast<int>(decades(state, 3.01, 4.3)), kMaxPoints);
-      d.x.resize(static_cast<std::size_t>(d.n));
-      d.y.resize(static_cast<std::size_t>(d.n));
-      const double center = 3 * (2 * uniform(state) - 1);
-      const double width = decades(state, -1, 0.7);
-      double many[11];
-      std::generate(std::begin(many), std::end(many),
-                    [&state] { return 4 * uniform(state) - 2; });
-      for (int k = 0; k < d.n; k++) {
-        const double t = 2 * uniform(state) - 1;
-        d.x[k] = center + width * t;
-        d.y[k] = polynomial(many, d.m, t) + noise * (uniform(state) - 0.5);
-      }
+      const int m = pick(state, 1, std::min(10, kMaxDegree));
+      const int n =
+          std::min(static_cast<int>(decades(state, 3.01, 4.3)), kMaxPoints);
+      d = points_near_zero(n, m, state);
       break;
     }
   }

@@ -15,12 +15,28 @@ namespace lsqpoly {
 // largest set has 82. Drawn sets of many points hold more.
 inline constexpr int kSetCapacity = 100;
 
+// The abscissas or ordinates of a data set, indexed by point.
+class Column {
+ public:
+  double& operator[](const int k) { return v_[static_cast<std::size_t>(k)]; }
+  const double& operator[](const int k) const {
+    return v_[static_cast<std::size_t>(k)];
+  }
+  double* data() { return v_.data(); }
+  [[nodiscard]] const double* data() const { return v_.data(); }
+  [[nodiscard]] int size() const { return static_cast<int>(v_.size()); }
+  void resize(const int n) { v_.resize(static_cast<std::size_t>(n)); }
+
+ private:
+  std::vector<double> v_ = std::vector<double>(kSetCapacity);
+};
+
 struct DataSet {
   std::string name;
   int n = 0;
   int m = 0;
-  std::vector<double> x = std::vector<double>(kSetCapacity);
-  std::vector<double> y = std::vector<double>(kSetCapacity);
+  Column x;
+  Column y;
 };
 
 // What lsqpoly's solve reports for a data set.
@@ -68,5 +84,9 @@ const char* kind_name(Kind k);
 // points (fewer in a build that takes fewer), degree 1 to 5 (or the
 // build's highest, if lower).
 DataSet random_set(Kind kind, std::uint64_t& state);
+
+// n points near 0 (a center within 3 of 0, a width from 0.5 to 3) on a
+// random polynomial of degree m with small noise.
+DataSet points_near_zero(int n, int m, std::uint64_t& state);
 
 }  // namespace lsqpoly
