@@ -299,6 +299,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "that gives it loses",
                      "as many digits; either may be far too small."},
                     {}},
+        // The mean of 1 and -1 is exactly 0: judged against the data, not
+        // against a largest coefficient of 0.
+        ExplainCase{"ZeroFit",
+                    "2\n0,1\n1,-1\n0\n",
+                    {"  of the size of y, and the line below says 0, without "
+                     "a warning."},
+                    {"as large as the largest coefficient"}},
         ExplainCase{"Unverified",
                     "2\n0,1e308\n1,1e308\n0\n",
                     {"  The line below comes with a warning on standard "
