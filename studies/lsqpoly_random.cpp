@@ -65,12 +65,13 @@ void exact_zero(DataSet& d, const double offset, const double scale,
       d.y[2 * k + 1] = -v;
     }
   } else {
-    // Equally spaced x, exact in double, and (-1)^k C(n - 1, k), whose
-    // sums with every x^i, i < n - 1, vanish.
+    // Equally spaced x near 0, within 16 steps of it and exact in double,
+    // and (-1)^k C(n - 1, k), whose sums with every x^i, i < n - 1,
+    // vanish.
     d.n = std::min(d.m + pick(state, 2, 4), most);
     d.m = std::min(d.m, d.n - 2);
-    const double first = std::ldexp(pick(state, -4096, 4096), -8);
     const double step = std::ldexp(1.0, pick(state, -6, 6));
+    const double first = step * pick(state, -16, 16);
     const double power = std::ldexp(1.0, pick(state, -300, 300));
     double binomial = 1;
     for (int k = 0; k < d.n; k++) {
