@@ -158,13 +158,15 @@ awk '{ at = $1 " " $2; if (at in names) names[at] = names[at] ", " $3; else name
     }
   }' "$work/nist.dat" >"$work/nist-labels.gp"
 undetermined=$(grep -c 'Non-determination' "$work/bound.dat" || true)
+kinds=$(awk '!/^#/ { k = ""; for (i = 5; i <= NF; i++) k = k " " $i; seen[k] = 1 }
+  END { print length(seen) }' "$work/bound.dat")
 unbounded=$(awk '$1 == "inf"' "$work/bound.dat" | wc -l)
 threshold=$(build/full/studies/lsqpoly_accuracy examples | sed -n 's/^Warning when the error bound exceeds \([^ ]*\) .*/\1/p')
 
 gnuplot <<GNUPLOT
 set terminal pngcairo size 1000,760 font "DejaVu Sans,13" linewidth 1.5
 set output "$pictures/lsqpoly-bound.png"
-set title "lsqpoly: coefficient error against its proven bound\n$sets random data sets of nine kinds: $((sets - undetermined - unbounded)) fits with a bound, $unbounded without, $undetermined Non-determination"
+set title "lsqpoly: coefficient error against its proven bound\n$sets random data sets of $kinds kinds: $((sets - undetermined - unbounded)) fits with a bound, $unbounded without, $undetermined Non-determination"
 set xlabel "error bound / largest coefficient"
 set ylabel "exact error / largest exact coefficient"
 set logscale xy
