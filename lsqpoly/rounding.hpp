@@ -122,7 +122,7 @@ inline double blocked_sum_error(const int n, const int products,
   if (n <= kBlock) {
     return sum_error(n, products, size, rounded, tiny_error);
   }
-  const double blocks = (n - 1) / kBlock + 1;
+  const int blocks = (n - 1) / kBlock + 1;
   const double t =
       kBlock + 1.0 + 4.0 * (products + 1) + (blocks + 1.0) * (1.0 + 0x1p-40);
   return up(mul_up(t * kU2 * (1.0 + 0x1p-20), size) +

@@ -373,7 +373,7 @@ TEST(ManyPoints, PowerSumsAreExactAndTheirAllowanceSmall) {
     ASSERT_TRUE(build_scaled_system(n, 3, x.data(), y.data(), *work));
     const double u = 0x1p-53;
     const bool blocked = n > 1024;
-    const double blocks = (n + 1023) / 1024;
+    const int blocks = (n + 1023) / 1024;
     for (int p = 0; p <= 4; p++) {
       const Int128 exact = faulhaber(n, p);
       const double sum = work->sums.value[p].hi;
