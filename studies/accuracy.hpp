@@ -77,7 +77,8 @@ int nist(const std::string& dir, bool points = false);
 int random_sets(int count);
 
 // count random data sets: a summary by kind; 1 when an error exceeds its
-// bound.
+// bound, a quiet fit is off, or a refined fit warns where the plain one is
+// quiet.
 int check(int count);
 
 // count random data sets of 100,000 and of 1,000,000 points at x within a

@@ -135,13 +135,23 @@ int check(const int count_sets) {
   std::uint64_t state = kSeed;
   Tally by_kind[2][std::size(kKinds)];
   Tally all[2];
+  int worse = 0;  // refined fits warned where the plain fit was quiet
   for (int i = 0; i < count_sets; i++) {
     const std::size_t k = static_cast<std::size_t>(i) % std::size(kKinds);
     const DataSet d = random_set(kKinds[k], state);
+    std::vector<Rational> exact;
+    const bool determined = exact_coefficients(d, exact);
+    bool plain_quiet = false;
     for (int refine = 0; refine < 2; refine++) {
-      const Result r = evaluate(d, refine == 1);
+      const Result r = evaluate(d, refine == 1, &exact, determined);
       tally(by_kind[refine][k], r);
       tally(all[refine], r);
+      // A refinement may not warn where the plain fit was quiet.
+      if (refine == 0) {
+        plain_quiet = r.s.outcome == Outcome::kFit;
+      } else if (plain_quiet && r.s.outcome != Outcome::kFit) {
+        worse++;
+      }
       if (r.beyond_bound || r.printed_below) {
         std::fprintf(stderr,
                      "lsqpoly_accuracy: set %d (%s%s): error %.3e beyond "
@@ -156,7 +166,9 @@ int check(const int count_sets) {
   tally_table(by_kind[0], all[0]);
   std::printf("\nlsqpoly --refine:\n\n");
   tally_table(by_kind[1], all[1]);
-  bool ok = true;
+  std::printf("\nRefined fits warned where the plain fit is quiet: %d.\n",
+              worse);
+  bool ok = worse == 0;
   for (const Tally& t : all) {
     ok = ok && t.beyond_bound == 0 && t.printed_below == 0 &&
          t.quiet_beyond_threshold == 0;
