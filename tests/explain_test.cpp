@@ -287,12 +287,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "Near 1e16 and beyond, A^-1 itself, and so this "
                      "kappa(A), is unreliable."},
                     {"bound is inf", "and so is kappa(V)"}},
-        // kappa(V) beyond 1e15 from a QR factorization in double: x =
-        // 1 ... 1.000005 at degree 4, where it prints 4e+17 and the exact
-        // value (mpmath at 100 digits) is 5.05e24: unreliable too.
+        // kappa(V) beyond 1e15 from a QR factorization in double is
+        // unreliable too: at x = 1 ... 1.000005, degree 4, it prints 4e+17
+        // where the exact value is 5.05e24. Here x = 100000 ... 100010 at
+        // degree 2 (integers, whose powers every C library's pow gives
+        // alike): 1.1e+19, and 1.13e19 exactly (mpmath).
         ExplainCase{"VandermondeUnreliable",
-                    "6\n1,1\n1.000001,2\n1.000002,3\n1.000003,5\n"
-                    "1.000004,4\n1.000005,7\n4\n",
+                    eleven_points(100000, 2, false),
                     {"Near 1e16 and beyond, A^-1 itself, and so this "
                      "kappa(A), is unreliable,",
                      "and so is kappa(V): the QR factorization in double "

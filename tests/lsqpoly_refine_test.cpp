@@ -507,10 +507,10 @@ TEST(RefineInverseChoice, DoubleDoublePivotsOnEveryRow) {
 // exact solution (Python's fractions) has the constant term
 // 2.6606152411555738e-291; the inversion's is 2.276e-291, 14.5 % off. The
 // bound must say so, and the refined fit is the exact one. The inverse is
-// at the edge of what double gives: from glibc's pow rho stays below 1 and
-// the bound covers the error; from msvcrt's, whose power sums round
-// otherwise, rho reaches 1 and no bound is claimed. Both are honest; a
-// quiet fit would not be.
+// at the edge of what double gives: from glibc's pow rho stays below 1;
+// from msvcrt's, whose power sums round otherwise, it reaches 1, and the
+// inverse of the scaled matrix in double-double proves the bound. Either
+// way it covers the error; a quiet fit would not be honest.
 TEST(BoundAtTheEdges, TinyOrdinatesAtHugeAbscissas) {
   const std::vector<double> x = {-6.240641970235591e+32,
                                  -2.0802139900785306e+32, 2.08021399007853e+32,
@@ -519,13 +519,9 @@ TEST(BoundAtTheEdges, TinyOrdinatesAtHugeAbscissas) {
                                  3.495250667925022e-291,
                                  5.638495319649253e-291};
   const Fit plain = solve(4, 4, x, y);
-#ifdef _WIN32
-  EXPECT_EQ(plain.s.outcome, Outcome::kUnverified);
-#else
   EXPECT_EQ(plain.s.outcome, Outcome::kInaccurate);
   EXPECT_GE(plain.s.bound.coefficient[0],
             std::fabs(plain.P[0] - 2.6606152411555738e-291));
-#endif
   const Fit refined = solve(4, 4, x, y, nullptr, true);
   EXPECT_EQ(refined.s.outcome, Outcome::kFit);
   EXPECT_EQ(refined.P[0], 2.6606152411555738e-291);
