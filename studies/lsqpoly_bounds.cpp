@@ -41,7 +41,10 @@ const char* outcome_name(const Outcome o) {
 
 int verdict() {
   DataSet d;
-  if (!read_input(stdin, stderr, {}, kSetCapacity, d.x.data(), d.y.data(), d.n,
+  // As many points as lsqpoly takes: the sets it writes hold up to 20,000.
+  d.x.resize(kMaxPoints);
+  d.y.resize(kMaxPoints);
+  if (!read_input(stdin, stderr, {}, kMaxPoints, d.x.data(), d.y.data(), d.n,
                   d.m)) {
     return 1;
   }

@@ -20,7 +20,8 @@
 # each other (plus 1e-6 for the rounding of the sixth decimals), with the
 # same exit status (the warnings follow each build's own bound); and runs
 # for which neither build can vouch (each failed the inversion, or printed
-# a fit without a bound) may differ. Each build's verdict and bounds come
+# a fit without a bound or with a warning, one of them at least failing or
+# without a bound) may differ. Each build's verdict and bounds come
 # from its own lsqpoly_bounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -98,8 +99,8 @@ echo "compare: ${#builds[@]} Linux builds, $((${#inputs[@]} + 1)) runs each ($co
 # coefficients lie within both builds' bounds of each other (a bound that
 # could not be established is no limit; the warnings, which follow each
 # build's own bound, may differ); 2: neither build can vouch for a result
-# (each failed the inversion or printed a fit without a bound); 1:
-# otherwise.
+# (each failed the inversion or printed a fit without a bound or with a
+# warning, and one of them failed or has no bound); 1: otherwise.
 # bounds_of NAME: both builds' verdicts and bounds for run NAME, into
 # NAME.linux-bounds and NAME.windows-bounds, or NAME.no-bounds when one of
 # them fails.
@@ -121,7 +122,9 @@ within_bounds() {
   cmp -s "$out/${builds[0]}/$name.status" "$out/windows/$name.status" || return 1
   case "$(head -n 1 "$lin") $(head -n 1 "$win")" in
     inversion-failed\ inversion-failed | inversion-failed\ unverified | \
-    unverified\ inversion-failed | unverified\ unverified) return 2 ;;
+    unverified\ inversion-failed | unverified\ unverified | \
+    inversion-failed\ inaccurate | inaccurate\ inversion-failed | \
+    unverified\ inaccurate | inaccurate\ unverified) return 2 ;;
   esac
   # Both must be fits; their warnings follow their own bounds.
   case "$(head -n 1 "$lin")" in fit | inaccurate | unverified) ;; *) return 1 ;; esac
