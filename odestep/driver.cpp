@@ -21,28 +21,37 @@ constexpr double kY0 = 7.0;
 constexpr double kXf = 8.0;
 constexpr double kEps = 1e-20;
 
-// One method of the run: its table's title and what the pauses after its
-// table and, when paging with explain, before it say.
-struct Stage {
-  Method method;
-  const char* title;
-  const char* next;
-  const char* table_paged;
-};
+// What the pause after table m says, and, when paging with explain, the
+// pause before it.
+constexpr const char* kNext =
+    "Press Enter for table %d of %d (%s), or q and Enter to quit ";
+constexpr const char* kLast = "Press Enter to end ";
+constexpr const char* kBefore =
+    "Press Enter for the table of %s, or q and Enter to quit ";
 
-constexpr Stage kStages[] = {
-    {Method::kEuler1, "Euler1",
-     "Press Enter for table 2 of 4 (Euler2), or q and Enter to quit ",
-     "Press Enter for the table of Euler1, or q and Enter to quit "},
-    {Method::kEuler2, "Euler2",
-     "Press Enter for table 3 of 4 (Euler3), or q and Enter to quit ",
-     "Press Enter for the table of Euler2, or q and Enter to quit "},
-    {Method::kEuler3, "Euler3",
-     "Press Enter for table 4 of 4 (Runge_Kutta), or q and Enter to quit ",
-     "Press Enter for the table of Euler3, or q and Enter to quit "},
-    {Method::kRungeKutta, "Runge_Kutta", "Press Enter to end ",
-     "Press Enter for the table of Runge_Kutta, or q and Enter to quit "},
-};
+constexpr int length(const char* s) {
+  int n = 0;
+  while (s[n] != '\0') {
+    n++;
+  }
+  return n;
+}
+
+// The longest of the pauses' prompts, as written: each %s a title, each
+// %d a number up to kMethodCount.
+constexpr int longest_prompt() {
+  const int digits = kMethodCount < 10 ? 1 : 2;
+  int longest = length(kLast);
+  for (const MethodRow& m : kMethods) {
+    const int next = length(kNext) - 6 + 2 * digits + length(m.title);
+    const int before = length(kBefore) - 2 + length(m.title);
+    longest = next > longest ? next : longest;
+    longest = before > longest ? before : longest;
+  }
+  return longest;
+}
+static_assert(kMethodCount < 100 && longest_prompt() <= kLongestPrompt,
+              "the pager leaves room for the longest prompt");
 
 // Runs Euler3 on n steps towards xf; true when it failed.
 bool run_euler3(const int max_rep, const int n, const double xf, double* x,
@@ -71,18 +80,19 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
   const bool paged = paging(pager);
 
   errno = 0;
-  for (const Stage& stage : kStages) {
+  for (int m = 0; m < kMethodCount; m++) {
+    const MethodRow& method = kMethods[m];
     if (run.explain) {
-      write_method(pager, stage.method, problem);
+      write_method(pager, method.id, problem);
     }
-    switch (stage.method) {
-      case Method::kEuler1:
+    switch (method.id) {
+      case MethodId::kExplicitEuler:
         Euler1(n, kX0, kY0, kXf, x, y);
         break;
-      case Method::kEuler2:
+      case MethodId::kHeun:
         Euler2(n, kX0, kY0, kXf, x, y);
         break;
-      case Method::kEuler3: {
+      case MethodId::kIteratedHeun: {
         // What a failing Euler3 does not write must not show Euler2's
         // values; x keeps the grid, which every method writes alike.
         std::fill(y, y + entries, nan);
@@ -96,21 +106,29 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
         }
         break;
       }
-      case Method::kRungeKutta:
+      case MethodId::kRungeKutta:
         Runge_Kutta(n, kX0, kY0, kXf, x, y);
         break;
     }
+    char before[kLongestPrompt + 1];
+    char prompt[kLongestPrompt + 1];
+    std::snprintf(before, sizeof before, kBefore, method.title);
+    if (m + 1 < kMethodCount) {
+      std::snprintf(prompt, sizeof prompt, kNext, m + 2, kMethodCount,
+                    kMethods[m + 1].title);
+    } else {
+      std::snprintf(prompt, sizeof prompt, "%s", kLast);
+    }
     // Euler3's explanation ends with the passes it makes.
     if (run.explain && paged) {
-      pause(pager, stage.table_paged);
+      pause(pager, before);
     }
-    const char* prompt = stage.next;
     const int* shown_passes =
-        stage.method == Method::kEuler3 ? passes : nullptr;
+        method.id == MethodId::kIteratedHeun ? passes : nullptr;
     if (run.explain) {
-      write_explained_table(pager, n, x, y, shown_passes, stage.title, prompt);
+      write_explained_table(pager, n, x, y, shown_passes, method.title, prompt);
     } else {
-      write_table(pager, n, x, y, stage.title, prompt);
+      write_table(pager, n, x, y, method.title, prompt);
     }
     // The pauses note why a write failed before they read.
     if (!numdemo::output_written(out, err, "odestep", "the tables",
@@ -126,34 +144,40 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
 
 void order_errors(double* errors, double* x, double* y, const int max_rep,
                   std::FILE* messages) {
+  // y_N approximates y(8): the grid's x_N, summed step by step, ends a few
+  // units in its last place away from 8, where y' is near 9870.
+  const double exact = exact_solution(kXf);
   for (int k = 0; k < kOrderRows; k++) {
     const int n = kDefaultSteps << k;
     const auto last = static_cast<std::size_t>(n);
-    double* e = errors + 4 * static_cast<std::ptrdiff_t>(k);
-    // y_N approximates y(8): the grid's x_N, summed step by step, ends a
-    // few units in its last place away from 8, where y' is near 9870.
-    const double exact = exact_solution(kXf);
-    Euler1(n, kX0, kY0, kXf, x, y);
-    e[0] = y[last] - exact;
-    Euler2(n, kX0, kY0, kXf, x, y);
-    e[1] = y[last] - exact;
-    // Entry n of n + 1 steps of h = 7/n, by which xf = 8 + h; a failing
-    // Euler3 leaves it a NaN.
-    const double h = (kXf - kX0) / static_cast<double>(n);
-    y[last] = std::numeric_limits<double>::quiet_NaN();
-    const Euler3Report report{messages, nullptr, nullptr, nullptr};
-    Euler3(max_rep, n + 1, kX0, kY0, kXf + h, kEps, x, y, &report);
-    e[2] = y[last] - exact;
-    Runge_Kutta(n, kX0, kY0, kXf, x, y);
-    e[3] = y[last] - exact;
+    double* e = errors + kMethodCount * static_cast<std::ptrdiff_t>(k);
+    for (int m = 0; m < kMethodCount; m++) {
+      switch (kMethods[m].id) {
+        case MethodId::kExplicitEuler:
+          Euler1(n, kX0, kY0, kXf, x, y);
+          break;
+        case MethodId::kHeun:
+          Euler2(n, kX0, kY0, kXf, x, y);
+          break;
+        case MethodId::kIteratedHeun: {
+          // Entry n of n + 1 steps of h = 7/n, by which xf = 8 + h; a
+          // failing Euler3 leaves it a NaN.
+          const double h = (kXf - kX0) / static_cast<double>(n);
+          y[last] = std::numeric_limits<double>::quiet_NaN();
+          const Euler3Report report{messages, nullptr, nullptr, nullptr};
+          Euler3(max_rep, n + 1, kX0, kY0, kXf + h, kEps, x, y, &report);
+          break;
+        }
+        case MethodId::kRungeKutta:
+          Runge_Kutta(n, kX0, kY0, kXf, x, y);
+          break;
+      }
+      e[m] = y[last] - exact;
+    }
   }
 }
 
 namespace {
-
-constexpr const char* kMethodNames[] = {"Euler1", "Euler2", "Euler3",
-                                        "Runge_Kutta"};
-constexpr int kOrders[] = {1, 2, 2, 4};
 
 // The observed order between two errors, when both are finite and not 0.
 bool observed_order(const double coarse, const double fine, double& order) {
@@ -165,11 +189,68 @@ bool observed_order(const double coarse, const double fine, double& order) {
   return true;
 }
 
+// Writes text to out in lines of at most 79 columns, broken at blanks.
+void write_wrapped(std::FILE* out, const char* text) {
+  constexpr int kWidth = 79;
+  const char* line = text;
+  while (*line != '\0') {
+    const char* end = line;
+    const char* fits = nullptr;  // the last blank within the width
+    while (*end != '\0' && (end - line <= kWidth || fits == nullptr)) {
+      if (*end == ' ') {
+        if (end - line > kWidth) {
+          break;
+        }
+        fits = end;
+      }
+      end++;
+    }
+    if (*end == '\0' && end - line <= kWidth) {
+      fits = end;
+    }
+    const char* cut = fits != nullptr ? fits : end;
+    std::fprintf(out, "%.*s\n", static_cast<int>(cut - line), line);
+    line = *cut == ' ' ? cut + 1 : cut;
+  }
+}
+
+// What the orders mean, from the table of methods: "by 2 for Euler1, by 4
+// for Euler2 and Euler3, ...", and the orders "1, 2, 2 and 4".
+void write_meaning(std::FILE* out) {
+  char text[1024];
+  int at = std::snprintf(text, sizeof text,
+                         "A method of order p makes an error of about C h^p: "
+                         "each halving of the step divides it by 2^p");
+  // Methods of the same order in a row share one "by 2^p for A, B and C".
+  for (int m = 0; m < kMethodCount; m++) {
+    const MethodRow& method = kMethods[m];
+    const auto room = sizeof text - static_cast<std::size_t>(at);
+    if (m == 0 || kMethods[m - 1].order != method.order) {
+      at += std::snprintf(text + at, room, ", by %ld for %s",
+                          1L << method.order, method.title);
+    } else {
+      const bool more =
+          m + 1 < kMethodCount && kMethods[m + 1].order == method.order;
+      at += std::snprintf(text + at, room, "%s%s", more ? ", " : " and ",
+                          method.title);
+    }
+  }
+  at += std::snprintf(text + at, sizeof text - static_cast<std::size_t>(at),
+                      ", and the observed orders approach");
+  for (int m = 0; m < kMethodCount; m++) {
+    const char* joint = m == 0 ? " " : m + 1 == kMethodCount ? " and " : ", ";
+    at += std::snprintf(text + at, sizeof text - static_cast<std::size_t>(at),
+                        "%s%d", joint, kMethods[m].order);
+  }
+  std::snprintf(text + at, sizeof text - static_cast<std::size_t>(at), ".");
+  write_wrapped(out, text);
+}
+
 }  // namespace
 
 int run_orders(std::FILE* out, std::FILE* err, const int max_rep,
                RunStorage& storage) {
-  double errors[4 * kOrderRows];
+  double errors[kMethodCount * kOrderRows];
   errno = 0;
   order_errors(errors, storage.x, storage.y, max_rep, out);
 
@@ -179,26 +260,27 @@ int run_orders(std::FILE* out, std::FILE* err, const int max_rep,
       "log2(e(N/2)/e(N)) of each\nmethod from the row above:\n\n",
       out);
   std::fprintf(out, "%5s", "N");
-  for (const char* name : kMethodNames) {
-    std::fprintf(out, " %11s %5s", name, "order");
+  for (const MethodRow& method : kMethods) {
+    std::fprintf(out, " %11s %5s", method.title, "order");
   }
   std::fputc('\n', out);
   // The first step count at which each method's observed order strays from
   // its own by more than a half, where rounding rivals the method's error.
-  int rounded[4] = {0, 0, 0, 0};
+  int rounded[kMethodCount] = {};
   for (int k = 0; k < kOrderRows; k++) {
     std::fprintf(out, "%5d", kDefaultSteps << k);
-    for (int m = 0; m < 4; m++) {
-      const double e = errors[4 * k + m];
+    for (int m = 0; m < kMethodCount; m++) {
+      const double e = errors[kMethodCount * k + m];
       if (std::isnan(e)) {
         std::fprintf(out, " %11s", "nan");
       } else {
         std::fprintf(out, " %+11.3e", e);
       }
       double order = 0.0;
-      if (k > 0 && observed_order(errors[4 * (k - 1) + m], e, order)) {
+      if (k > 0 &&
+          observed_order(errors[kMethodCount * (k - 1) + m], e, order)) {
         std::fprintf(out, " %5.2f", order);
-        if (std::fabs(order - kOrders[m]) > 0.5 && rounded[m] == 0) {
+        if (std::fabs(order - kMethods[m].order) > 0.5 && rounded[m] == 0) {
           rounded[m] = kDefaultSteps << k;
         }
       } else {
@@ -207,13 +289,9 @@ int run_orders(std::FILE* out, std::FILE* err, const int max_rep,
     }
     std::fputc('\n', out);
   }
-  std::fputs(
-      "\nA method of order p makes an error of about C h^p: each halving of "
-      "the step\ndivides it by 2^p, by 2 for Euler1, by 4 for Euler2 and "
-      "Euler3, by 16 for\nRunge_Kutta, and the observed orders approach 1, "
-      "2, 2 and 4.\n",
-      out);
-  for (int m = 0; m < 4; m++) {
+  std::fputc('\n', out);
+  write_meaning(out);
+  for (int m = 0; m < kMethodCount; m++) {
     if (rounded[m] != 0) {
       std::fprintf(out,
                    "At N = %d, the observed order of %s strays from %d by "
@@ -221,7 +299,8 @@ int run_orders(std::FILE* out, std::FILE* err, const int max_rep,
                    "rounding of the doubles, which\ngrows with the number of "
                    "steps, and halving the step no longer divides it\nby "
                    "2^%d.\n",
-                   rounded[m], kMethodNames[m], kOrders[m], kOrders[m]);
+                   rounded[m], kMethods[m].title, kMethods[m].order,
+                   kMethods[m].order);
     }
   }
   return numdemo::output_written(out, err, "odestep", "the table") ? 0 : 1;

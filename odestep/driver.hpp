@@ -32,8 +32,8 @@ struct RunStorage {
   int passes[kMaxSteps + 2];
 };
 
-// Runs Euler1, Euler2, Euler3 (at most max_rep + 1 corrector passes a
-// step) and Runge_Kutta in turn in run.steps steps, writing each table of
+// Runs the methods of kMethods in turn (Euler3 with at most max_rep + 1
+// corrector passes a step) in run.steps steps, writing each table of
 // the first run.steps of the run.steps + 1 grid points to out and reading
 // one character from in after it. Euler3's failure message goes to out
 // before its table, whose rows from the failing step on show nan for every
@@ -53,13 +53,12 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
 // The step counts of the table of orders: 60, 120, ..., 7680.
 inline constexpr int kOrderRows = 8;
 
-// The error of each method at the last grid point x_N (8 up to rounding)
-// after N steps, against the exact solution there, for N = 60 * 2^k
-// (k < kOrderRows): errors[4 * k + m] for method m (Euler1, Euler2,
-// Euler3, Runge_Kutta). Euler3, which writes only its first N grid points,
-// runs N + 1 steps of the same h on [1, 8 + h]; its failure message goes to
-// messages, and its error is then a NaN. x and y hold
-// 60 * 2^(kOrderRows - 1) + 2 entries.
+// The error y_N - y(8) of each method after N steps, against the exact
+// solution at 8 itself, for N = 60 * 2^k (k < kOrderRows):
+// errors[kMethodCount * k + m] for method kMethods[m]. Euler3, which writes
+// only its first N grid points, runs N + 1 steps of the same h on [1, 8 + h];
+// its failure message goes to messages, and its error is then a NaN. x and y
+// hold 60 * 2^(kOrderRows - 1) + 2 entries.
 void order_errors(double* errors, double* x, double* y, int max_rep,
                   std::FILE* messages);
 

@@ -91,20 +91,20 @@ double exact_solution(const double x) {
   return 9.0 * std::exp(x - 1.0) - x - 1.0;
 }
 
-void write_method(Pager& out, const Method method, const Problem& p) {
+void write_method(Pager& out, const MethodId method, const Problem& p) {
   const double h = (p.xf - p.x0) / static_cast<double>(p.n);
   say(out, "\n");
   switch (method) {
-    case Method::kEuler1:
+    case MethodId::kExplicitEuler:
       write_euler1(out, p, h);
       break;
-    case Method::kEuler2:
+    case MethodId::kHeun:
       write_euler2(out, p, h);
       break;
-    case Method::kEuler3:
+    case MethodId::kIteratedHeun:
       write_euler3(out, p, h);
       break;
-    case Method::kRungeKutta:
+    case MethodId::kRungeKutta:
       write_runge_kutta(out, p, h);
       break;
   }

@@ -10,8 +10,6 @@
 
 namespace odestep {
 
-enum class Method { kEuler1, kEuler2, kEuler3, kRungeKutta };
-
 // The problem as the explanation states it: y' = f(x, y) = x + y,
 // y(x0) = y0, n steps towards xf, and Euler3's tolerance and pass limit.
 struct Problem {
@@ -32,7 +30,7 @@ double exact_solution(double x);
 // with six significant digits), through the pager.
 // Euler3's first step ends with its slope at (x0, y0): its passes come from
 // explain_first_step while Euler3 runs.
-void write_method(Pager& out, Method method, const Problem& p);
+void write_method(Pager& out, MethodId method, const Problem& p);
 
 // Where explain_first_step writes, and the problem it explains.
 struct Euler3Trace {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdio>
+#include <iterator>
 
 #include "ieee.hpp"
 
@@ -19,6 +20,29 @@ inline constexpr int kMaxSteps = 1000000;
 
 // The right-hand side of the problem: x + y.
 double f(double x, double y);
+
+// The methods, by what they are: explicit Euler, Heun's method, Heun's
+// predictor with its trapezoidal corrector iterated, and the classical
+// fourth-order Runge-Kutta method; the tables print their titles.
+enum class MethodId { kExplicitEuler, kHeun, kIteratedHeun, kRungeKutta };
+
+// A method of the run as everything that lists the methods reads it: the
+// tables and their pauses, --order's columns and closing sentences, and
+// --explain. Its id says what it is.
+struct MethodRow {
+  MethodId id;
+  const char* title;  // as the tables, the prompts and --order print it
+  int order;          // of its error in the step h
+};
+
+// The methods in the order of the run.
+inline constexpr MethodRow kMethods[] = {
+    {MethodId::kExplicitEuler, "Euler1", 1},
+    {MethodId::kHeun, "Euler2", 2},
+    {MethodId::kIteratedHeun, "Euler3", 2},
+    {MethodId::kRungeKutta, "Runge_Kutta", 4},
+};
+inline constexpr int kMethodCount = static_cast<int>(std::size(kMethods));
 
 // Explicit Euler. Writes entries 0 ... n of x and y (n <= 0 writes entry
 // 0); n <= kMaxSteps.

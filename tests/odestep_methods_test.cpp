@@ -53,7 +53,7 @@ struct MethodInfo {
   double backward_tolerance;  // relative error allowed by IntegratesBackwards
 };
 
-const MethodInfo kMethods[] = {
+const MethodInfo kEachMethod[] = {
     {"Euler1", Euler1, 0, 1, 0.13},
     {"Euler2", Euler2, 0, 2, 3e-3},
     {"Euler3", euler3_driver, -1, 2, 3e-3},
@@ -63,6 +63,19 @@ const MethodInfo kMethods[] = {
 void PrintTo(const MethodInfo& m, std::ostream* os) { *os << m.name; }
 
 void fill(VectorT& v) { std::fill(std::begin(v), std::end(v), kSentinel); }
+
+// The table every list of methods reads: the titles the tables print and
+// the orders --order tests them against, in the order of the run.
+TEST(MethodTable, TitlesAndOrdersInTheOrderOfTheRun) {
+  ASSERT_EQ(kMethodCount, 4);
+  const char* const titles[] = {"Euler1", "Euler2", "Euler3", "Runge_Kutta"};
+  const int orders[] = {1, 2, 2, 4};
+  for (int m = 0; m < 4; m++) {
+    EXPECT_STREQ(kMethods[m].title, titles[m]) << m;
+    EXPECT_EQ(kMethods[m].order, orders[m]) << m;
+  }
+  EXPECT_EQ(kMethods[2].id, MethodId::kIteratedHeun);
+}
 
 class EachMethod : public testing::TestWithParam<MethodInfo> {
  protected:
@@ -152,7 +165,7 @@ TEST_P(EachMethod, IntegratesBackwards) {
   EXPECT_NEAR(y[last], want, GetParam().backward_tolerance * want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, EachMethod, testing::ValuesIn(kMethods),
+INSTANTIATE_TEST_SUITE_P(Methods, EachMethod, testing::ValuesIn(kEachMethod),
                          CaseName());
 
 // ---------------------------------------------------------------------------

@@ -261,7 +261,11 @@ TEST(Order, ErrorsAndOrdersAgreeWithTheMethodsFactors) {
   for (int m = 0; m < 4; m++) {
     EXPECT_TRUE(reached[m]) << "method " << m;
   }
-  EXPECT_NE(r.out.find("the observed orders approach 1, 2, 2 and 4.\n"),
+  EXPECT_NE(r.out.find("\nA method of order p makes an error of about C h^p: "
+                       "each halving of the step\ndivides it by 2^p, by 2 for "
+                       "Euler1, by 4 for Euler2 and Euler3, by 16 for\n"
+                       "Runge_Kutta, and the observed orders approach 1, 2, 2 "
+                       "and 4.\n"),
             std::string::npos);
   // Only Runge_Kutta's error gets as small as the rounding of the doubles.
   EXPECT_NE(r.out.find("At N = 7680, the observed order of Runge_Kutta "
