@@ -213,28 +213,27 @@ void write_trust(std::FILE* out, const int m1, const VectorT& P,
   }
   switch (b.status) {
     case BoundStatus::kBounded:
+      std::fputs(
+          "  Each bound is proven, not estimated. The residual B - A P is "
+          "computed in\n  double-double arithmetic (each number a sum of "
+          "two doubles, about 32\n  digits), and ",
+          out);
       if (s.verified_in_double_double) {
         std::fprintf(
             out,
-            "  Each bound is proven, not estimated. The residual B - A P is "
-            "computed in\n  double-double arithmetic (each number a sum of "
-            "two doubles, about 32\n  digits), and X, the inverse of the "
-            "scaled matrix S A S by the same\n  elimination in "
-            "double-double, is near enough its true inverse to turn\n  the "
-            "residual into a sure bound: rho, how far X (S A S) is from the\n"
-            "  identity, is %.1e, below 1.\n",
+            "X, the inverse of the scaled matrix S A S by the same\n"
+            "  elimination in double-double, is near enough its true inverse "
+            "to turn\n  the residual into a sure bound: rho, how far X "
+            "(S A S) is from the\n  identity, is %.1e, below 1.\n",
             b.contraction);
-        break;
+      } else {
+        std::fprintf(out,
+                     "rho, how far X A is from the identity for the "
+                     "computed\n  inverse X, is %.1e: below 1, X is near "
+                     "enough the true inverse to\n  turn the residual into "
+                     "a sure bound.\n",
+                     b.contraction);
       }
-      std::fprintf(
-          out,
-          "  Each bound is proven, not estimated. The residual B - A P "
-          "is computed in\n  double-double arithmetic (each number a "
-          "sum of two doubles, about 32\n  digits), and rho, how far "
-          "X A is from the identity for the computed\n  inverse X, "
-          "is %.1e: below 1, X is near enough the true inverse to\n"
-          "  turn the residual into a sure bound.\n",
-          b.contraction);
       break;
     case BoundStatus::kSingular:
       std::fputs(

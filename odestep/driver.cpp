@@ -85,30 +85,19 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
     if (run.explain) {
       write_method(pager, method.id, problem);
     }
-    switch (method.id) {
-      case MethodId::kExplicitEuler:
-        Euler1(n, kX0, kY0, kXf, x, y);
-        break;
-      case MethodId::kHeun:
-        Euler2(n, kX0, kY0, kXf, x, y);
-        break;
-      case MethodId::kIteratedHeun: {
-        // What a failing Euler3 does not write must not show Euler2's
-        // values; x keeps the grid, which every method writes alike.
-        std::fill(y, y + entries, nan);
-        Euler3Trace trace{&pager, problem};
-        // Its message goes through the pager, which drops it after q.
-        const Euler3Report report{nullptr, passes,
-                                  run.explain ? explain_first_step : nullptr,
-                                  &trace};
-        if (run_euler3(run.max_rep, n, kXf, x, y, passes, &report)) {
-          say(pager, "%s\n", kNoConvergence);
-        }
-        break;
+    if (method.step != nullptr) {
+      method.step(n, kX0, kY0, kXf, x, y);
+    } else {
+      // What a failing Euler3 does not write must not show Euler2's
+      // values; x keeps the grid, which every method writes alike.
+      std::fill(y, y + entries, nan);
+      Euler3Trace trace{&pager, problem};
+      // Its message goes through the pager, which drops it after q.
+      const Euler3Report report{
+          nullptr, passes, run.explain ? explain_first_step : nullptr, &trace};
+      if (run_euler3(run.max_rep, n, kXf, x, y, passes, &report)) {
+        say(pager, "%s\n", kNoConvergence);
       }
-      case MethodId::kRungeKutta:
-        Runge_Kutta(n, kX0, kY0, kXf, x, y);
-        break;
     }
     char before[kLongestPrompt + 1];
     char prompt[kLongestPrompt + 1];
@@ -152,25 +141,15 @@ void order_errors(double* errors, double* x, double* y, const int max_rep,
     const auto last = static_cast<std::size_t>(n);
     double* e = errors + kMethodCount * static_cast<std::ptrdiff_t>(k);
     for (int m = 0; m < kMethodCount; m++) {
-      switch (kMethods[m].id) {
-        case MethodId::kExplicitEuler:
-          Euler1(n, kX0, kY0, kXf, x, y);
-          break;
-        case MethodId::kHeun:
-          Euler2(n, kX0, kY0, kXf, x, y);
-          break;
-        case MethodId::kIteratedHeun: {
-          // Entry n of n + 1 steps of h = 7/n, by which xf = 8 + h; a
-          // failing Euler3 leaves it a NaN.
-          const double h = (kXf - kX0) / static_cast<double>(n);
-          y[last] = std::numeric_limits<double>::quiet_NaN();
-          const Euler3Report report{messages, nullptr, nullptr, nullptr};
-          Euler3(max_rep, n + 1, kX0, kY0, kXf + h, kEps, x, y, &report);
-          break;
-        }
-        case MethodId::kRungeKutta:
-          Runge_Kutta(n, kX0, kY0, kXf, x, y);
-          break;
+      if (kMethods[m].step != nullptr) {
+        kMethods[m].step(n, kX0, kY0, kXf, x, y);
+      } else {
+        // Entry n of n + 1 steps of h = 7/n, by which xf = 8 + h; a
+        // failing Euler3 leaves it a NaN.
+        const double h = (kXf - kX0) / static_cast<double>(n);
+        y[last] = std::numeric_limits<double>::quiet_NaN();
+        const Euler3Report report{messages, nullptr, nullptr, nullptr};
+        Euler3(max_rep, n + 1, kX0, kY0, kXf + h, kEps, x, y, &report);
       }
       e[m] = y[last] - exact;
     }
@@ -189,26 +168,24 @@ bool observed_order(const double coarse, const double fine, double& order) {
   return true;
 }
 
-// Writes text to out in lines of at most 79 columns, broken at blanks.
+// Writes text to out in lines of at most 79 columns, broken at blanks (a
+// word longer than that stands on a line of its own).
 void write_wrapped(std::FILE* out, const char* text) {
   constexpr int kWidth = 79;
   const char* line = text;
   while (*line != '\0') {
-    const char* end = line;
-    const char* fits = nullptr;  // the last blank within the width
-    while (*end != '\0' && (end - line <= kWidth || fits == nullptr)) {
-      if (*end == ' ') {
-        if (end - line > kWidth) {
+    const char* cut = line;  // the end of the words that fit
+    for (const char* p = line;; p++) {
+      if (*p == ' ' || *p == '\0') {
+        if (p - line > kWidth && cut != line) {
           break;
         }
-        fits = end;
+        cut = p;
+        if (*p == '\0') {
+          break;
+        }
       }
-      end++;
     }
-    if (*end == '\0' && end - line <= kWidth) {
-      fits = end;
-    }
-    const char* cut = fits != nullptr ? fits : end;
     std::fprintf(out, "%.*s\n", static_cast<int>(cut - line), line);
     line = *cut == ' ' ? cut + 1 : cut;
   }

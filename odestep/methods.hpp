@@ -26,24 +26,6 @@ double f(double x, double y);
 // fourth-order Runge-Kutta method; the tables print their titles.
 enum class MethodId { kExplicitEuler, kHeun, kIteratedHeun, kRungeKutta };
 
-// A method of the run as everything that lists the methods reads it: the
-// tables and their pauses, --order's columns and closing sentences, and
-// --explain. Its id says what it is.
-struct MethodRow {
-  MethodId id;
-  const char* title;  // as the tables, the prompts and --order print it
-  int order;          // of its error in the step h
-};
-
-// The methods in the order of the run.
-inline constexpr MethodRow kMethods[] = {
-    {MethodId::kExplicitEuler, "Euler1", 1},
-    {MethodId::kHeun, "Euler2", 2},
-    {MethodId::kIteratedHeun, "Euler3", 2},
-    {MethodId::kRungeKutta, "Runge_Kutta", 4},
-};
-inline constexpr int kMethodCount = static_cast<int>(std::size(kMethods));
-
 // Explicit Euler. Writes entries 0 ... n of x and y (n <= 0 writes entry
 // 0); n <= kMaxSteps.
 void Euler1(int n, double x0, double y0, double xf, double* x, double* y);
@@ -98,5 +80,26 @@ int pass_limit(int max_rep);
 // Classical fourth-order Runge-Kutta. Writes entries 0 ... n;
 // n <= kMaxSteps.
 void Runge_Kutta(int n, double x0, double y0, double xf, double* x, double* y);
+
+// A method of the run as everything that lists the methods reads it: the
+// tables and their pauses, --order's columns and closing sentences, and
+// --explain. Its id says what it is.
+struct MethodRow {
+  MethodId id;
+  const char* title;  // as the tables, the prompts and --order print it
+  int order;          // of its error in the step h
+  // Its n steps from (x0, y0) towards xf; null for Euler3, which each
+  // caller runs with a report of its own.
+  void (*step)(int n, double x0, double y0, double xf, double* x, double* y);
+};
+
+// The methods in the order of the run.
+inline constexpr MethodRow kMethods[] = {
+    {MethodId::kExplicitEuler, "Euler1", 1, Euler1},
+    {MethodId::kHeun, "Euler2", 2, Euler2},
+    {MethodId::kIteratedHeun, "Euler3", 2, nullptr},
+    {MethodId::kRungeKutta, "Runge_Kutta", 4, Runge_Kutta},
+};
+inline constexpr int kMethodCount = static_cast<int>(std::size(kMethods));
 
 }  // namespace odestep

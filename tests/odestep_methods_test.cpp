@@ -75,6 +75,11 @@ TEST(MethodTable, TitlesAndOrdersInTheOrderOfTheRun) {
     EXPECT_EQ(kMethods[m].order, orders[m]) << m;
   }
   EXPECT_EQ(kMethods[2].id, MethodId::kIteratedHeun);
+  // Euler3 runs with its report; the others by their own steps.
+  EXPECT_EQ(kMethods[0].step, &Euler1);
+  EXPECT_EQ(kMethods[1].step, &Euler2);
+  EXPECT_EQ(kMethods[2].step, nullptr);
+  EXPECT_EQ(kMethods[3].step, &Runge_Kutta);
 }
 
 class EachMethod : public testing::TestWithParam<MethodInfo> {
