@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "explain.hpp"
+#include "format.hpp"
 #include "methods.hpp"
 #include "output.hpp"
 #include "table.hpp"
@@ -15,10 +18,7 @@ namespace odestep {
 
 namespace {
 
-// The problem.
-constexpr double kX0 = 1.0;
-constexpr double kY0 = 7.0;
-constexpr double kXf = 8.0;
+// Euler3's tolerance.
 constexpr double kEps = 1e-20;
 
 // What the pause after table m says, and, when paging with explain, the
@@ -53,10 +53,11 @@ constexpr int longest_prompt() {
 static_assert(kMethodCount < 100 && longest_prompt() <= kLongestPrompt,
               "the pager leaves room for the longest prompt");
 
-// Runs Euler3 on n steps towards xf; true when it failed.
-bool run_euler3(const int max_rep, const int n, const double xf, double* x,
-                double* y, int* passes, const Euler3Report* report) {
-  Euler3(max_rep, n, kX0, kY0, xf, kEps, x, y, report);
+// Runs Euler3 on eq in n steps towards xf; true when it failed.
+bool run_euler3(const Equation& eq, const int max_rep, const int n,
+                const double xf, double* x, double* y, int* passes,
+                const Euler3Report* report) {
+  Euler3(eq.f, max_rep, n, eq.x0, eq.y0, xf, kEps, x, y, report);
   const int limit = pass_limit(max_rep);
   return std::any_of(passes, passes + n, [&](int p) { return p > limit; });
 }
@@ -75,7 +76,8 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
   std::fill(x, x + entries, nan);
   std::fill(y, y + entries, nan);
   std::fill(passes, passes + entries, 0);
-  const Problem problem{n, kX0, kY0, kXf, kEps, run.max_rep};
+  const Equation& eq = run.eq;
+  const Problem problem{n, eq, kEps, run.max_rep};
   Pager pager = make_pager(out, in, err, console);
   const bool paged = paging(pager);
 
@@ -86,7 +88,10 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
       write_method(pager, method.id, problem);
     }
     if (method.step != nullptr) {
-      method.step(n, kX0, kY0, kXf, x, y);
+      method.step(eq.f, n, eq.x0, eq.y0, eq.xf, x, y);
+      // What the table held so far comes before the line on err.
+      std::fflush(out);
+      write_not_finite(err, method.title, x, y, n);
     } else {
       // What a failing Euler3 does not write must not show Euler2's
       // values; x keeps the grid, which every method writes alike.
@@ -95,7 +100,7 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
       // Its message goes through the pager, which drops it after q.
       const Euler3Report report{
           nullptr, passes, run.explain ? explain_first_step : nullptr, &trace};
-      if (run_euler3(run.max_rep, n, kXf, x, y, passes, &report)) {
+      if (run_euler3(eq, run.max_rep, n, eq.xf, x, y, passes, &report)) {
         say(pager, "%s\n", kNoConvergence);
       }
     }
@@ -115,7 +120,8 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
     const int* shown_passes =
         method.id == MethodId::kIteratedHeun ? passes : nullptr;
     if (run.explain) {
-      write_explained_table(pager, n, x, y, shown_passes, method.title, prompt);
+      write_explained_table(pager, eq, n, x, y, shown_passes, method.title,
+                            prompt);
     } else {
       write_table(pager, n, x, y, method.title, prompt);
     }
@@ -131,29 +137,59 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
   return 0;
 }
 
-void order_errors(double* errors, double* x, double* y, const int max_rep,
+int largest_order_steps(const Equation& eq) {
+  return kMaxSteps >> (knows_exact(eq) ? kOrderRows - 1 : kOrderRows);
+}
+
+void order_errors(double* errors, const Equation& eq, const int first,
+                  const int max_rep, double* x, double* y,
                   std::FILE* messages) {
-  // y_N approximates y(8): the grid's x_N, summed step by step, ends a few
-  // units in its last place away from 8, where y' is near 9870.
-  const double exact = exact_solution(kXf);
-  for (int k = 0; k < kOrderRows; k++) {
-    const int n = kDefaultSteps << k;
+  const bool exact_known = knows_exact(eq);
+  // Without an exact solution, a last run of twice the steps estimates the
+  // errors of the last row.
+  const int runs = exact_known ? kOrderRows : kOrderRows + 1;
+  double ends[kMethodCount * (kOrderRows + 1)];
+  for (int k = 0; k < runs; k++) {
+    const int n = first << k;
     const auto last = static_cast<std::size_t>(n);
-    double* e = errors + kMethodCount * static_cast<std::ptrdiff_t>(k);
+    double* end = ends + kMethodCount * static_cast<std::ptrdiff_t>(k);
     for (int m = 0; m < kMethodCount; m++) {
       if (kMethods[m].step != nullptr) {
-        kMethods[m].step(n, kX0, kY0, kXf, x, y);
+        kMethods[m].step(eq.f, n, eq.x0, eq.y0, eq.xf, x, y);
       } else {
-        // Entry n of n + 1 steps of h = 7/n, by which xf = 8 + h; a
-        // failing Euler3 leaves it a NaN.
-        const double h = (kXf - kX0) / static_cast<double>(n);
+        // Entry n of n + 1 steps of h, by which xf grows by h; a failing
+        // Euler3 leaves it a NaN.
+        const double h = (eq.xf - eq.x0) / static_cast<double>(n);
         y[last] = std::numeric_limits<double>::quiet_NaN();
         const Euler3Report report{messages, nullptr, nullptr, nullptr};
-        Euler3(max_rep, n + 1, kX0, kY0, kXf + h, kEps, x, y, &report);
+        Euler3(eq.f, max_rep, n + 1, eq.x0, eq.y0, eq.xf + h, kEps, x, y,
+               &report);
       }
-      e[m] = y[last] - exact;
+      end[m] = y[last];
     }
   }
+  // y_N approximates y(xf): the grid's x_N, summed step by step, ends a
+  // few units in its last place away from xf, where y' may be large.
+  const double exact = exact_known ? exact_at(eq, eq.xf) : 0.0;
+  for (int i = 0; i < kMethodCount * kOrderRows; i++) {
+    errors[i] = ends[i] - (exact_known ? exact : ends[i + kMethodCount]);
+  }
+}
+
+int default_every(const int n) { return std::max(1, (n + 10) / 20); }
+
+bool write_not_finite(std::FILE* err, const char* title, const double* x,
+                      const double* y, const int last) {
+  for (int i = 0; i <= last; i++) {
+    if (!std::isfinite(y[i])) {
+      std::fprintf(err,
+                   "odestep: %s: y is no longer finite from x = %s (y = %s)\n",
+                   title, numdemo::number_text(x[i]).text,
+                   numdemo::number_text(y[i]).text);
+      return true;
+    }
+  }
+  return false;
 }
 
 namespace {
@@ -225,27 +261,48 @@ void write_meaning(std::FILE* out) {
 
 }  // namespace
 
-int run_orders(std::FILE* out, std::FILE* err, const int max_rep,
-               RunStorage& storage) {
+int run_orders(std::FILE* out, std::FILE* err, const Equation& eq,
+               const int first, const int max_rep, RunStorage& storage) {
   double errors[kMethodCount * kOrderRows];
   errno = 0;
-  order_errors(errors, storage.x, storage.y, max_rep, out);
+  order_errors(errors, eq, first, max_rep, storage.x, storage.y, out);
 
-  std::fputs(
-      "The error y - exact at x = 8 after N steps of h = 7/N, against the "
-      "exact\nsolution 9 e^(x-1) - x - 1, and the observed order "
-      "log2(e(N/2)/e(N)) of each\nmethod from the row above:\n\n",
-      out);
-  std::fprintf(out, "%5s", "N");
+  char heading[2 * kMaxExpressionLength + 512];
+  if (knows_exact(eq)) {
+    char formula[kMaxExpressionLength + 64];
+    exact_formula(eq, formula, sizeof formula);
+    std::snprintf(heading, sizeof heading,
+                  "The error y - exact at x = %g after N steps of h = %g/N, "
+                  "against the exact solution %s, and the observed order "
+                  "log2(e(N/2)/e(N)) of each method from the row above:",
+                  eq.xf, eq.xf - eq.x0, formula);
+  } else {
+    std::snprintf(heading, sizeof heading,
+                  "The error at x = %g after N steps of h = %g/N, estimated "
+                  "as y_N - y_2N, for no exact solution is known (--exact "
+                  "EXPR gives one), and the observed order log2(e(N/2)/e(N)) "
+                  "of each method from the row above:",
+                  eq.xf, eq.xf - eq.x0);
+  }
+  write_wrapped(out, heading);
+  std::fputc('\n', out);
+  char widest[16];
+  const int width = std::max(
+      5, std::snprintf(widest, sizeof widest, "%d", first << (kOrderRows - 1)));
+  std::fprintf(out, "%*s", width, "N");
   for (const MethodRow& method : kMethods) {
     std::fprintf(out, " %11s %5s", method.title, "order");
   }
   std::fputc('\n', out);
-  // The first step count at which each method's observed order strays from
-  // its own by more than a half, where rounding rivals the method's error.
+  // The first step count at which each method's observed order, once within
+  // a half of its own, strays from it by more, where rounding rivals the
+  // method's error; and whether an observed order came within a half at
+  // all.
   int rounded[kMethodCount] = {};
+  bool near[kMethodCount] = {};
+  bool observed[kMethodCount] = {};
   for (int k = 0; k < kOrderRows; k++) {
-    std::fprintf(out, "%5d", kDefaultSteps << k);
+    std::fprintf(out, "%*d", width, first << k);
     for (int m = 0; m < kMethodCount; m++) {
       const double e = errors[kMethodCount * k + m];
       if (std::isnan(e)) {
@@ -257,8 +314,11 @@ int run_orders(std::FILE* out, std::FILE* err, const int max_rep,
       if (k > 0 &&
           observed_order(errors[kMethodCount * (k - 1) + m], e, order)) {
         std::fprintf(out, " %5.2f", order);
-        if (std::fabs(order - kMethods[m].order) > 0.5 && rounded[m] == 0) {
-          rounded[m] = kDefaultSteps << k;
+        observed[m] = true;
+        if (std::fabs(order - kMethods[m].order) <= 0.5) {
+          near[m] = true;
+        } else if (near[m] && rounded[m] == 0) {
+          rounded[m] = first << k;
         }
       } else {
         std::fprintf(out, " %5s", "-");
@@ -278,8 +338,137 @@ int run_orders(std::FILE* out, std::FILE* err, const int max_rep,
                    "2^%d.\n",
                    rounded[m], kMethods[m].title, kMethods[m].order,
                    kMethods[m].order);
+    } else if (observed[m] && !near[m]) {
+      std::fprintf(out,
+                   "Up to N = %d, the observed order of %s never comes "
+                   "within a half of %d:\nits error does not behave as C "
+                   "h^%d there, as when the steps are still too long\nfor "
+                   "the solution, or f or the solution is not smooth.\n",
+                   first << (kOrderRows - 1), kMethods[m].title,
+                   kMethods[m].order, kMethods[m].order);
     }
   }
+  return numdemo::output_written(out, err, "odestep", "the table") ? 0 : 1;
+}
+
+namespace {
+
+// A cell of the side-by-side table: a value with six significant digits,
+// an error with two, x with six decimals as the tables print it.
+enum class Cell { kX, kValue, kError };
+
+int format_cell(char* buf, const std::size_t size, const Cell kind,
+                const double v) {
+  if (kind == Cell::kX) {
+    return std::snprintf(buf, size, "%s", numdemo::number_text(v).text);
+  }
+  if (std::isnan(v)) {
+    return std::snprintf(buf, size, "nan");
+  }
+  return std::snprintf(buf, size, kind == Cell::kValue ? "%.6g" : "%.1e", v);
+}
+
+}  // namespace
+
+int run_compare(std::FILE* out, std::FILE* err, const Run& run, const int every,
+                RunStorage& storage) {
+  const Equation& eq = run.eq;
+  const int n = run.steps;
+  const bool exact_known = knows_exact(eq);
+  // Rows 0, every, 2 every, ... and n.
+  const int rows = n / every + (n % every != 0 ? 2 : 1);
+  const auto row_index = [&](const int r) { return std::min(n, r * every); };
+  // Columns: x, each method's y, and with the exact solution, it and each
+  // method's error.
+  const int columns = 1 + kMethodCount + (exact_known ? 1 + kMethodCount : 0);
+  const auto cells =
+      static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+  // The C library's allocator, as odestep links no C++ library.
+  auto* table = static_cast<double*>(
+      std::malloc(cells * sizeof(double)));  // NOLINT(*-no-malloc)
+  if (table == nullptr) {
+    std::fprintf(err, "odestep: not enough memory for a table of %d rows\n",
+                 rows);
+    return 1;
+  }
+  double* const x = storage.x;
+  double* const y = storage.y;
+  const auto at = [&](const int r, const int c) -> double& {
+    return table[static_cast<std::size_t>(r) *
+                     static_cast<std::size_t>(columns) +
+                 static_cast<std::size_t>(c)];
+  };
+  errno = 0;
+  for (int m = 0; m < kMethodCount; m++) {
+    const MethodRow& method = kMethods[m];
+    if (method.step != nullptr) {
+      method.step(eq.f, n, eq.x0, eq.y0, eq.xf, x, y);
+      write_not_finite(err, method.title, x, y, n);
+    } else {
+      // Entry n of n + 1 steps of h; what a failing Euler3 does not write
+      // stays a NaN.
+      const double h = (eq.xf - eq.x0) / static_cast<double>(n);
+      std::fill(y, y + n + 1, std::numeric_limits<double>::quiet_NaN());
+      const Euler3Report report{out, nullptr, nullptr, nullptr};
+      Euler3(eq.f, run.max_rep, n + 1, eq.x0, eq.y0, eq.xf + h, kEps, x, y,
+             &report);
+    }
+    for (int r = 0; r < rows; r++) {
+      if (m == 0) {
+        at(r, 0) = x[row_index(r)];
+      }
+      at(r, 1 + m) = y[row_index(r)];
+    }
+  }
+  if (exact_known) {
+    for (int r = 0; r < rows; r++) {
+      const double exact = exact_at(eq, at(r, 0));
+      at(r, 1 + kMethodCount) = exact;
+      for (int m = 0; m < kMethodCount; m++) {
+        at(r, 2 + kMethodCount + m) = at(r, 1 + m) - exact;
+      }
+    }
+  }
+  const auto title = [&](const int c) {
+    return c == 0                  ? "x"
+           : c <= kMethodCount     ? kMethods[c - 1].title
+           : c == 1 + kMethodCount ? "exact"
+                                   : kMethods[c - 2 - kMethodCount].title;
+  };
+  const auto kind = [&](const int c) {
+    return c == 0                  ? Cell::kX
+           : c <= 1 + kMethodCount ? Cell::kValue
+                                   : Cell::kError;
+  };
+  // Each column as wide as its widest cell or title.
+  int width[1 + 2 * (kMethodCount + 1)] = {};
+  char cell[numdemo::kNumberChars];
+  for (int c = 0; c < columns; c++) {
+    width[c] = static_cast<int>(std::strlen(title(c)));
+    for (int r = 0; r < rows; r++) {
+      width[c] =
+          std::max(width[c], format_cell(cell, sizeof cell, kind(c), at(r, c)));
+    }
+  }
+  if (exact_known) {
+    int errors_at = 0;
+    for (int c = 0; c < 2 + kMethodCount; c++) {
+      errors_at += width[c] + 1;
+    }
+    std::fprintf(out, "%*s%s\n", errors_at, "", "error y - exact");
+  }
+  for (int c = 0; c < columns; c++) {
+    std::fprintf(out, "%s%*s", c == 0 ? "" : " ", width[c], title(c));
+  }
+  std::fputc('\n', out);
+  for (int r = 0; r < rows; r++) {
+    for (int c = 0; c < columns; c++) {
+      format_cell(cell, sizeof cell, kind(c), at(r, c));
+      std::fprintf(out, "%s%*s", c == 0 ? "" : " ", width[c], cell);
+    }
+    std::fputc('\n', out);
+  }
+  std::free(table);  // NOLINT(*-no-malloc)
   return numdemo::output_written(out, err, "odestep", "the table") ? 0 : 1;
 }
 

@@ -1,12 +1,14 @@
-// The runs of the program: the four methods on y' = x + y, y(1) = 7 on
-// [1, 8], each printed as a table with a pause after it, and the table of
-// their errors as the step is halved.
+// The runs of the program: the methods on an initial-value problem (by
+// default y' = x + y, y(1) = 7 on [1, 8]), each printed as a table with a
+// pause after it, the table of their errors as the step is halved, and
+// one table of them side by side.
 #pragma once
 
 #include <cstdio>
 
 #include "console.hpp"
 #include "methods.hpp"
+#include "problem.hpp"
 
 namespace odestep {
 
@@ -22,6 +24,7 @@ struct Run {
   int steps;    // from 1 to kMaxSteps
   int max_rep;  // Euler3's limit
   bool explain;
+  Equation eq;  // the problem
 };
 
 // The arrays of a run, the caller's: the grid points and Euler3's corrector
@@ -32,8 +35,9 @@ struct RunStorage {
   int passes[kMaxSteps + 2];
 };
 
-// Runs the methods of kMethods in turn (Euler3 with at most max_rep + 1
-// corrector passes a step) in run.steps steps, writing each table of
+// Runs the methods of kMethods in turn on run.eq (Euler3 with at most
+// max_rep + 1 corrector passes a step) in run.steps steps, writing each
+// table of
 // the first run.steps of the run.steps + 1 grid points to out and reading
 // one character from in after it. Euler3's failure message goes to out
 // before its table, whose rows from the failing step on show nan for every
@@ -44,32 +48,58 @@ struct RunStorage {
 // pauses at each full screen, reads a line at each pause, ends the run at
 // q, and with explain pauses before each table as well. With explain, each
 // method's formula and first step (write_method) come before its table,
-// and the tables have the columns of write_explained_table. The grid lives
-// in storage. Returns 0, or 1 after writing one line "odestep: cannot write
-// the tables: ..." to err when out fails, naming the error of the write.
+// and the tables have the columns of write_explained_table. When a
+// method's y stops being finite, one line to err names the method and the
+// first x where it did (write_not_finite). The grid lives in storage.
+// Returns 0, or 1 after writing one line "odestep: cannot write the tables:
+// ..." to err when out fails, naming the error of the write.
 int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
                const numdemo::Console& console, RunStorage& storage);
 
-// The step counts of the table of orders: 60, 120, ..., 7680.
+// The rows of the table of orders: N, 2N, ... 128 N steps.
 inline constexpr int kOrderRows = 8;
 
-// The error y_N - y(8) of each method after N steps, against the exact
-// solution at 8 itself, for N = 60 * 2^k (k < kOrderRows):
-// errors[kMethodCount * k + m] for method kMethods[m]. Euler3, which writes
-// only its first N grid points, runs N + 1 steps of the same h on [1, 8 + h];
-// its failure message goes to messages, and its error is then a NaN. x and y
-// hold 60 * 2^(kOrderRows - 1) + 2 entries.
-void order_errors(double* errors, double* x, double* y, int max_rep,
-                  std::FILE* messages);
+// The largest first step count of the table of orders on eq: its last row
+// (and, without an exact solution, the run of twice its steps that
+// estimates the last row's errors) fits a run's storage.
+int largest_order_steps(const Equation& eq);
 
-// Writes the table of errors at x = 8 and the observed orders
-// log2(|e(N/2)| / |e(N)|) of each method, and what they mean, to out,
-// computing in storage. Returns 0, or 1 after a line to err naming the
-// error of the write.
-int run_orders(std::FILE* out, std::FILE* err, int max_rep,
-               RunStorage& storage);
+// The error y_N - y(xf) of each method after N steps on eq, for N = first
+// * 2^k (k < kOrderRows): errors[kMethodCount * k + m] for method
+// kMethods[m]. Without an exact solution the error is estimated as
+// y_N - y_2N. Euler3, which writes only its first N grid points, runs N + 1
+// steps of the same h on [x0, xf + h]; its failure message goes to
+// messages, and its error is then a NaN. x and y hold
+// largest_order_steps(eq) * 2^kOrderRows + 2 entries.
+void order_errors(double* errors, const Equation& eq, int first, int max_rep,
+                  double* x, double* y, std::FILE* messages);
 
-static_assert((kDefaultSteps << (kOrderRows - 1)) + 2 <= kMaxSteps + 2,
-              "the table of orders fits a run's storage");
+// Writes the table of errors at xf and the observed orders
+// log2(|e(N/2)| / |e(N)|) of each method from N = first on, and what they
+// mean, to out, computing in storage. Returns 0, or 1 after a line to err
+// naming the error of the write.
+int run_orders(std::FILE* out, std::FILE* err, const Equation& eq, int first,
+               int max_rep, RunStorage& storage);
+
+// The row spacing of the side-by-side table of n steps when none is given:
+// about 20 rows.
+int default_every(int n);
+
+// Writes one table of every method's solution side by side to out: rows
+// x_i for every every-th grid point i and the end of the interval x_n,
+// columns x, each method's y, and where the exact solution is known, it
+// and each method's error y - exact. Each column is right-aligned, y with
+// six significant digits, errors with two. Euler3's failure message goes to
+// out before the table; non-finite solutions are named on err as
+// run_tables names them. Returns 0, or 1 after a line to err naming what
+// failed.
+int run_compare(std::FILE* out, std::FILE* err, const Run& run, int every,
+                RunStorage& storage);
+
+// Writes to err, when y[0 .. last] of the method titled title is not all
+// finite, the line "odestep: TITLE: y is no longer finite from x = X (y =
+// inf)" for the first entry that is not; true when one was written.
+bool write_not_finite(std::FILE* err, const char* title, const double* x,
+                      const double* y, int last);
 
 }  // namespace odestep

@@ -12,38 +12,38 @@ namespace {
 // The problem's numbers, after the formula and before the first step.
 void write_first_step_heading(Pager& out, const Problem& p, const double h) {
   say(out,
-      "with f(x, y) = x + y, x0 = %g, y0 = %g and h = (%g - %g)/%d "
+      "with f(x, y) = %s, x0 = %g, y0 = %g and h = (%g - %g)/%d "
       "= %.6g.\nThe first step:\n",
-      p.x0, p.y0, p.xf, p.x0, p.n, h);
+      p.eq.f_text, p.eq.x0, p.eq.y0, p.eq.xf, p.eq.x0, p.n, h);
 }
 
 void write_euler1(Pager& out, const Problem& p, const double h) {
-  const double f0 = f(p.x0, p.y0);
+  const double f0 = slope(p.eq.f, p.eq.x0, p.eq.y0);
   say(out, "%s",
       "Euler1, the explicit Euler method: each step follows the slope at its\n"
       "start.\n"
       "  y(i+1) = y(i) + h f(x(i), y(i)),  x(i+1) = x(i) + h\n");
   write_first_step_heading(out, p, h);
-  say(out, "  f(%f, %f) = %f\n", p.x0, p.y0, f0);
-  say(out, "  y1 = %f + %.6g * %f = %f\n", p.y0, h, f0, p.y0 + h * f0);
+  say(out, "  f(%f, %f) = %f\n", p.eq.x0, p.eq.y0, f0);
+  say(out, "  y1 = %f + %.6g * %f = %f\n", p.eq.y0, h, f0, p.eq.y0 + h * f0);
 }
 
 void write_euler2(Pager& out, const Problem& p, const double h) {
-  const double x1 = p.x0 + h;
-  const double f0 = f(p.x0, p.y0);
-  const double predicted = p.y0 + h * f0;
-  const double f1 = f(x1, predicted);
+  const double x1 = p.eq.x0 + h;
+  const double f0 = slope(p.eq.f, p.eq.x0, p.eq.y0);
+  const double predicted = p.eq.y0 + h * f0;
+  const double f1 = slope(p.eq.f, x1, predicted);
   say(out, "%s",
       "Euler2, Heun's method: an Euler step predicts the end of the step, and\n"
       "the mean of the slopes at both ends corrects it.\n"
       "  predictor  p = y(i) + h f(x(i), y(i))\n"
       "  corrector  y(i+1) = y(i) + h/2 (f(x(i+1), p) + f(x(i), y(i)))\n");
   write_first_step_heading(out, p, h);
-  say(out, "  f(%f, %f) = %f\n", p.x0, p.y0, f0);
-  say(out, "  p = %f + %.6g * %f = %f\n", p.y0, h, f0, predicted);
+  say(out, "  f(%f, %f) = %f\n", p.eq.x0, p.eq.y0, f0);
+  say(out, "  p = %f + %.6g * %f = %f\n", p.eq.y0, h, f0, predicted);
   say(out, "  f(%f, %f) = %f\n", x1, predicted, f1);
-  say(out, "  y1 = %f + %.6g/2 * (%f + %f) = %f\n", p.y0, h, f1, f0,
-      p.y0 + (h / 2) * (f1 + f0));
+  say(out, "  y1 = %f + %.6g/2 * (%f + %f) = %f\n", p.eq.y0, h, f1, f0,
+      p.eq.y0 + (h / 2) * (f1 + f0));
 }
 
 void write_euler3(Pager& out, const Problem& p, const double h) {
@@ -58,14 +58,15 @@ void write_euler3(Pager& out, const Problem& p, const double h) {
       "  until      |y[k] - y[k-1]| < eps\n",
       p.eps, pass_limit(p.max_rep) + 1);
   write_first_step_heading(out, p, h);
-  say(out, "  f(%f, %f) = %f\n", p.x0, p.y0, f(p.x0, p.y0));
+  say(out, "  f(%f, %f) = %f\n", p.eq.x0, p.eq.y0,
+      slope(p.eq.f, p.eq.x0, p.eq.y0));
 }
 
 void write_runge_kutta(Pager& out, const Problem& p, const double h) {
-  const double k1 = h * f(p.x0, p.y0);
-  const double k2 = h * f(p.x0 + h / 2, p.y0 + k1 / 2);
-  const double k3 = h * f(p.x0 + h / 2, p.y0 + k2 / 2);
-  const double k4 = h * f(p.x0 + h, p.y0 + k3);
+  const double k1 = h * slope(p.eq.f, p.eq.x0, p.eq.y0);
+  const double k2 = h * slope(p.eq.f, p.eq.x0 + h / 2, p.eq.y0 + k1 / 2);
+  const double k3 = h * slope(p.eq.f, p.eq.x0 + h / 2, p.eq.y0 + k2 / 2);
+  const double k4 = h * slope(p.eq.f, p.eq.x0 + h, p.eq.y0 + k3);
   say(out, "%s",
       "Runge_Kutta, the classical fourth-order method: four slopes across the\n"
       "step, weighted 1, 2, 2 and 1.\n"
@@ -75,24 +76,20 @@ void write_runge_kutta(Pager& out, const Problem& p, const double h) {
       "  k4 = h f(x(i) + h, y(i) + k3)\n"
       "  y(i+1) = y(i) + (k1 + 2 k2 + 2 k3 + k4)/6\n");
   write_first_step_heading(out, p, h);
-  say(out, "  k1 = %.6g * f(%f, %f) = %f\n", h, p.x0, p.y0, k1);
-  say(out, "  k2 = %.6g * f(%f, %f) = %f\n", h, p.x0 + h / 2, p.y0 + k1 / 2,
-      k2);
-  say(out, "  k3 = %.6g * f(%f, %f) = %f\n", h, p.x0 + h / 2, p.y0 + k2 / 2,
-      k3);
-  say(out, "  k4 = %.6g * f(%f, %f) = %f\n", h, p.x0 + h, p.y0 + k3, k4);
-  say(out, "  y1 = %f + (%f + 2*%f + 2*%f + %f)/6 = %f\n", p.y0, k1, k2, k3, k4,
-      p.y0 + (k1 + 2 * k2 + 2 * k3 + k4) / 6);
+  say(out, "  k1 = %.6g * f(%f, %f) = %f\n", h, p.eq.x0, p.eq.y0, k1);
+  say(out, "  k2 = %.6g * f(%f, %f) = %f\n", h, p.eq.x0 + h / 2,
+      p.eq.y0 + k1 / 2, k2);
+  say(out, "  k3 = %.6g * f(%f, %f) = %f\n", h, p.eq.x0 + h / 2,
+      p.eq.y0 + k2 / 2, k3);
+  say(out, "  k4 = %.6g * f(%f, %f) = %f\n", h, p.eq.x0 + h, p.eq.y0 + k3, k4);
+  say(out, "  y1 = %f + (%f + 2*%f + 2*%f + %f)/6 = %f\n", p.eq.y0, k1, k2, k3,
+      k4, p.eq.y0 + (k1 + 2 * k2 + 2 * k3 + k4) / 6);
 }
 
 }  // namespace
 
-double exact_solution(const double x) {
-  return 9.0 * std::exp(x - 1.0) - x - 1.0;
-}
-
 void write_method(Pager& out, const MethodId method, const Problem& p) {
-  const double h = (p.xf - p.x0) / static_cast<double>(p.n);
+  const double h = (p.eq.xf - p.eq.x0) / static_cast<double>(p.n);
   say(out, "\n");
   switch (method) {
     case MethodId::kExplicitEuler:
@@ -117,9 +114,9 @@ void explain_first_step(void* context, const CorrectorPass& pass) {
   }
   const Problem& p = t.problem;
   if (pass.pass == 1) {
-    const double h = (p.xf - p.x0) / static_cast<double>(p.n);
-    say(*t.pager, "  y[0] = %f + %.6g * %f = %.15f\n", p.y0, h, f(p.x0, p.y0),
-        pass.previous);
+    const double h = (p.eq.xf - p.eq.x0) / static_cast<double>(p.n);
+    say(*t.pager, "  y[0] = %f + %.6g * %f = %.15f\n", p.eq.y0, h,
+        slope(p.eq.f, p.eq.x0, p.eq.y0), pass.previous);
   }
   say(*t.pager, "  pass %2d: y[%d] = %.15f, |y[%d] - y[%d]| = %.3e\n",
       pass.pass, pass.pass, pass.corrected, pass.pass, pass.pass - 1,
@@ -138,15 +135,34 @@ void explain_first_step(void* context, const CorrectorPass& pass) {
   }
 }
 
-bool write_explained_table(Pager& out, const int n, const double* x,
-                           const double* y, const int* passes,
+bool write_explained_table(Pager& out, const Equation& eq, const int n,
+                           const double* x, const double* y, const int* passes,
                            const char* title, const char* prompt) {
   say(out, "\n--- %s ---\n", title);
-  say(out,
-      "x y exact error%s  (exact = 9 e^(x-1) - x - 1, error = y - exact)\n",
-      passes != nullptr ? " passes" : "");
+  const bool exact_known = knows_exact(eq);
+  if (exact_known) {
+    char formula[kMaxExpressionLength + 64];
+    exact_formula(eq, formula, sizeof formula);
+    say(out, "x y exact error%s  (exact = %s, error = y - exact)\n",
+        passes != nullptr ? " passes" : "", formula);
+  } else {
+    say(out,
+        "x y%s  (no exact solution is known, so no error: --exact EXPR "
+        "gives one)\n",
+        passes != nullptr ? " passes" : "");
+  }
   for (int i = 0; i < n && !out.quit; i++) {
-    const double exact = exact_solution(x[i]);
+    if (!exact_known) {
+      char passed[16] = "";
+      if (passes != nullptr) {
+        std::snprintf(passed, sizeof passed, passes[i] > 0 ? " %d" : " -",
+                      passes[i]);
+      }
+      say(out, "%s %s%s\n", numdemo::number_text(x[i]).text,
+          numdemo::number_text(y[i]).text, passed);
+      continue;
+    }
+    const double exact = exact_at(eq, x[i]);
     const double error = y[i] - exact;
     char passed[16] = "";
     if (passes != nullptr && passes[i] > 0) {

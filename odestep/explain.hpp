@@ -6,23 +6,19 @@
 #include <cstdio>
 
 #include "methods.hpp"
+#include "problem.hpp"
 #include "table.hpp"
 
 namespace odestep {
 
-// The problem as the explanation states it: y' = f(x, y) = x + y,
-// y(x0) = y0, n steps towards xf, and Euler3's tolerance and pass limit.
+// The problem as the explanation states it: the equation, n steps
+// towards its xf, and Euler3's tolerance and pass limit.
 struct Problem {
   int n;
-  double x0;
-  double y0;
-  double xf;
+  Equation eq;
   double eps;
   int max_rep;
 };
-
-// The exact solution of y' = x + y, y(1) = 7: 9 e^(x-1) - x - 1.
-double exact_solution(double x);
 
 // Writes a line end, the method's name, its formula in words and symbols,
 // and its first step from (x0, y0) worked out with the numbers of the
@@ -46,13 +42,14 @@ struct Euler3Trace {
 // fails. Other steps are not written.
 void explain_first_step(void* context, const CorrectorPass& pass);
 
-// write_table with two more columns, the exact solution at x and the error
-// y - exact ("%+.3e"), after a line naming the columns; with passes not
+// write_table with two more columns when the exact solution of eq is
+// known, the exact solution at x and the error y - exact ("%+.3e"), after a
+// line naming the columns (or saying why there are none); with passes not
 // null, a last column with the corrector passes of each step ("-" where
 // passes[i] is 0: entry 0, and the steps never made). The pause after it
 // is write_table's, and so is what it returns.
-bool write_explained_table(Pager& out, int n, const double* x, const double* y,
-                           const int* passes, const char* title,
-                           const char* prompt);
+bool write_explained_table(Pager& out, const Equation& eq, int n,
+                           const double* x, const double* y, const int* passes,
+                           const char* title, const char* prompt);
 
 }  // namespace odestep

@@ -8,8 +8,27 @@ namespace odestep {
 
 double f(const double x, const double y) { return x + y; }
 
-void Euler1(const int n, const double x0, const double y0, const double xf,
-            double* x, double* y) {
+double slope(const Rhs rhs, const double x, const double y) {
+  return rhs == nullptr ? f(x, y) : evaluate(*rhs, x, y);
+}
+
+namespace {
+
+// The right-hand sides the methods are built for: the built-in f, called
+// directly, and an expression.
+struct BuiltIn {
+  double operator()(const double x, const double y) const { return f(x, y); }
+};
+struct Evaluated {
+  const Expression& e;
+  double operator()(const double x, const double y) const {
+    return evaluate(e, x, y);
+  }
+};
+
+template <typename F>
+void euler1(const F& f, const int n, const double x0, const double y0,
+            const double xf, double* x, double* y) {
   assert(n <= kMaxSteps);
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
@@ -20,8 +39,9 @@ void Euler1(const int n, const double x0, const double y0, const double xf,
   }
 }
 
-void Euler2(const int n, const double x0, const double y0, const double xf,
-            double* x, double* y) {
+template <typename F>
+void euler2(const F& f, const int n, const double x0, const double y0,
+            const double xf, double* x, double* y) {
   assert(n <= kMaxSteps);
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
@@ -33,13 +53,10 @@ void Euler2(const int n, const double x0, const double y0, const double xf,
   }
 }
 
-int pass_limit(const int max_rep) {
-  return max_rep < INT_MAX ? max_rep : INT_MAX - 1;
-}
-
-void Euler3(const int max_rep, const int n, const double x0, const double y0,
-            const double xf, const double eps, double* x, double* y,
-            const Euler3Report* report) {
+template <typename F>
+void euler3(const F& f, const int max_rep, const int n, const double x0,
+            const double y0, const double xf, const double eps, double* x,
+            double* y, const Euler3Report* report) {
   assert(n <= kMaxSteps + 1);
   std::FILE* messages = report != nullptr ? report->messages : stdout;
   int* passes = report != nullptr ? report->passes : nullptr;
@@ -84,8 +101,9 @@ void Euler3(const int max_rep, const int n, const double x0, const double y0,
   }
 }
 
-void Runge_Kutta(const int n, const double x0, const double y0, const double xf,
-                 double* x, double* y) {
+template <typename F>
+void runge_kutta(const F& f, const int n, const double x0, const double y0,
+                 const double xf, double* x, double* y) {
   assert(n <= kMaxSteps);
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
@@ -97,6 +115,70 @@ void Runge_Kutta(const int n, const double x0, const double y0, const double xf,
     const double k3 = h * f(x[i] + h / 2, y[i] + k2 / 2);
     const double k4 = h * f(x[i] + h, y[i] + k3);
     y[i + 1] = y[i] + (k1 + 2 * k2 + 2 * k3 + k4) / 6;
+  }
+}
+
+}  // namespace
+
+int pass_limit(const int max_rep) {
+  return max_rep < INT_MAX ? max_rep : INT_MAX - 1;
+}
+
+void Euler1(const int n, const double x0, const double y0, const double xf,
+            double* x, double* y) {
+  euler1(BuiltIn{}, n, x0, y0, xf, x, y);
+}
+
+void Euler1(const Rhs rhs, const int n, const double x0, const double y0,
+            const double xf, double* x, double* y) {
+  if (rhs == nullptr) {
+    euler1(BuiltIn{}, n, x0, y0, xf, x, y);
+  } else {
+    euler1(Evaluated{*rhs}, n, x0, y0, xf, x, y);
+  }
+}
+
+void Euler2(const int n, const double x0, const double y0, const double xf,
+            double* x, double* y) {
+  euler2(BuiltIn{}, n, x0, y0, xf, x, y);
+}
+
+void Euler2(const Rhs rhs, const int n, const double x0, const double y0,
+            const double xf, double* x, double* y) {
+  if (rhs == nullptr) {
+    euler2(BuiltIn{}, n, x0, y0, xf, x, y);
+  } else {
+    euler2(Evaluated{*rhs}, n, x0, y0, xf, x, y);
+  }
+}
+
+void Euler3(const int max_rep, const int n, const double x0, const double y0,
+            const double xf, const double eps, double* x, double* y,
+            const Euler3Report* report) {
+  euler3(BuiltIn{}, max_rep, n, x0, y0, xf, eps, x, y, report);
+}
+
+void Euler3(const Rhs rhs, const int max_rep, const int n, const double x0,
+            const double y0, const double xf, const double eps, double* x,
+            double* y, const Euler3Report* report) {
+  if (rhs == nullptr) {
+    euler3(BuiltIn{}, max_rep, n, x0, y0, xf, eps, x, y, report);
+  } else {
+    euler3(Evaluated{*rhs}, max_rep, n, x0, y0, xf, eps, x, y, report);
+  }
+}
+
+void Runge_Kutta(const int n, const double x0, const double y0, const double xf,
+                 double* x, double* y) {
+  runge_kutta(BuiltIn{}, n, x0, y0, xf, x, y);
+}
+
+void Runge_Kutta(const Rhs rhs, const int n, const double x0, const double y0,
+                 const double xf, double* x, double* y) {
+  if (rhs == nullptr) {
+    runge_kutta(BuiltIn{}, n, x0, y0, xf, x, y);
+  } else {
+    runge_kutta(Evaluated{*rhs}, n, x0, y0, xf, x, y);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "expression.hpp"
 #include "ieee.hpp"
 
 namespace odestep {
@@ -18,8 +19,15 @@ namespace odestep {
 // entries.
 inline constexpr int kMaxSteps = 1000000;
 
-// The right-hand side of the problem: x + y.
+// The built-in right-hand side of the problem: x + y.
 double f(double x, double y);
+
+// The right-hand side a run solves: the built-in f when null, otherwise an
+// expression in x and y.
+using Rhs = const Expression*;
+
+// The right-hand side rhs at (x, y).
+double slope(Rhs rhs, double x, double y);
 
 // The methods, by what they are: explicit Euler, Heun's method, Heun's
 // predictor with its trapezoidal corrector iterated, and the classical
@@ -29,9 +37,14 @@ enum class MethodId { kExplicitEuler, kHeun, kIteratedHeun, kRungeKutta };
 // Explicit Euler. Writes entries 0 ... n of x and y (n <= 0 writes entry
 // 0); n <= kMaxSteps.
 void Euler1(int n, double x0, double y0, double xf, double* x, double* y);
+// The same with the right-hand side rhs.
+void Euler1(Rhs rhs, int n, double x0, double y0, double xf, double* x,
+            double* y);
 
 // Heun's method (improved Euler). Writes entries 0 ... n; n <= kMaxSteps.
 void Euler2(int n, double x0, double y0, double xf, double* x, double* y);
+void Euler2(Rhs rhs, int n, double x0, double y0, double xf, double* x,
+            double* y);
 
 // One corrector pass of Euler3, as its observer sees it: pass number
 // `pass` (from 1) of step i turned `previous` (the predictor, at pass 1)
@@ -72,6 +85,9 @@ inline constexpr const char* kNoConvergence =
 // same.
 void Euler3(int max_rep, int n, double x0, double y0, double xf, double eps,
             double* x, double* y, const Euler3Report* report = nullptr);
+void Euler3(Rhs rhs, int max_rep, int n, double x0, double y0, double xf,
+            double eps, double* x, double* y,
+            const Euler3Report* report = nullptr);
 
 // The pass limit Euler3 works with: max_rep, but at most INT_MAX - 1, so
 // that the pass count can exceed it without overflowing an int.
@@ -80,6 +96,8 @@ int pass_limit(int max_rep);
 // Classical fourth-order Runge-Kutta. Writes entries 0 ... n;
 // n <= kMaxSteps.
 void Runge_Kutta(int n, double x0, double y0, double xf, double* x, double* y);
+void Runge_Kutta(Rhs rhs, int n, double x0, double y0, double xf, double* x,
+                 double* y);
 
 // A method of the run as everything that lists the methods reads it: the
 // tables and their pauses, --order's columns and closing sentences, and
@@ -90,7 +108,8 @@ struct MethodRow {
   int order;          // of its error in the step h
   // Its n steps from (x0, y0) towards xf; null for Euler3, which each
   // caller runs with a report of its own.
-  void (*step)(int n, double x0, double y0, double xf, double* x, double* y);
+  void (*step)(Rhs rhs, int n, double x0, double y0, double xf, double* x,
+               double* y);
 };
 
 // The methods in the order of the run.

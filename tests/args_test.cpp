@@ -65,7 +65,7 @@ const std::string kLsqUsageLine =
     "Usage: lsqpoly [OPTION]... [FILE]\n"
     "Try 'lsqpoly --help' for more.\n";
 const std::string kOdeUsageLine =
-    "Usage: odestep [--explain] [--steps N] | --order\n"
+    "Usage: odestep [--explain | --compare | --order] [--steps N] [PROBLEM]\n"
     "Try 'odestep --help' for more.\n";
 
 // lsqpoly's refusal of an argument: the fault, then the usage.
@@ -405,12 +405,76 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  ode_refusal("option '--steps' needs a value"),
                  ""},
-        ArgsCase{"OdestepOrderWithSteps",
+        ArgsCase{"OdestepOrderWithStepsBeyondItsLimit",
                  kOde,
-                 {"--order", "--steps", "120"},
+                 {"--order", "--steps", "7813"},
                  2,
-                 ode_refusal("--order cannot go with --steps: it chooses its "
-                             "own"),
+                 ode_refusal("--order takes --steps up to 7812, for its last "
+                             "row has 2^7 times the steps"),
+                 ""},
+        ArgsCase{"OdestepEstimatedOrderWithStepsBeyondItsLimit",
+                 kOde,
+                 {"--order", "--steps", "3907", "--f", "x + y"},
+                 2,
+                 ode_refusal("--order takes --steps up to 3906, for its last "
+                             "row has 2^7 times the steps and its estimate of "
+                             "the errors twice as many"),
+                 ""},
+        ArgsCase{"OdestepCompareWithExplain",
+                 kOde,
+                 {"--explain", "--compare"},
+                 2,
+                 ode_refusal("--compare cannot go with --explain"),
+                 ""},
+        ArgsCase{"OdestepEveryWithoutCompare",
+                 kOde,
+                 {"--every", "3"},
+                 2,
+                 ode_refusal("--every goes with --compare"),
+                 ""},
+        ArgsCase{"OdestepEveryBeyondTheSteps",
+                 kOde,
+                 {"--compare", "--every", "61"},
+                 2,
+                 ode_refusal("--every 61 is more than the 60 steps of the run"),
+                 ""},
+        ArgsCase{"OdestepEmptyInterval",
+                 kOde,
+                 {"--from", "2", "--to", "4/2"},
+                 2,
+                 ode_refusal("the interval is empty: --from and --to are both "
+                             "2"),
+                 ""},
+        ArgsCase{"OdestepValueNotFinite",
+                 kOde,
+                 {"--y0", "log(0)"},
+                 2,
+                 ode_refusal("--y0 'log(0)' is not a finite number"),
+                 ""},
+        ArgsCase{"OdestepValueWithAVariable",
+                 kOde,
+                 {"--to", "2*x"},
+                 2,
+                 ode_refusal("--to '2*x': at column 3, unknown name 'x': the "
+                             "known names are pi, e, sin, cos, tan, asin, "
+                             "acos, atan, sinh, cosh, tanh, exp, log, log10, "
+                             "sqrt, abs"),
+                 ""},
+        ArgsCase{"OdestepBadExpression",
+                 kOde,
+                 {"--f", "x + * y"},
+                 2,
+                 ode_refusal("--f 'x + * y': at column 5, expected a number, "
+                             "x, y, a function or '('"),
+                 ""},
+        ArgsCase{"OdestepExactWithY",
+                 kOde,
+                 {"--exact=exp(y)"},
+                 2,
+                 ode_refusal("--exact 'exp(y)': at column 5, unknown name 'y': "
+                             "the known names are x, pi, e, sin, cos, tan, "
+                             "asin, acos, atan, sinh, cosh, tanh, exp, log, "
+                             "log10, sqrt, abs"),
                  ""},
         ArgsCase{"OdestepOrderWithExplain",
                  kOde,
@@ -545,8 +609,10 @@ TEST(Help, FirstScreenHoldsEveryOption) {
         "-d, --degree M", "--refine", "--digits N", "--explain", "-h, --help",
         "--version", "FILE - is standard input"}},
       {kOde,
-       {"Usage: odestep [--explain] [--steps N]", "odestep --order",
-        "odestep --help | --version", "--explain", "--steps N", "--order"}},
+       {"Usage: odestep [--explain | --compare] [--steps N] [PROBLEM]",
+        "odestep --order [--steps N] [PROBLEM]", "odestep --help | --version",
+        "--explain", "--compare", "--every K", "--order", "--steps N",
+        "--f EXPR", "--from X0", "--to X1", "--y0 Y0", "--exact EXPR"}},
   };
   for (const FirstScreen& p : programs) {
     const RunResult r = run_program(p.program, {"--help"}, "");

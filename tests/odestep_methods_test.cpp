@@ -76,10 +76,11 @@ TEST(MethodTable, TitlesAndOrdersInTheOrderOfTheRun) {
   }
   EXPECT_EQ(kMethods[2].id, MethodId::kIteratedHeun);
   // Euler3 runs with its report; the others by their own steps.
-  EXPECT_EQ(kMethods[0].step, &Euler1);
-  EXPECT_EQ(kMethods[1].step, &Euler2);
+  using Step = decltype(MethodRow::step);
+  EXPECT_EQ(kMethods[0].step, static_cast<Step>(&Euler1));
+  EXPECT_EQ(kMethods[1].step, static_cast<Step>(&Euler2));
   EXPECT_EQ(kMethods[2].step, nullptr);
-  EXPECT_EQ(kMethods[3].step, &Runge_Kutta);
+  EXPECT_EQ(kMethods[3].step, static_cast<Step>(&Runge_Kutta));
 }
 
 class EachMethod : public testing::TestWithParam<MethodInfo> {
@@ -580,7 +581,7 @@ TEST(ExplainFirstStep, LastPassesOfTheLimit) {
     std::FILE* in = input_of("");
     const std::string text = captured([&](std::FILE* out) {
       Pager pager = make_pager(out, in, nullptr, {false, false, 0, 80});
-      Euler3Trace trace{&pager, {60, 1.0, 7.0, 8.0, 1e-20, 100}};
+      Euler3Trace trace{&pager, {60, {}, 1e-20, 100}};
       explain_first_step(&trace, {1, c.pass, 7.5, 7.5, 0.0});
     });
     EXPECT_EQ(text.substr(text.find('\n', text.find("pass ")) + 1), c.said)
@@ -604,8 +605,8 @@ TEST(RunTables, FailedEuler3ShowsNothingItDidNotCompute) {
   ASSERT_NE(err, nullptr);
   int status = -1;
   const std::string out = captured([&](std::FILE* f) {
-    status =
-        run_tables(f, in, err, {60, 0, false}, {false, false, 0, 0}, *storage);
+    status = run_tables(f, in, err, {60, 0, false, {}}, {false, false, 0, 0},
+                        *storage);
   });
   EXPECT_EQ(status, 0);
   std::string expected =
@@ -631,9 +632,9 @@ TEST(RunTables, FourTablesOfSixtyRows) {
   std::FILE* in = temporary_file();
   ASSERT_NE(in, nullptr);
   const std::string out = captured([&](std::FILE* f) {
-    EXPECT_EQ(
-        run_tables(f, in, f, {60, 100, false}, {false, false, 0, 0}, *storage),
-        0);
+    EXPECT_EQ(run_tables(f, in, f, {60, 100, false, {}}, {false, false, 0, 0},
+                         *storage),
+              0);
   });
   EXPECT_EQ(out.find("nan"), std::string::npos);
   EXPECT_EQ(out.find("No convergence"), std::string::npos);
