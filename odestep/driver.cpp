@@ -98,8 +98,9 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
       std::fill(y, y + entries, nan);
       Euler3Trace trace{&pager, problem};
       // Its message goes through the pager, which drops it after q.
-      const Euler3Report report{
-          nullptr, passes, run.explain ? explain_first_step : nullptr, &trace};
+      const Euler3Report report{nullptr, passes,
+                                run.explain ? explain_first_step : nullptr,
+                                &trace, true};
       if (run_euler3(eq, run.max_rep, n, eq.xf, x, y, passes, &report)) {
         say(pager, "%s\n", kNoConvergence);
       }
@@ -161,7 +162,7 @@ void order_errors(double* errors, const Equation& eq, const int first,
         // Euler3 leaves it a NaN.
         const double h = (eq.xf - eq.x0) / static_cast<double>(n);
         y[last] = std::numeric_limits<double>::quiet_NaN();
-        const Euler3Report report{messages, nullptr, nullptr, nullptr};
+        const Euler3Report report{messages, nullptr, nullptr, nullptr, true};
         Euler3(eq.f, max_rep, n + 1, eq.x0, eq.y0, eq.xf + h, kEps, x, y,
                &report);
       }
@@ -354,13 +355,23 @@ int run_orders(std::FILE* out, std::FILE* err, const Equation& eq,
 namespace {
 
 // A cell of the side-by-side table: a value with six significant digits,
-// an error with two, x with six decimals as the tables print it.
+// an error with two, x with six decimals as the tables print it but
+// without the zeros that end them ("1.35", "8").
 enum class Cell { kX, kValue, kError };
 
 int format_cell(char* buf, const std::size_t size, const Cell kind,
                 const double v) {
   if (kind == Cell::kX) {
-    return std::snprintf(buf, size, "%s", numdemo::number_text(v).text);
+    int length = std::snprintf(buf, size, "%s", numdemo::number_text(v).text);
+    if (std::strchr(buf, '.') != nullptr) {
+      while (buf[length - 1] == '0') {
+        buf[--length] = '\0';
+      }
+      if (buf[length - 1] == '.') {
+        buf[--length] = '\0';
+      }
+    }
+    return length;
   }
   if (std::isnan(v)) {
     return std::snprintf(buf, size, "nan");
@@ -409,7 +420,7 @@ int run_compare(std::FILE* out, std::FILE* err, const Run& run, const int every,
       // stays a NaN.
       const double h = (eq.xf - eq.x0) / static_cast<double>(n);
       std::fill(y, y + n + 1, std::numeric_limits<double>::quiet_NaN());
-      const Euler3Report report{out, nullptr, nullptr, nullptr};
+      const Euler3Report report{out, nullptr, nullptr, nullptr, true};
       Euler3(eq.f, run.max_rep, n + 1, eq.x0, eq.y0, eq.xf + h, kEps, x, y,
              &report);
     }
@@ -440,14 +451,26 @@ int run_compare(std::FILE* out, std::FILE* err, const Run& run, const int every,
            : c <= 1 + kMethodCount ? Cell::kValue
                                    : Cell::kError;
   };
-  // Each column as wide as its widest cell or title.
+  // Each column as wide as its widest cell or title; a title wider than
+  // its cells breaks after its '_' into two lines of the heading.
   int width[1 + 2 * (kMethodCount + 1)] = {};
+  int top[1 + 2 * (kMethodCount + 1)] = {};  // the length of the first line
+  bool broken = false;
   char cell[numdemo::kNumberChars];
   for (int c = 0; c < columns; c++) {
-    width[c] = static_cast<int>(std::strlen(title(c)));
     for (int r = 0; r < rows; r++) {
       width[c] =
           std::max(width[c], format_cell(cell, sizeof cell, kind(c), at(r, c)));
+    }
+    const char* t = title(c);
+    const auto length = static_cast<int>(std::strlen(t));
+    const char* joint = std::strchr(t, '_');
+    if (length > width[c] && joint != nullptr) {
+      top[c] = static_cast<int>(joint - t) + 1;
+      width[c] = std::max({width[c], top[c], length - top[c]});
+      broken = true;
+    } else {
+      width[c] = std::max(width[c], length);
     }
   }
   if (exact_known) {
@@ -457,8 +480,15 @@ int run_compare(std::FILE* out, std::FILE* err, const Run& run, const int every,
     }
     std::fprintf(out, "%*s%s\n", errors_at, "", "error y - exact");
   }
+  if (broken) {
+    for (int c = 0; c < columns; c++) {
+      std::fprintf(out, "%s%*.*s", c == 0 ? "" : " ", width[c], top[c],
+                   title(c));
+    }
+    std::fputc('\n', out);
+  }
   for (int c = 0; c < columns; c++) {
-    std::fprintf(out, "%s%*s", c == 0 ? "" : " ", width[c], title(c));
+    std::fprintf(out, "%s%*s", c == 0 ? "" : " ", width[c], title(c) + top[c]);
   }
   std::fputc('\n', out);
   for (int r = 0; r < rows; r++) {

@@ -57,6 +57,11 @@ void write_euler3(Pager& out, const Problem& p, const double h) {
       "f(x(i), y(i)))\n"
       "  until      |y[k] - y[k-1]| < eps\n",
       p.eps, pass_limit(p.max_rep) + 1);
+  if (!is_builtin(p.eq)) {
+    say(out, "%s",
+        "  or until   y[k] = y[k-2]: the passes alternate between two doubles\n"
+        "             for ever, and y[k] is as near as the doubles come\n");
+  }
   write_first_step_heading(out, p, h);
   say(out, "  f(%f, %f) = %f\n", p.eq.x0, p.eq.y0,
       slope(p.eq.f, p.eq.x0, p.eq.y0));
@@ -121,7 +126,12 @@ void explain_first_step(void* context, const CorrectorPass& pass) {
   say(*t.pager, "  pass %2d: y[%d] = %.15f, |y[%d] - y[%d]| = %.3e\n",
       pass.pass, pass.pass, pass.corrected, pass.pass, pass.pass - 1,
       pass.difference);
-  if (pass.difference < p.eps && pass.pass > pass_limit(p.max_rep)) {
+  if (pass.repeats && pass.pass <= pass_limit(p.max_rep)) {
+    say(*t.pager,
+        "  y[%d] = y[%d]: the passes alternate between two doubles, so the "
+        "step keeps\n  y1 = %f\n",
+        pass.pass, pass.pass - 2, pass.corrected);
+  } else if (pass.difference < p.eps && pass.pass > pass_limit(p.max_rep)) {
     say(*t.pager,
         "  the difference is below eps only at pass %d, after the %d passes\n"
         "  in which the method must meet its test: the step fails\n",

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace odestep {
 
@@ -62,6 +63,7 @@ void euler3(const F& f, const int max_rep, const int n, const double x0,
   int* passes = report != nullptr ? report->passes : nullptr;
   const PassObserver observer = report != nullptr ? report->observer : nullptr;
   void* context = report != nullptr ? report->context : nullptr;
+  const bool cycles = report != nullptr && report->cycles_converge;
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
   y[0] = y0;
@@ -74,17 +76,22 @@ void euler3(const F& f, const int max_rep, const int n, const double x0,
     double ypred = y[i - 1] + h * fi;
     double ycorr = 0.0;
     double dif = 0.0;
+    // The value two passes back; none before the second pass.
+    double before = std::numeric_limits<double>::quiet_NaN();
+    bool repeats = false;
     int nb_rep = 0;
     do {
       nb_rep = nb_rep + 1;
       ycorr = y[i - 1] + (h / 2) * (f(x[i], ypred) + fi);
       dif = std::fabs(ycorr - ypred);
+      repeats = cycles && ycorr == before && ycorr != ypred;
       if (observer != nullptr) {
-        observer(context, {i, nb_rep, ypred, ycorr, dif});
+        observer(context, {i, nb_rep, ypred, ycorr, dif, repeats});
       }
+      before = ypred;
       ypred = ycorr;
       // A NaN difference never passes the test.
-    } while (!(dif < eps) && nb_rep <= limit);
+    } while (!(dif < eps) && !repeats && nb_rep <= limit);
 
     if (passes != nullptr) {
       passes[i] = nb_rep;

@@ -48,13 +48,16 @@ void Euler2(Rhs rhs, int n, double x0, double y0, double xf, double* x,
 
 // One corrector pass of Euler3, as its observer sees it: pass number
 // `pass` (from 1) of step i turned `previous` (the predictor, at pass 1)
-// into `corrected`, and the convergence test compares `difference`.
+// into `corrected`, and the convergence test compares `difference`;
+// `repeats` when the step ends because the pass gave back the value of
+// two passes before (Euler3Report::cycles_converge).
 struct CorrectorPass {
   int i;
   int pass;
   double previous;
   double corrected;
   double difference;
+  bool repeats;
 };
 
 // Called after every corrector pass.
@@ -67,6 +70,12 @@ struct Euler3Report {
   int* passes;            // when not null: the passes of each step made
   PassObserver observer;  // when not null: told of every pass
   void* context;
+  // A pass that gives back the value of two passes before, not that of the
+  // pass before, shows the corrector alternating between two doubles
+  // forever: with cycles_converge, the step keeps the pass's value as one
+  // whose difference met the test (when it is one of the first max_rep
+  // passes); without, the step goes on to fail as the passes run out.
+  bool cycles_converge;
 };
 
 // What Euler3 writes, on a line of its own, when it gives up.

@@ -239,7 +239,7 @@ TEST(Euler3, CorrectorReachesFixedPointIn12To14Passes) {
   VectorT y;
   int passes[kEntries] = {};
   const std::string msg = captured([&](std::FILE* f) {
-    const Euler3Report report{f, passes, nullptr, nullptr};
+    const Euler3Report report{f, passes, nullptr, nullptr, false};
     Euler3(100, 60, 1.0, 7.0, 8.0, 1e-20, x, y, &report);
   });
   EXPECT_EQ(msg, "");
@@ -270,7 +270,7 @@ TEST_P(Euler3Failure, StopsAtFirstStep) {
   fill(y);
   int passes[kEntries] = {};
   const std::string msg = captured([&](std::FILE* f) {
-    const Euler3Report report{f, passes, nullptr, nullptr};
+    const Euler3Report report{f, passes, nullptr, nullptr, false};
     Euler3(c.max_rep, 60, 1.0, 7.0, 8.0, c.eps, x, y, &report);
   });
   EXPECT_EQ(msg, kNoConvergence);
@@ -322,7 +322,7 @@ TEST(Euler3, ConvergenceOnTheExtraPassIsAFailure) {
   VectorT y;
   int passes[kEntries] = {};
   captured([&](std::FILE* f) {
-    const Euler3Report report{f, passes, nullptr, nullptr};
+    const Euler3Report report{f, passes, nullptr, nullptr, false};
     Euler3(100, 60, 1.0, 7.0, 8.0, 1e-20, x, y, &report);
   });
   const int needed = passes[1];
@@ -330,7 +330,7 @@ TEST(Euler3, ConvergenceOnTheExtraPassIsAFailure) {
 
   fill(y);
   EXPECT_EQ(captured([&](std::FILE* f) {
-              const Euler3Report report{f, nullptr, nullptr, nullptr};
+              const Euler3Report report{f, nullptr, nullptr, nullptr, false};
               Euler3(needed - 1, 60, 1.0, 7.0, 8.0, 1e-20, x, y, &report);
             }),
             kNoConvergence);
@@ -338,7 +338,7 @@ TEST(Euler3, ConvergenceOnTheExtraPassIsAFailure) {
 
   fill(y);
   captured([&](std::FILE* f) {
-    const Euler3Report report{f, nullptr, nullptr, nullptr};
+    const Euler3Report report{f, nullptr, nullptr, nullptr, false};
     Euler3(needed, 60, 1.0, 7.0, 8.0, 1e-20, x, y, &report);
   });
   EXPECT_NE(y[1], kSentinel);
@@ -582,7 +582,7 @@ TEST(ExplainFirstStep, LastPassesOfTheLimit) {
     const std::string text = captured([&](std::FILE* out) {
       Pager pager = make_pager(out, in, nullptr, {false, false, 0, 80});
       Euler3Trace trace{&pager, {60, {}, 1e-20, 100}};
-      explain_first_step(&trace, {1, c.pass, 7.5, 7.5, 0.0});
+      explain_first_step(&trace, {1, c.pass, 7.5, 7.5, 0.0, false});
     });
     EXPECT_EQ(text.substr(text.find('\n', text.find("pass ")) + 1), c.said)
         << c.pass;
