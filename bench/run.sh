@@ -9,7 +9,11 @@
 #    doing. Each program may take at most 1.12 times the instructions of its
 #    plain C version on the small inputs, and lsqpoly on 100,000 points at
 #    degree 10 at most 20 times what it takes on 10,000 (its cost grows
-#    with the points, not faster); more fails the run.
+#    with the points, not faster); more fails the run. odestep's tables of
+#    100,000 steps of y' = x + y from the expression --f 'x + y' may take at
+#    most twice the instructions of the built-in right-hand side (the steps
+#    of 1,000,000 cost ten times as much either way); beside it, the cost of
+#    the methods alone (--compare, which prints 21 rows) is shown.
 # 2. Wall time over many runs with hyperfine (Debian: apt-get install -y
 #    hyperfine), not with --count-only: the small runs as a ratio to the
 #    empty program; the large fits from a file, with the time per point,
@@ -58,6 +62,11 @@ done
 for n in $small $large; do
   count "lsqpoly_$n" /dev/null "$dir/lsqpoly/lsqpoly" --degree 10 "$out/points-$n.csv"
 done
+steps=100000
+count odestep_steps /dev/null "$dir/odestep/odestep" --steps $steps
+count odestep_steps_f /dev/null "$dir/odestep/odestep" --steps $steps --f 'x + y'
+count odestep_methods /dev/null "$dir/odestep/odestep" --compare --steps $steps
+count odestep_methods_f /dev/null "$dir/odestep/odestep" --compare --steps $steps --f 'x + y'
 for n in "${names[@]}"; do
   awk -v n="$n" -v c="${ir[$n]}" -v e="${ir[empty]}" \
     'BEGIN { printf "  %-14s %12d  %5.2fx empty\n", n, c, c / e }'
@@ -66,6 +75,10 @@ for n in $small $large; do
   awk -v n="$n" -v c="${ir[lsqpoly_$n]}" \
     'BEGIN { printf "  lsqpoly, %d points, degree 10: %d (%.0f a point)\n", n, c, c / n }'
 done
+
+awk -v b="${ir[odestep_steps]}" -v f="${ir[odestep_steps_f]}" \
+    -v mb="${ir[odestep_methods]}" -v mf="${ir[odestep_methods_f]}" -v n=$steps \
+  'BEGIN { printf "  odestep, %d steps: %d built in, %d from --f (%.2fx); the methods alone %.2fx\n", n, b, f, f / b, mf / mb }'
 
 # The programs' checks, messages and error bound against the plain C
 # programs' bare work, and the cost of many points.
@@ -78,6 +91,10 @@ for p in lsqpoly odestep; do
 done
 if ! awk -v b="${ir[lsqpoly_$large]}" -v s="${ir[lsqpoly_$small]}" 'BEGIN { exit !(b <= 20 * s) }'; then
   echo "bench: $large points take ${ir[lsqpoly_$large]} instructions, more than 20 times the ${ir[lsqpoly_$small]} of $small" >&2
+  over=1
+fi
+if ! awk -v b="${ir[odestep_steps]}" -v f="${ir[odestep_steps_f]}" 'BEGIN { exit !(f <= 2 * b) }'; then
+  echo "bench: odestep --f 'x + y' takes ${ir[odestep_steps_f]} instructions, more than twice the ${ir[odestep_steps]} of its built-in f" >&2
   over=1
 fi
 ((over == 0)) || exit 1

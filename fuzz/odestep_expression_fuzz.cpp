@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
     return 0;
   }
-  if (error.column < 1 ||
-      static_cast<std::size_t>(error.column) > shown + 1 ||
+  if (error.column < 1 || static_cast<std::size_t>(error.column) > shown + 1 ||
       error.what[0] == '\0' || std::strchr(error.what, '\n') != nullptr) {
     std::abort();
   }

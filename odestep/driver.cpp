@@ -89,9 +89,7 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
     }
     if (method.step != nullptr) {
       method.step(eq.f, n, eq.x0, eq.y0, eq.xf, x, y);
-      // What the table held so far comes before the line on err.
-      std::fflush(out);
-      write_not_finite(err, method.title, x, y, n);
+      write_not_finite(out, err, method.title, x, y, n);
     } else {
       // What a failing Euler3 does not write must not show Euler2's
       // values; x keeps the grid, which every method writes alike.
@@ -100,7 +98,7 @@ int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
       // Its message goes through the pager, which drops it after q.
       const Euler3Report report{nullptr, passes,
                                 run.explain ? explain_first_step : nullptr,
-                                &trace, true};
+                                &trace, !is_builtin(eq)};
       if (run_euler3(eq, run.max_rep, n, eq.xf, x, y, passes, &report)) {
         say(pager, "%s\n", kNoConvergence);
       }
@@ -162,7 +160,8 @@ void order_errors(double* errors, const Equation& eq, const int first,
         // Euler3 leaves it a NaN.
         const double h = (eq.xf - eq.x0) / static_cast<double>(n);
         y[last] = std::numeric_limits<double>::quiet_NaN();
-        const Euler3Report report{messages, nullptr, nullptr, nullptr, true};
+        const Euler3Report report{messages, nullptr, nullptr, nullptr,
+                                  !is_builtin(eq)};
         Euler3(eq.f, max_rep, n + 1, eq.x0, eq.y0, eq.xf + h, kEps, x, y,
                &report);
       }
@@ -179,10 +178,12 @@ void order_errors(double* errors, const Equation& eq, const int first,
 
 int default_every(const int n) { return std::max(1, (n + 10) / 20); }
 
-bool write_not_finite(std::FILE* err, const char* title, const double* x,
-                      const double* y, const int last) {
+bool write_not_finite(std::FILE* out, std::FILE* err, const char* title,
+                      const double* x, const double* y, const int last) {
   for (int i = 0; i <= last; i++) {
     if (!std::isfinite(y[i])) {
+      // What out holds so far comes before the line on err.
+      std::fflush(out);
       std::fprintf(err,
                    "odestep: %s: y is no longer finite from x = %s (y = %s)\n",
                    title, numdemo::number_text(x[i]).text,
@@ -414,13 +415,14 @@ int run_compare(std::FILE* out, std::FILE* err, const Run& run, const int every,
     const MethodRow& method = kMethods[m];
     if (method.step != nullptr) {
       method.step(eq.f, n, eq.x0, eq.y0, eq.xf, x, y);
-      write_not_finite(err, method.title, x, y, n);
+      write_not_finite(out, err, method.title, x, y, n);
     } else {
       // Entry n of n + 1 steps of h; what a failing Euler3 does not write
       // stays a NaN.
       const double h = (eq.xf - eq.x0) / static_cast<double>(n);
       std::fill(y, y + n + 1, std::numeric_limits<double>::quiet_NaN());
-      const Euler3Report report{out, nullptr, nullptr, nullptr, true};
+      const Euler3Report report{out, nullptr, nullptr, nullptr,
+                                !is_builtin(eq)};
       Euler3(eq.f, run.max_rep, n + 1, eq.x0, eq.y0, eq.xf + h, kEps, x, y,
              &report);
     }

@@ -98,8 +98,9 @@ int run_compare(std::FILE* out, std::FILE* err, const Run& run, int every,
 
 // Writes to err, when y[0 .. last] of the method titled title is not all
 // finite, the line "odestep: TITLE: y is no longer finite from x = X (y =
-// inf)" for the first entry that is not; true when one was written.
-bool write_not_finite(std::FILE* err, const char* title, const double* x,
-                      const double* y, int last);
+// inf)" for the first entry that is not, after flushing out; true when one
+// was written.
+bool write_not_finite(std::FILE* out, std::FILE* err, const char* title,
+                      const double* x, const double* y, int last);
 
 }  // namespace odestep

@@ -86,7 +86,7 @@ bool is_letter(const char c) {
 
 // Appends a step. Every step comes from a character of its own (a number,
 // a name, an operator or a sign), so kMaxOps steps hold any text read.
-bool emit(Reader& r, const OpCode code, const int function = 0,
+bool emit(Reader& r, const OpCode code, double (*function)(double) = nullptr,
           const double value = 0.0) {
   r.e->ops[r.e->count++] = {code, function, value};
   return true;
@@ -154,7 +154,7 @@ bool read_number(Reader& r) {
     return fail(r, start, what);
   }
   r.at = end;
-  return emit(r, OpCode::kConstant, 0, v);
+  return emit(r, OpCode::kConstant, nullptr, v);
 }
 
 // The names known where r reads, for messages: x, y (as allowed) and
@@ -188,7 +188,7 @@ bool read_name(Reader& r) {
   }
   for (const ConstantRow& c : kConstants) {
     if (is(c.name)) {
-      return emit(r, OpCode::kConstant, 0, c.value);
+      return emit(r, OpCode::kConstant, nullptr, c.value);
     }
   }
   for (int i = 0; i < kFunctionCount; i++) {
@@ -211,7 +211,7 @@ bool read_name(Reader& r) {
       }
       r.at++;
       r.nesting--;
-      return emit(r, OpCode::kFunction, i);
+      return emit(r, OpCode::kFunction, kFunctions[i].apply);
     }
   }
   char names[256];
@@ -344,52 +344,6 @@ bool read_expression(const char* text, const Variables variables, Expression& e,
     return fail(r, r.at, "expected an operator or the end");
   }
   return true;
-}
-
-double evaluate(const Expression& e, const double x, const double y) {
-  double stack[kMaxStack];
-  int top = -1;
-  for (int i = 0; i < e.count; i++) {
-    const Op& op = e.ops[i];
-    switch (op.code) {
-      case OpCode::kX:
-        stack[++top] = x;
-        break;
-      case OpCode::kY:
-        stack[++top] = y;
-        break;
-      case OpCode::kConstant:
-        stack[++top] = op.value;
-        break;
-      case OpCode::kAdd:
-        top--;
-        stack[top] = stack[top] + stack[top + 1];
-        break;
-      case OpCode::kSubtract:
-        top--;
-        stack[top] = stack[top] - stack[top + 1];
-        break;
-      case OpCode::kMultiply:
-        top--;
-        stack[top] = stack[top] * stack[top + 1];
-        break;
-      case OpCode::kDivide:
-        top--;
-        stack[top] = stack[top] / stack[top + 1];
-        break;
-      case OpCode::kPower:
-        top--;
-        stack[top] = std::pow(stack[top], stack[top + 1]);
-        break;
-      case OpCode::kNegate:
-        stack[top] = -stack[top];
-        break;
-      case OpCode::kFunction:
-        stack[top] = kFunctions[op.function].apply(stack[top]);
-        break;
-    }
-  }
-  return stack[0];
 }
 
 void known_names(char* buf, const std::size_t size) {

@@ -3,6 +3,7 @@
 // evaluates, in the order the expression is written.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 
 namespace odestep {
@@ -31,8 +32,8 @@ enum class OpCode : unsigned char {
 
 struct Op {
   OpCode code;
-  int function;  // kFunction: its row in the table of functions
-  double value;  // kConstant: the value pushed
+  double (*function)(double);  // kFunction: the function applied
+  double value;                // kConstant: the value pushed
 };
 
 // The most steps and stack entries a program of kMaxExpressionLength
@@ -69,8 +70,56 @@ bool read_expression(const char* text, Variables variables, Expression& e,
                      ExpressionError& error);
 
 // The value of e at (x, y), each step in the order written: "x + y" is the
-// double x + y.
-double evaluate(const Expression& e, double x, double y);
+// double x + y. Inline, so that the methods' loops hold it.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline double
+evaluate(const Expression& e, const double x, const double y) {
+  double stack[kMaxStack];
+  int top = -1;
+  for (int i = 0; i < e.count; i++) {
+    const Op& op = e.ops[i];
+    switch (op.code) {
+      case OpCode::kX:
+        stack[++top] = x;
+        break;
+      case OpCode::kY:
+        stack[++top] = y;
+        break;
+      case OpCode::kConstant:
+        stack[++top] = op.value;
+        break;
+      case OpCode::kAdd:
+        top--;
+        stack[top] = stack[top] + stack[top + 1];
+        break;
+      case OpCode::kSubtract:
+        top--;
+        stack[top] = stack[top] - stack[top + 1];
+        break;
+      case OpCode::kMultiply:
+        top--;
+        stack[top] = stack[top] * stack[top + 1];
+        break;
+      case OpCode::kDivide:
+        top--;
+        stack[top] = stack[top] / stack[top + 1];
+        break;
+      case OpCode::kPower:
+        top--;
+        stack[top] = std::pow(stack[top], stack[top + 1]);
+        break;
+      case OpCode::kNegate:
+        stack[top] = -stack[top];
+        break;
+      case OpCode::kFunction:
+        stack[top] = op.function(stack[top]);
+        break;
+    }
+  }
+  return stack[0];
+}
 
 // Writes into buf (of size bytes, 256 are enough) the names an expression
 // may use besides x and y, for messages: "pi, e, sin, cos, ...".

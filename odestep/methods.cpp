@@ -54,7 +54,7 @@ void euler2(const F& f, const int n, const double x0, const double y0,
   }
 }
 
-template <typename F>
+template <typename F, bool kCycles>
 void euler3(const F& f, const int max_rep, const int n, const double x0,
             const double y0, const double xf, const double eps, double* x,
             double* y, const Euler3Report* report) {
@@ -63,7 +63,6 @@ void euler3(const F& f, const int max_rep, const int n, const double x0,
   int* passes = report != nullptr ? report->passes : nullptr;
   const PassObserver observer = report != nullptr ? report->observer : nullptr;
   void* context = report != nullptr ? report->context : nullptr;
-  const bool cycles = report != nullptr && report->cycles_converge;
   const double h = (xf - x0) / static_cast<double>(n);
   x[0] = x0;
   y[0] = y0;
@@ -84,11 +83,13 @@ void euler3(const F& f, const int max_rep, const int n, const double x0,
       nb_rep = nb_rep + 1;
       ycorr = y[i - 1] + (h / 2) * (f(x[i], ypred) + fi);
       dif = std::fabs(ycorr - ypred);
-      repeats = cycles && ycorr == before && ycorr != ypred;
+      if constexpr (kCycles) {
+        repeats = ycorr == before && ycorr != ypred;
+        before = ypred;
+      }
       if (observer != nullptr) {
         observer(context, {i, nb_rep, ypred, ycorr, dif, repeats});
       }
-      before = ypred;
       ypred = ycorr;
       // A NaN difference never passes the test.
     } while (!(dif < eps) && !repeats && nb_rep <= limit);
@@ -162,16 +163,25 @@ void Euler2(const Rhs rhs, const int n, const double x0, const double y0,
 void Euler3(const int max_rep, const int n, const double x0, const double y0,
             const double xf, const double eps, double* x, double* y,
             const Euler3Report* report) {
-  euler3(BuiltIn{}, max_rep, n, x0, y0, xf, eps, x, y, report);
+  if (report != nullptr && report->cycles_converge) {
+    euler3<BuiltIn, true>(BuiltIn{}, max_rep, n, x0, y0, xf, eps, x, y, report);
+  } else {
+    euler3<BuiltIn, false>(BuiltIn{}, max_rep, n, x0, y0, xf, eps, x, y,
+                           report);
+  }
 }
 
 void Euler3(const Rhs rhs, const int max_rep, const int n, const double x0,
             const double y0, const double xf, const double eps, double* x,
             double* y, const Euler3Report* report) {
   if (rhs == nullptr) {
-    euler3(BuiltIn{}, max_rep, n, x0, y0, xf, eps, x, y, report);
+    Euler3(max_rep, n, x0, y0, xf, eps, x, y, report);
+  } else if (report != nullptr && report->cycles_converge) {
+    euler3<Evaluated, true>(Evaluated{*rhs}, max_rep, n, x0, y0, xf, eps, x, y,
+                            report);
   } else {
-    euler3(Evaluated{*rhs}, max_rep, n, x0, y0, xf, eps, x, y, report);
+    euler3<Evaluated, false>(Evaluated{*rhs}, max_rep, n, x0, y0, xf, eps, x, y,
+                             report);
   }
 }
 
