@@ -21,6 +21,9 @@ namespace {
 // Euler3's tolerance.
 constexpr double kEps = 1e-20;
 
+// The unit roundoff of double, 2^-53.
+constexpr double kUnit = 0x1p-53;
+
 // What the pause after table m says, and, when paging with explain, the
 // pause before it.
 constexpr const char* kNext =
@@ -141,8 +144,8 @@ int largest_order_steps(const Equation& eq) {
 }
 
 void order_errors(double* errors, const Equation& eq, const int first,
-                  const int max_rep, double* x, double* y,
-                  std::FILE* messages) {
+                  const int max_rep, double* x, double* y, std::FILE* messages,
+                  double* ends_out) {
   const bool exact_known = knows_exact(eq);
   // Without an exact solution, a last run of twice the steps estimates the
   // errors of the last row.
@@ -173,6 +176,9 @@ void order_errors(double* errors, const Equation& eq, const int first,
   const double exact = exact_known ? exact_at(eq, eq.xf) : 0.0;
   for (int i = 0; i < kMethodCount * kOrderRows; i++) {
     errors[i] = ends[i] - (exact_known ? exact : ends[i + kMethodCount]);
+    if (ends_out != nullptr) {
+      ends_out[i] = ends[i];
+    }
   }
 }
 
@@ -266,8 +272,9 @@ void write_meaning(std::FILE* out) {
 int run_orders(std::FILE* out, std::FILE* err, const Equation& eq,
                const int first, const int max_rep, RunStorage& storage) {
   double errors[kMethodCount * kOrderRows];
+  double ends[kMethodCount * kOrderRows];
   errno = 0;
-  order_errors(errors, eq, first, max_rep, storage.x, storage.y, out);
+  order_errors(errors, eq, first, max_rep, storage.x, storage.y, out, ends);
 
   char heading[2 * kMaxExpressionLength + 512];
   if (knows_exact(eq)) {
@@ -300,13 +307,24 @@ int run_orders(std::FILE* out, std::FILE* err, const Equation& eq,
   // a half of its own, strays from it by more, where rounding rivals the
   // method's error; and whether an observed order came within a half at
   // all.
-  int rounded[kMethodCount] = {};
+  int strays[kMethodCount] = {};
+  bool strays_at_rounding[kMethodCount] = {};
   bool near[kMethodCount] = {};
   bool observed[kMethodCount] = {};
+  // Whether every error is within the rounding that N steps may make in
+  // doubles of the size of y, N units of 2^-53: such errors have no order
+  // to show.
+  bool all_rounding[kMethodCount];
+  std::fill(all_rounding, all_rounding + kMethodCount, true);
   for (int k = 0; k < kOrderRows; k++) {
     std::fprintf(out, "%*d", width, first << k);
     for (int m = 0; m < kMethodCount; m++) {
       const double e = errors[kMethodCount * k + m];
+      const double rounding = (first << k) * kUnit *
+                              std::max(1.0, std::fabs(ends[kMethodCount * k + m]));
+      if (!(std::fabs(e) <= rounding)) {
+        all_rounding[m] = false;
+      }
       if (std::isnan(e)) {
         std::fprintf(out, " %11s", "nan");
       } else {
@@ -319,8 +337,10 @@ int run_orders(std::FILE* out, std::FILE* err, const Equation& eq,
         observed[m] = true;
         if (std::fabs(order - kMethods[m].order) <= 0.5) {
           near[m] = true;
-        } else if (near[m] && rounded[m] == 0) {
-          rounded[m] = first << k;
+        } else if (near[m] && strays[m] == 0) {
+          // Rounding rivals an error within 16 times the rounding's size.
+          strays[m] = first << k;
+          strays_at_rounding[m] = std::fabs(e) <= 16.0 * rounding;
         }
       } else {
         std::fprintf(out, " %5s", "-");
@@ -331,24 +351,40 @@ int run_orders(std::FILE* out, std::FILE* err, const Equation& eq,
   std::fputc('\n', out);
   write_meaning(out);
   for (int m = 0; m < kMethodCount; m++) {
-    if (rounded[m] != 0) {
+    const MethodRow& method = kMethods[m];
+    char text[512];
+    text[0] = '\0';
+    if (strays[m] != 0 && strays_at_rounding[m]) {
       std::fprintf(out,
                    "At N = %d, the observed order of %s strays from %d by "
                    "more than a\nhalf: its error is no longer far above the "
                    "rounding of the doubles, which\ngrows with the number of "
                    "steps, and halving the step no longer divides it\nby "
                    "2^%d.\n",
-                   rounded[m], kMethods[m].title, kMethods[m].order,
-                   kMethods[m].order);
+                   strays[m], method.title, method.order, method.order);
+    } else if (strays[m] != 0) {
+      std::snprintf(text, sizeof text,
+                    "At N = %d, the observed order of %s strays from %d by "
+                    "more than a half while its error is far above the "
+                    "rounding of the doubles: its error does not behave as "
+                    "C h^%d there, as when f or the solution is not smooth.",
+                    strays[m], method.title, method.order, method.order);
+    } else if (observed[m] && !near[m] && all_rounding[m]) {
+      std::snprintf(text, sizeof text,
+                    "The errors of %s are within the rounding of the doubles "
+                    "from N = %d on: for this problem the method is exact but "
+                    "for rounding, and its observed orders show nothing.",
+                    method.title, first);
     } else if (observed[m] && !near[m]) {
-      std::fprintf(out,
-                   "Up to N = %d, the observed order of %s never comes "
-                   "within a half of %d:\nits error does not behave as C "
-                   "h^%d there, as when the steps are still too long\nfor "
-                   "the solution, or f or the solution is not smooth.\n",
-                   first << (kOrderRows - 1), kMethods[m].title,
-                   kMethods[m].order, kMethods[m].order);
+      std::snprintf(text, sizeof text,
+                    "Up to N = %d, the observed order of %s never comes "
+                    "within a half of %d: its error does not behave as C h^%d "
+                    "there, as when the steps are still too long for the "
+                    "solution, or f or the solution is not smooth.",
+                    first << (kOrderRows - 1), method.title, method.order,
+                    method.order);
     }
+    write_wrapped(out, text);
   }
   return numdemo::output_written(out, err, "odestep", "the table") ? 0 : 1;
 }

@@ -51,7 +51,7 @@ constexpr ConstantRow kConstants[] = {
 };
 
 // The reading of one expression: where it stands, what it has written and
-// the first fault found.
+// where its fault goes.
 struct Reader {
   const char* text;
   int at;  // the next character
@@ -59,16 +59,14 @@ struct Reader {
   Expression* e;
   int nesting;
   ExpressionError* error;
-  bool failed;
 };
 
-// Notes the first fault: what was expected at text[at].
+// Notes the fault: what was expected at text[at]. Every caller returns
+// false at once, and so does each of its callers: the first fault is the
+// only one.
 bool fail(Reader& r, const int at, const char* what) {
-  if (!r.failed) {
-    r.failed = true;
-    r.error->column = at + 1;
-    std::snprintf(r.error->what, sizeof r.error->what, "%s", what);
-  }
+  r.error->column = at + 1;
+  std::snprintf(r.error->what, sizeof r.error->what, "%s", what);
   return false;
 }
 
@@ -330,7 +328,7 @@ bool read_expression(const char* text, const Variables variables, Expression& e,
   e.count = 0;
   error.column = 0;
   error.what[0] = '\0';
-  Reader r{text, 0, variables, &e, 0, &error, false};
+  Reader r{text, 0, variables, &e, 0, &error};
   const std::size_t length = std::strlen(text);
   if (length > static_cast<std::size_t>(kMaxExpressionLength)) {
     return fail(r, kMaxExpressionLength,

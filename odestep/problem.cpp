@@ -7,8 +7,8 @@ namespace odestep {
 
 bool is_builtin(const Equation& eq) {
   const Equation builtin;
-  return eq.f == nullptr && eq.exact == nullptr && eq.x0 == builtin.x0 &&
-         eq.y0 == builtin.y0 && eq.xf == builtin.xf;
+  return eq.f == nullptr && eq.x0 == builtin.x0 && eq.y0 == builtin.y0 &&
+         eq.xf == builtin.xf;
 }
 
 bool knows_exact(const Equation& eq) {

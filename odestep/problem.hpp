@@ -23,7 +23,8 @@ struct Equation {
   const char* exact_text = nullptr;
 };
 
-// Whether eq is the program's own problem, y' = x + y, y(1) = 7 on [1, 8].
+// Whether eq is the program's own problem, y' = x + y, y(1) = 7 on [1, 8]
+// (its exact solution given or not).
 bool is_builtin(const Equation& eq);
 
 // Whether the exact solution of eq is known: given, or eq's f built in.

@@ -275,9 +275,11 @@ lsqpoly_unit="tests/lsqpoly_verdict_tests tests/args_tests
   tests/lsqpoly_files_tests tests/console_tests"
 lsqpoly_tests="$lsqpoly_unit study-check"
 odestep_tests="tests/odestep_tests tests/args_tests tests/explain_tests
-  tests/odestep_cli_tests tests/odestep_steps_tests tests/console_tests"
+  tests/odestep_cli_tests tests/odestep_steps_tests tests/odestep_problem_tests
+  tests/console_tests"
 all_tests="$lsqpoly_unit tests/odestep_tests tests/odestep_cli_tests
-  tests/odestep_steps_tests tests/process_tests study-check"
+  tests/odestep_steps_tests tests/odestep_problem_tests tests/process_tests
+  study-check"
 lsqpoly_targets="lsqpoly lsqpoly_tests lsqpoly_verdict_tests"
 odestep_targets="odestep odestep_tests"
 # Where each target's program stands in the build tree.
