@@ -145,7 +145,7 @@ int largest_order_steps(const Equation& eq) {
 
 void order_errors(double* errors, const Equation& eq, const int first,
                   const int max_rep, double* x, double* y, std::FILE* messages,
-                  double* ends_out) {
+                  double* sizes) {
   const bool exact_known = knows_exact(eq);
   // Without an exact solution, a last run of twice the steps estimates the
   // errors of the last row.
@@ -169,6 +169,13 @@ void order_errors(double* errors, const Equation& eq, const int first,
                &report);
       }
       end[m] = y[last];
+      if (sizes != nullptr && k < kOrderRows) {
+        double largest = 0.0;
+        for (std::size_t i = 0; i <= last; i++) {
+          largest = std::fmax(largest, std::fabs(y[i]));
+        }
+        sizes[kMethodCount * k + m] = largest;
+      }
     }
   }
   // y_N approximates y(xf): the grid's x_N, summed step by step, ends a
@@ -176,9 +183,6 @@ void order_errors(double* errors, const Equation& eq, const int first,
   const double exact = exact_known ? exact_at(eq, eq.xf) : 0.0;
   for (int i = 0; i < kMethodCount * kOrderRows; i++) {
     errors[i] = ends[i] - (exact_known ? exact : ends[i + kMethodCount]);
-    if (ends_out != nullptr) {
-      ends_out[i] = ends[i];
-    }
   }
 }
 
@@ -272,9 +276,9 @@ void write_meaning(std::FILE* out) {
 int run_orders(std::FILE* out, std::FILE* err, const Equation& eq,
                const int first, const int max_rep, RunStorage& storage) {
   double errors[kMethodCount * kOrderRows];
-  double ends[kMethodCount * kOrderRows];
+  double sizes[kMethodCount * kOrderRows];
   errno = 0;
-  order_errors(errors, eq, first, max_rep, storage.x, storage.y, out, ends);
+  order_errors(errors, eq, first, max_rep, storage.x, storage.y, out, sizes);
 
   char heading[2 * kMaxExpressionLength + 512];
   if (knows_exact(eq)) {
@@ -312,16 +316,16 @@ int run_orders(std::FILE* out, std::FILE* err, const Equation& eq,
   bool near[kMethodCount] = {};
   bool observed[kMethodCount] = {};
   // Whether every error is within the rounding that N steps may make in
-  // doubles of the size of y, N units of 2^-53: such errors have no order
-  // to show.
+  // doubles of the size of y along the run, N units of 2^-53 of the
+  // largest |y|: such errors have no order to show.
   bool all_rounding[kMethodCount];
   std::fill(all_rounding, all_rounding + kMethodCount, true);
   for (int k = 0; k < kOrderRows; k++) {
     std::fprintf(out, "%*d", width, first << k);
     for (int m = 0; m < kMethodCount; m++) {
       const double e = errors[kMethodCount * k + m];
-      const double rounding = (first << k) * kUnit *
-                              std::max(1.0, std::fabs(ends[kMethodCount * k + m]));
+      const double rounding =
+          (first << k) * kUnit * sizes[kMethodCount * k + m];
       if (!(std::fabs(e) <= rounding)) {
         all_rounding[m] = false;
       }

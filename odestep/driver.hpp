@@ -69,12 +69,13 @@ int largest_order_steps(const Equation& eq);
 // kMethods[m]. Without an exact solution the error is estimated as
 // y_N - y_2N. Euler3, which writes only its first N grid points, runs N + 1
 // steps of the same h on [x0, xf + h]; its failure message goes to
-// messages, and its error is then a NaN. With ends not null,
-// ends[kMethodCount * k + m] receives the y_N the error is of. x and y
-// hold largest_order_steps(eq) * 2^kOrderRows + 2 entries.
+// messages, and its error is then a NaN. With sizes not null,
+// sizes[kMethodCount * k + m] receives the largest |y| of the run (NaNs
+// left out), the size of its rounding. x and y hold
+// largest_order_steps(eq) * 2^kOrderRows + 2 entries.
 void order_errors(double* errors, const Equation& eq, int first, int max_rep,
                   double* x, double* y, std::FILE* messages,
-                  double* ends = nullptr);
+                  double* sizes = nullptr);
 
 // Writes the table of errors at xf and the observed orders
 // log2(|e(N/2)| / |e(N)|) of each method from N = first on, and what they

@@ -59,8 +59,11 @@ void write_euler3(Pager& out, const Problem& p, const double h) {
       p.eps, pass_limit(p.max_rep) + 1);
   if (!is_builtin(p.eq)) {
     say(out, "%s",
-        "  or until   y[k] = y[k-2]: the passes alternate between two doubles\n"
-        "             for ever, and y[k] is as near as the doubles come\n");
+        "  or until   y[k] = y[k-2] a few units in the last place from "
+        "y[k-1]:\n"
+        "             the passes alternate between two neighbouring doubles "
+        "for\n"
+        "             ever, and y[k] is as near as the doubles come\n");
   }
   write_first_step_heading(out, p, h);
   say(out, "  f(%f, %f) = %f\n", p.eq.x0, p.eq.y0,
@@ -128,8 +131,8 @@ void explain_first_step(void* context, const CorrectorPass& pass) {
       pass.difference);
   if (pass.repeats && pass.pass <= pass_limit(p.max_rep)) {
     say(*t.pager,
-        "  y[%d] = y[%d]: the passes alternate between two doubles, so the "
-        "step keeps\n  y1 = %f\n",
+        "  y[%d] = y[%d]: the passes alternate between two neighbouring "
+        "doubles, so the\n  step keeps y1 = %f\n",
         pass.pass, pass.pass - 2, pass.corrected);
   } else if (pass.difference < p.eps && pass.pass > pass_limit(p.max_rep)) {
     say(*t.pager,

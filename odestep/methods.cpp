@@ -84,7 +84,10 @@ void euler3(const F& f, const int max_rep, const int n, const double x0,
       ycorr = y[i - 1] + (h / 2) * (f(x[i], ypred) + fi);
       dif = std::fabs(ycorr - ypred);
       if constexpr (kCycles) {
-        repeats = ycorr == before && ycorr != ypred;
+        // Two doubles a few units in the last place apart, not a
+        // corrector that swings between two far values.
+        repeats = ycorr == before && ycorr != ypred &&
+                  dif <= 0x1p-50 * std::fabs(ycorr);
         before = ypred;
       }
       if (observer != nullptr) {

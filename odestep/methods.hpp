@@ -70,11 +70,13 @@ struct Euler3Report {
   int* passes;            // when not null: the passes of each step made
   PassObserver observer;  // when not null: told of every pass
   void* context;
-  // A pass that gives back the value of two passes before, not that of the
-  // pass before, shows the corrector alternating between two doubles
-  // forever: with cycles_converge, the step keeps the pass's value as one
-  // whose difference met the test (when it is one of the first max_rep
-  // passes); without, the step goes on to fail as the passes run out.
+  // A pass that gives back the value of two passes before, within four
+  // units in its last place of that of the pass before (|difference| at
+  // most 2^-50 |corrected|), shows the corrector alternating between two
+  // neighbouring doubles forever: with cycles_converge, the step keeps the
+  // pass's value as one whose difference met the test (when it is one of
+  // the first max_rep passes); without, the step goes on to fail as the
+  // passes run out.
   bool cycles_converge;
 };
 

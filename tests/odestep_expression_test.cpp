@@ -128,6 +128,18 @@ TEST(ExpressionValue, NestingUpToTheLimit) {
     powers += "1^";
   }
   EXPECT_EQ(value_of((powers + "x").c_str(), 5, 0), 1);
+  // Levels end with their parts: 80 calls, signs and parentheses in a row,
+  // 240 levels one after the other.
+  std::string row = "0";
+  for (int i = 0; i < 80; i++) {
+    row += "+abs(-x)+(x)";
+  }
+  EXPECT_EQ(value_of(row.c_str(), 1, 0), 160);
+  std::string calls = "0";
+  for (int i = 0; i < 130; i++) {
+    calls += "+abs(x)";
+  }
+  EXPECT_EQ(value_of(calls.c_str(), 1, 0), 130);
   // 1000 characters: "x+x+...+x".
   std::string longest = "x";
   while (longest.size() < 999) {
@@ -197,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "expected '(' after sin"},
         BadCase{"UnknownName", "foo(x)", Variables::kXY, 1,
                 "unknown name 'foo': the known names are x, y, " + kNames},
+        BadCase{"BeginningOfAName", "si(x)", Variables::kXY, 1,
+                "unknown name 'si': the known names are x, y, " + kNames},
         BadCase{"CapitalName", "2*X", Variables::kXY, 3,
                 "unknown name 'X': the known names are x, y, " + kNames},
         BadCase{"YInExact", "exp(y)", Variables::kX, 5,

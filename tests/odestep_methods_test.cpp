@@ -14,6 +14,7 @@
 #include "case_name.hpp"
 #include "driver.hpp"
 #include "explain.hpp"
+#include "expression.hpp"
 #include "format.hpp"
 #include "methods.hpp"
 #include "odestep_bands.hpp"
@@ -299,6 +300,48 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Running into the cap takes 2^31 passes (9 s at -O2), so the cap is shown
 // on the limit itself: every max_rep below INT_MAX stands as it is.
+// On y' = -2y, y(0) = 0.5 in 60 steps of 1/60, the corrector of step 14
+// alternates between two neighbouring doubles: the method as written gives
+// up there after 101 passes; told that alternation converges, it keeps the
+// step, and every value it keeps is a fixed point of the corrector but for
+// those two doubles. A corrector that swings between two values 2e-13
+// apart (y' = -2y + 2.0000000000002, y(0) = 1, h = 1: from 1 to 1 + 2e-13
+// and back) has not converged, and fails either way.
+TEST(Euler3, AlternationBetweenNeighbouringDoubles) {
+  const auto e = std::make_unique<Expression>();
+  ExpressionError error{};
+  ASSERT_TRUE(read_expression("-2*y", Variables::kXY, *e, error));
+  double x[61];
+  double y[61];
+  int passes[61] = {};
+  const Euler3Report spec{nullptr, passes, nullptr, nullptr, false};
+  Euler3(e.get(), 100, 60, 0.0, 0.5, 1.0, 1e-20, x, y, &spec);
+  EXPECT_EQ(passes[14], 101);
+  EXPECT_EQ(passes[15], 0);
+  std::fill(passes, passes + 61, 0);
+  const Euler3Report cycles{nullptr, passes, nullptr, nullptr, true};
+  Euler3(e.get(), 100, 60, 0.0, 0.5, 1.0, 1e-20, x, y, &cycles);
+  const double h = 1.0 / 60.0;
+  for (int i = 1; i < 60; i++) {
+    ASSERT_GT(passes[i], 0) << i;
+    ASSERT_LE(passes[i], 100) << i;
+    // y[i] = y[i-1] + h/2 (-2 y[i] + -2 y[i-1]) within two units in its
+    // last place.
+    const double again = y[i - 1] + (h / 2) * (-2.0 * y[i] + -2.0 * y[i - 1]);
+    EXPECT_LE(std::fabs(again - y[i]), 2 * 0x1p-52 * y[i]) << i;
+  }
+  ASSERT_TRUE(
+      read_expression("-2*y + 2.0000000000002", Variables::kXY, *e, error));
+  std::fill(passes, passes + 61, 0);
+  Euler3(e.get(), 100, 2, 0.0, 1.0, 2.0, 1e-20, x, y, &cycles);
+  EXPECT_EQ(passes[1], 101);
+  // A corrector that gives back its own value does not alternate: with
+  // eps = 0 it fails as the method as written does.
+  std::fill(passes, passes + 61, 0);
+  Euler3(100, 60, 1.0, 7.0, 8.0, 0.0, x, y, &cycles);
+  EXPECT_EQ(passes[1], 101);
+}
+
 TEST(Euler3, PassLimitLeavesRoomForOneMorePass) {
   const struct {
     int max_rep;

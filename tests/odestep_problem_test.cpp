@@ -321,10 +321,107 @@ TEST(OwnProblemOptions, BuiltInEquationFromAnyStartKnowsItsSolution) {
       std::string::npos);
   EXPECT_NE(r.out.find("(exact = 3 e^x - x - 1, error = y - exact)"),
             std::string::npos);
+  // Each row's exact solution is 3 e^x - x - 1 at its x.
+  const std::size_t top = r.out.find("--- Euler1 ---\n");
+  ASSERT_NE(top, std::string::npos);
+  const std::vector<std::string> rows = lines_of(r.out.substr(top));
+  for (std::size_t i = 2; i < 62; i++) {
+    double x = 0;
+    double exact = 0;
+    ASSERT_EQ(std::sscanf(rows[i].c_str(), "%lf %*f %lf", &x, &exact), 2);
+    EXPECT_NEAR(exact, 3.0 * std::exp(x) - x - 1.0,
+                1e-6 * (3.0 * std::exp(x)) + 1e-6)
+        << rows[i];
+  }
+  EXPECT_NE(
+      run_program(kProgram, {"--explain", "--from", "0", "--y0", "-2"}, "")
+          .out.find("(exact = -e^x - x - 1, error = y - exact)"),
+      std::string::npos);
   const RunResult shifted =
       run_program(kProgram, {"--order", "--from", "-1", "--y0", "0.5"}, "");
   EXPECT_NE(shifted.out.find("solution 0.5 e^(x+1) - x - 1"), std::string::npos)
       << shifted.out;
+}
+
+// The explanation of a problem of the learner's: its f and numbers in the
+// heading, each first step with f evaluated, and Euler3's corrector
+// alternating between two neighbouring doubles. y' = x - y/2, y(0) = 1/8,
+// h = 1/2: by hand, f(0, 1/8) = -1/16, Heun's predictor 1/8 - 1/32 =
+// 3/32, f(1/2, 3/32) = 29/64 and y1 = 1/8 + 1/4 (29/64 - 1/16) = 57/256.
+TEST(OwnProblemExplained, FirstStepsWithTheLearnersF) {
+  const RunResult r =
+      run_program(kProgram,
+                  {"--explain", "--f", "x - y/2", "--from", "0", "--to", "1",
+                   "--y0", "0.125", "--steps", "2"},
+                  "");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("with f(x, y) = x - y/2, x0 = 0, y0 = 0.125 and h = "
+                       "(1 - 0)/2 = 0.5.\nThe first step:\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("  f(0.000000, 0.125000) = -0.062500\n"
+                       "  p = 0.125000 + 0.5 * -0.062500 = 0.093750\n"
+                       "  f(0.500000, 0.093750) = 0.453125\n"
+                       "  y1 = 0.125000 + 0.5/2 * (0.453125 + -0.062500) = "
+                       "0.222656\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  or until   y[k] = y[k-2] a few units in the last "
+                       "place from y[k-1]:\n"),
+            std::string::npos);
+  // The corrector y = 1/8 + 1/4 ((1/2 - y/2) - 1/16) as the program
+  // computes it, from the predictor, until a value comes back from two
+  // passes before.
+  double previous = 0.125 + 0.5 * -0.0625;
+  double two_back = NAN;
+  int pass = 0;
+  double next = 0;
+  for (;;) {
+    next = 0.125 + (0.5 / 2) * ((0.5 - previous / 2) + -0.0625);
+    pass++;
+    ASSERT_FALSE(std::fabs(next - previous) < 1e-20);
+    if (next == two_back) {
+      break;
+    }
+    two_back = previous;
+    previous = next;
+    ASSERT_LT(pass, 100);
+  }
+  EXPECT_NE(r.out.find("  y[" + std::to_string(pass) + "] = y[" +
+                       std::to_string(pass - 2) +
+                       "]: the passes alternate between two neighbouring "
+                       "doubles, so the\n  step keeps y1 = " +
+                       text_of("%f", next) + "\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("--- Euler3 ---\nx y passes  (no exact solution is "
+                       "known, so no error: --exact EXPR gives one)\n"
+                       "0.000000 0.125000 -\n0.500000 " +
+                       text_of("%f", next) + " " + std::to_string(pass) + "\n"),
+            std::string::npos)
+      << r.out;
+  // Side by side, Euler3 keeps the same step.
+  const RunResult c =
+      run_program(kProgram,
+                  {"--compare", "--f", "x - y/2", "--from", "0", "--to", "1",
+                   "--y0", "0.125", "--steps", "2"},
+                  "");
+  EXPECT_EQ(c.out.find("nan"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find(" " + text_of("%.6g", next) + " "), std::string::npos)
+      << c.out;
+}
+
+// The program's own problem, from another start or with its exact solution
+// restated: Euler3's rule of alternation is named only where the problem is
+// not the program's own.
+TEST(OwnProblemExplained, AlternationIsNamedOnlyForOtherProblems) {
+  const std::string rule = "  or until   y[k] = y[k-2]";
+  EXPECT_NE(
+      run_program(kProgram, {"--explain", "--y0", "8"}, "").out.find(rule),
+      std::string::npos);
+  EXPECT_EQ(
+      run_program(kProgram, {"--explain", "--exact", "9*exp(x-1) - x - 1"}, "")
+          .out.find(rule),
+      std::string::npos);
 }
 
 // Without an exact solution the explained tables leave the columns out and
@@ -374,6 +471,7 @@ TEST(OwnProblemOptions, WithoutAnExactSolutionErrorsAreEstimated) {
     const int n = 30 << k;
     double e_n[4];
     const std::string& row = lines[top + 1 + static_cast<std::size_t>(k)];
+    EXPECT_EQ(std::atoi(row.c_str()), n) << row;
     ASSERT_EQ(std::sscanf(row.c_str(), "%*d %lf %*s %lf %*s %lf %*s %lf",
                           &e_n[0], &e_n[1], &e_n[2], &e_n[3]),
               4)
@@ -513,6 +611,199 @@ TEST(Compare, RowsEveryKStepsEndingAtTheEnd) {
   EXPECT_EQ(rows[1].substr(0, 8), "       x");
   EXPECT_EQ(rows.back().substr(0, 9), "       8 ");
   EXPECT_EQ(rows[rows.size() - 2].substr(0, 9), "7.533333 ");
+}
+
+// What the closing sentences of --order say of orders that do not settle:
+// each cause as the errors show it.
+struct SentenceCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> said;
+  std::vector<std::string> unsaid;
+};
+
+class OrderSentences : public testing::TestWithParam<SentenceCase> {};
+
+TEST_P(OrderSentences, NameTheCauseTheErrorsShow) {
+  const SentenceCase& c = GetParam();
+  std::vector<std::string> args = c.args;
+  args.push_back("--order");
+  const RunResult r = run_program(kProgram, args, "");
+  ASSERT_EQ(r.status, 0);
+  // The sentences are wrapped: compare them as one line.
+  std::string text = r.out.substr(r.out.find("approach 1, 2, 2 and 4."));
+  for (char& ch : text) {
+    ch = ch == '\n' ? ' ' : ch;
+  }
+  for (const std::string& s : c.said) {
+    EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << r.out;
+  }
+  for (const std::string& s : c.unsaid) {
+    EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << r.out;
+  }
+  for (const std::string& line : lines_of(r.out)) {
+    EXPECT_LE(line.size(), 79U) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrderSentences,
+    testing::Values(
+        // y = x + 6: every method is exact but for rounding.
+        SentenceCase{"ExactButForRounding",
+                     {"--f", "1", "--exact", "x + 6"},
+                     {"The errors of Euler1 are within the rounding of the "
+                      "doubles from N = 60 on",
+                      "The errors of Runge_Kutta are within the rounding"},
+                     {"never comes", "strays"}},
+        // y = 7: every error is 0, and there is no order to speak of.
+        SentenceCase{"NoErrorAtAll",
+                     {"--f", "0", "--exact", "7"},
+                     {},
+                     {"never comes", "strays", "within the rounding"}},
+        // The stiff problem: orders far off at first, then the methods'
+        // own; no cause to name.
+        SentenceCase{"StiffSettles",
+                     {"--f", "-15*y", "--from", "0", "--to", "1", "--y0", "1",
+                      "--exact", "exp(-15*x)", "--steps", "8"},
+                     {},
+                     {"never comes", "strays", "within the rounding"}},
+        // y = 2/3 x^1.5 is not smooth at 0: orders of 1.5.
+        SentenceCase{"NotSmooth",
+                     {"--f", "sqrt(x)", "--from", "0", "--to", "1", "--y0", "0",
+                      "--exact", "2/3*x^1.5"},
+                     {"Up to N = 7680, the observed order of Euler2 never "
+                      "comes within a half of 2: its error does not behave as "
+                      "C h^2 there",
+                      "the observed order of Runge_Kutta never comes within a "
+                      "half of 4"},
+                     {"of Euler1 never", "strays"}},
+        // The same on a line of slope 1e6: errors far below the size of
+        // y, but far above the rounding of doubles of that size.
+        SentenceCase{"NotSmoothOnALine",
+                     {"--f", "1e6 + sqrt(x)", "--from", "0", "--to", "1",
+                      "--y0", "0", "--exact", "1e6*x + 2/3*x^1.5"},
+                     {"the observed order of Runge_Kutta never comes within a "
+                      "half of 4"},
+                     {"within the rounding", "strays"}},
+        // A kink at x = 1.2345 that the grid meets now here, now there.
+        SentenceCase{
+            "Kink",
+            {"--f", "abs(x-1.2345)", "--from", "0", "--to", "3", "--y0", "0"},
+            {"At N = 240, the observed order of Euler2 strays from 2 "
+             "by more than a half while its error is far above the "
+             "rounding of the doubles"},
+            {"no longer far above"}},
+        // The default problem: rounding rivals Runge_Kutta at the last row.
+        SentenceCase{"Rounding",
+                     {},
+                     {"At N = 7680, the observed order of Runge_Kutta strays "
+                      "from 4 by more than a half: its error is no longer far "
+                      "above the rounding"},
+                     {"Euler1 strays", "never comes"}}),
+    CaseName());
+
+// y' = y from y(0) = 1e308 overflows in its one step: the line on standard
+// error names the end of the interval, which no table row shows.
+TEST(NotFinite, AtTheLastGridPoint) {
+  const RunResult r = run_program(
+      kProgram,
+      {"--f", "y", "--from", "0", "--to", "1", "--y0", "1e308", "--steps", "1"},
+      "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "odestep: Euler1: y is no longer finite from x = 1.000000 (y = "
+            "inf)\nodestep: Euler2: y is no longer finite from x = 1.000000 "
+            "(y = inf)\nodestep: Runge_Kutta: y is no longer finite from x = "
+            "1.000000 (y = inf)\n");
+}
+
+// With both streams in one pipe, as at a console, each line on standard
+// error comes after the tables before it.
+TEST(NotFinite, ComesAfterTheTablesBeforeIt) {
+  Child c(
+      kProgram,
+      {"--f", "y^2", "--from", "0", "--to", "2", "--y0", "1", "--steps", "20"},
+      "", true);
+  c.close_input();
+  const RunResult r = c.finish();
+  const std::size_t euler2 = r.out.find("odestep: Euler2: y is no longer");
+  ASSERT_NE(euler2, std::string::npos) << r.out;
+  EXPECT_LT(
+      r.out.find("1.900000 23768484804071854417902537530460994118034370890"),
+      euler2);
+  EXPECT_GT(r.out.find("--- Euler2 ---"), euler2);
+  // Side by side, Euler3's message on standard output comes before the
+  // line of Runge_Kutta, computed after it.
+  Child compare(kProgram,
+                {"--compare", "--f", "y^2", "--from", "0", "--to", "2", "--y0",
+                 "1", "--steps", "20"},
+                "", true);
+  const RunResult both = compare.finish();
+  EXPECT_LT(both.out.find("No convergence"),
+            both.out.find("odestep: Runge_Kutta: y is no longer finite"))
+      << both.out;
+}
+
+// The side-by-side table: its rows, its heading and its failures.
+TEST(Compare, RowsHeadingsAndFailures) {
+  // 50 steps: a row every 3 (50/20 rounded), 0 ... 48 and 50.
+  const RunResult fifty =
+      run_program(kProgram, {"--compare", "--steps", "50"}, "");
+  EXPECT_EQ(lines_of(fifty.out).size(), 3U + 18U) << fifty.out;
+  // --every 1: every grid point.
+  const RunResult each =
+      run_program(kProgram, {"--compare", "--steps", "40", "--every", "1"}, "");
+  EXPECT_EQ(lines_of(each.out).size(), 3U + 41U) << each.out;
+  // A title breaks only where its numbers are narrower: in the blow-up,
+  // Runge_Kutta's values are wide and its errors are not.
+  const RunResult blow = run_program(
+      kProgram,
+      {"--compare", "--f", "y^2", "--from", "0", "--to", "2", "--y0", "1",
+       "--exact", "1/(1-x)", "--steps", "20", "--every", "2"},
+      "");
+  const std::vector<std::string> heading = lines_of(blow.out);
+  ASSERT_GE(heading.size(), 4U);
+  // Euler3's message, the errors' label, the first lines of broken titles,
+  // the titles.
+  EXPECT_EQ(heading[0], "No convergence within the given number of iterations");
+  EXPECT_NE(heading[2].find("Runge_"), std::string::npos);
+  EXPECT_EQ(heading[2].find("Runge_"), heading[2].rfind("Runge_"));
+  EXPECT_NE(heading[3].find(" Runge_Kutta "), std::string::npos);
+  // The stiff problem in 8 steps: Euler3 gives up at its first step, and
+  // the table shows nan where it computed nothing.
+  const RunResult stiff =
+      run_program(kProgram,
+                  {"--compare", "--f", "-15*y", "--from", "0", "--to", "1",
+                   "--y0", "1", "--exact", "exp(-15*x)", "--steps", "8"},
+                  "");
+  const std::vector<std::string> rows = lines_of(stiff.out);
+  ASSERT_EQ(rows.size(), 4U + 9U);
+  EXPECT_EQ(rows[0], "No convergence within the given number of iterations");
+  EXPECT_NE(rows[5].find(" nan "), std::string::npos) << rows[5];
+  // A write that fails.
+  Child c(kProgram, {"--compare"}, "/dev/full");
+  const RunResult full = c.finish();
+  EXPECT_EQ(full.err,
+            "odestep: cannot write the table: No space left on device\n");
+  EXPECT_EQ(full.status, 1);
+}
+
+// The values of a problem of the learner's side by side are its
+// recurrences'.
+TEST(Compare, TheLearnersProblemByItsRecurrences) {
+  const Problem& p = kProblems[0];
+  std::vector<std::string> args = options_of(p);
+  args.insert(args.end(), {"--compare", "--steps", "20", "--every", "10"});
+  const RunResult r = run_program(kProgram, args, "");
+  const std::vector<std::string> rows = lines_of(r.out);
+  ASSERT_EQ(rows.size(), 3U + 3U) << r.out;
+  for (int m = 0; m < 4; m++) {
+    const Solution s = solve(m, p, 20, true);
+    EXPECT_NE(rows.back().find(" " + text_of("%.6g", s.y[20]) + " "),
+              std::string::npos)
+        << kTitles[m] << ": " << rows.back();
+  }
 }
 
 }  // namespace
