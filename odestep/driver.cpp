@@ -422,35 +422,45 @@ int format_cell(char* buf, const std::size_t size, const Cell kind,
 
 }  // namespace
 
-int run_compare(std::FILE* out, std::FILE* err, const Run& run, const int every,
-                RunStorage& storage) {
-  const Equation& eq = run.eq;
-  const int n = run.steps;
-  const bool exact_known = knows_exact(eq);
-  // Rows 0, every, 2 every, ... and n.
-  const int rows = n / every + (n % every != 0 ? 2 : 1);
-  const auto row_index = [&](const int r) { return std::min(n, r * every); };
-  // Columns: x, each method's y, and with the exact solution, it and each
-  // method's error.
-  const int columns = 1 + kMethodCount + (exact_known ? 1 + kMethodCount : 0);
-  const auto cells =
-      static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
-  // The C library's allocator, as odestep links no C++ library.
-  auto* table = static_cast<double*>(
-      std::malloc(cells * sizeof(double)));  // NOLINT(*-no-malloc)
-  if (table == nullptr) {
-    std::fprintf(err, "odestep: not enough memory for a table of %d rows\n",
-                 rows);
-    return 1;
-  }
-  double* const x = storage.x;
-  double* const y = storage.y;
-  const auto at = [&](const int r, const int c) -> double& {
-    return table[static_cast<std::size_t>(r) *
+namespace {
+
+// The cells of the side-by-side table, a row after another.
+struct CompareTable {
+  double* cells;
+  int rows;
+  int columns;  // x, each method's y, and the exact solution and the errors
+  bool exact_known;
+
+  [[nodiscard]] double& at(const int r, const int c) const {
+    return cells[static_cast<std::size_t>(r) *
                      static_cast<std::size_t>(columns) +
                  static_cast<std::size_t>(c)];
-  };
-  errno = 0;
+  }
+  // Column c's title and the notation of its cells.
+  static const char* title(const int c) {
+    return c == 0                  ? "x"
+           : c <= kMethodCount     ? kMethods[c - 1].title
+           : c == 1 + kMethodCount ? "exact"
+                                   : kMethods[c - 2 - kMethodCount].title;
+  }
+  static Cell kind(const int c) {
+    return c == 0                  ? Cell::kX
+           : c <= 1 + kMethodCount ? Cell::kValue
+                                   : Cell::kError;
+  }
+};
+
+// Runs each method on run.eq and fills t with every-th grid point of it,
+// the end of the interval last, and the exact solution and the errors when
+// known; names non-finite solutions on err, and writes Euler3's failure
+// message to out.
+void fill_compare(const CompareTable& t, std::FILE* out, std::FILE* err,
+                  const Run& run, const int every, RunStorage& storage) {
+  const Equation& eq = run.eq;
+  const int n = run.steps;
+  double* const x = storage.x;
+  double* const y = storage.y;
+  const auto row_index = [&](const int r) { return std::min(n, r * every); };
   for (int m = 0; m < kMethodCount; m++) {
     const MethodRow& method = kMethods[m];
     if (method.step != nullptr) {
@@ -466,56 +476,50 @@ int run_compare(std::FILE* out, std::FILE* err, const Run& run, const int every,
       Euler3(eq.f, run.max_rep, n + 1, eq.x0, eq.y0, eq.xf + h, kEps, x, y,
              &report);
     }
-    for (int r = 0; r < rows; r++) {
+    for (int r = 0; r < t.rows; r++) {
       if (m == 0) {
-        at(r, 0) = x[row_index(r)];
+        t.at(r, 0) = x[row_index(r)];
       }
-      at(r, 1 + m) = y[row_index(r)];
+      t.at(r, 1 + m) = y[row_index(r)];
     }
   }
-  if (exact_known) {
-    for (int r = 0; r < rows; r++) {
-      const double exact = exact_at(eq, at(r, 0));
-      at(r, 1 + kMethodCount) = exact;
+  if (t.exact_known) {
+    for (int r = 0; r < t.rows; r++) {
+      const double exact = exact_at(eq, t.at(r, 0));
+      t.at(r, 1 + kMethodCount) = exact;
       for (int m = 0; m < kMethodCount; m++) {
-        at(r, 2 + kMethodCount + m) = at(r, 1 + m) - exact;
+        t.at(r, 2 + kMethodCount + m) = t.at(r, 1 + m) - exact;
       }
     }
   }
-  const auto title = [&](const int c) {
-    return c == 0                  ? "x"
-           : c <= kMethodCount     ? kMethods[c - 1].title
-           : c == 1 + kMethodCount ? "exact"
-                                   : kMethods[c - 2 - kMethodCount].title;
-  };
-  const auto kind = [&](const int c) {
-    return c == 0                  ? Cell::kX
-           : c <= 1 + kMethodCount ? Cell::kValue
-                                   : Cell::kError;
-  };
-  // Each column as wide as its widest cell or title; a title wider than
-  // its cells breaks after its '_' into two lines of the heading.
+}
+
+// Writes t to out: each column as wide as its widest cell or title, a
+// title wider than its cells broken after its '_' into two lines of the
+// heading, the errors under a line that names them.
+void write_compare(std::FILE* out, const CompareTable& t) {
   int width[1 + 2 * (kMethodCount + 1)] = {};
   int top[1 + 2 * (kMethodCount + 1)] = {};  // the length of the first line
   bool broken = false;
   char cell[numdemo::kNumberChars];
-  for (int c = 0; c < columns; c++) {
-    for (int r = 0; r < rows; r++) {
-      width[c] =
-          std::max(width[c], format_cell(cell, sizeof cell, kind(c), at(r, c)));
+  for (int c = 0; c < t.columns; c++) {
+    for (int r = 0; r < t.rows; r++) {
+      width[c] = std::max(
+          width[c],
+          format_cell(cell, sizeof cell, CompareTable::kind(c), t.at(r, c)));
     }
-    const char* t = title(c);
-    const auto length = static_cast<int>(std::strlen(t));
-    const char* joint = std::strchr(t, '_');
+    const char* title = CompareTable::title(c);
+    const auto length = static_cast<int>(std::strlen(title));
+    const char* joint = std::strchr(title, '_');
     if (length > width[c] && joint != nullptr) {
-      top[c] = static_cast<int>(joint - t) + 1;
+      top[c] = static_cast<int>(joint - title) + 1;
       width[c] = std::max({width[c], top[c], length - top[c]});
       broken = true;
     } else {
       width[c] = std::max(width[c], length);
     }
   }
-  if (exact_known) {
+  if (t.exact_known) {
     int errors_at = 0;
     for (int c = 0; c < 2 + kMethodCount; c++) {
       errors_at += width[c] + 1;
@@ -523,23 +527,49 @@ int run_compare(std::FILE* out, std::FILE* err, const Run& run, const int every,
     std::fprintf(out, "%*s%s\n", errors_at, "", "error y - exact");
   }
   if (broken) {
-    for (int c = 0; c < columns; c++) {
+    for (int c = 0; c < t.columns; c++) {
       std::fprintf(out, "%s%*.*s", c == 0 ? "" : " ", width[c], top[c],
-                   title(c));
+                   CompareTable::title(c));
     }
     std::fputc('\n', out);
   }
-  for (int c = 0; c < columns; c++) {
-    std::fprintf(out, "%s%*s", c == 0 ? "" : " ", width[c], title(c) + top[c]);
+  for (int c = 0; c < t.columns; c++) {
+    std::fprintf(out, "%s%*s", c == 0 ? "" : " ", width[c],
+                 CompareTable::title(c) + top[c]);
   }
   std::fputc('\n', out);
-  for (int r = 0; r < rows; r++) {
-    for (int c = 0; c < columns; c++) {
-      format_cell(cell, sizeof cell, kind(c), at(r, c));
+  for (int r = 0; r < t.rows; r++) {
+    for (int c = 0; c < t.columns; c++) {
+      format_cell(cell, sizeof cell, CompareTable::kind(c), t.at(r, c));
       std::fprintf(out, "%s%*s", c == 0 ? "" : " ", width[c], cell);
     }
     std::fputc('\n', out);
   }
+}
+
+}  // namespace
+
+int run_compare(std::FILE* out, std::FILE* err, const Run& run, const int every,
+                RunStorage& storage) {
+  const int n = run.steps;
+  const bool exact_known = knows_exact(run.eq);
+  // Rows 0, every, 2 every, ... and n.
+  const int rows = n / every + (n % every != 0 ? 2 : 1);
+  const int columns = 1 + kMethodCount + (exact_known ? 1 + kMethodCount : 0);
+  const auto cells =
+      static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+  // The C library's allocator, as odestep links no C++ library.
+  auto* table = static_cast<double*>(
+      std::malloc(cells * sizeof(double)));  // NOLINT(*-no-malloc)
+  if (table == nullptr) {
+    std::fprintf(err, "odestep: not enough memory for a table of %d rows\n",
+                 rows);
+    return 1;
+  }
+  const CompareTable t{table, rows, columns, exact_known};
+  errno = 0;
+  fill_compare(t, out, err, run, every, storage);
+  write_compare(out, t);
   std::free(table);  // NOLINT(*-no-malloc)
   return numdemo::output_written(out, err, "odestep", "the table") ? 0 : 1;
 }

@@ -21,9 +21,9 @@ inline constexpr int kDefaultSteps = 60;
 
 // What a run of the tables computes and shows.
 struct Run {
-  int steps;    // from 1 to kMaxSteps
-  int max_rep;  // Euler3's limit
-  bool explain;
+  int steps = kDefaultSteps;  // from 1 to kMaxSteps
+  int max_rep = kMaxRep;      // Euler3's limit
+  bool explain = false;
   Equation eq;  // the problem
 };
 

@@ -14,10 +14,10 @@ namespace odestep {
 // The problem as the explanation states it: the equation, n steps
 // towards its xf, and Euler3's tolerance and pass limit.
 struct Problem {
-  int n;
+  int n = 0;
   Equation eq;
-  double eps;
-  int max_rep;
+  double eps = 0.0;
+  int max_rep = 0;
 };
 
 // Writes a line end, the method's name, its formula in words and symbols,
@@ -30,7 +30,7 @@ void write_method(Pager& out, MethodId method, const Problem& p);
 
 // Where explain_first_step writes, and the problem it explains.
 struct Euler3Trace {
-  Pager* pager;
+  Pager* pager = nullptr;
   Problem problem;
 };
 

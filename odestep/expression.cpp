@@ -37,7 +37,6 @@ constexpr FunctionRow kFunctions[] = {
     {"sqrt", [](double v) { return std::sqrt(v); }},
     {"abs", [](double v) { return std::fabs(v); }},
 };
-constexpr int kFunctionCount = static_cast<int>(std::size(kFunctions));
 
 // A constant an expression may name: the double nearest to it.
 struct ConstantRow {
@@ -103,6 +102,9 @@ const char* operand_expected(const Variables v) {
   return "expected a number, a function or '('";
 }
 
+// The reading descends as the expression nests, at most kMaxNesting
+// levels (nest), so the recursion is bounded.
+// NOLINTBEGIN(misc-no-recursion)
 bool read_sum(Reader& r);
 bool read_unary(Reader& r);
 
@@ -189,13 +191,13 @@ bool read_name(Reader& r) {
       return emit(r, OpCode::kConstant, nullptr, c.value);
     }
   }
-  for (int i = 0; i < kFunctionCount; i++) {
-    if (is(kFunctions[i].name)) {
+  for (const FunctionRow& function : kFunctions) {
+    if (is(function.name)) {
       skip_blanks(r);
       if (r.text[r.at] != '(') {
         char what[64];
         std::snprintf(what, sizeof what, "expected '(' after %s",
-                      kFunctions[i].name);
+                      function.name);
         return fail(r, r.at, what);
       }
       const int open = r.at;
@@ -209,7 +211,7 @@ bool read_name(Reader& r) {
       }
       r.at++;
       r.nesting--;
-      return emit(r, OpCode::kFunction, kFunctions[i].apply);
+      return emit(r, OpCode::kFunction, function.apply);
     }
   }
   char names[256];
@@ -320,6 +322,8 @@ bool read_sum(Reader& r) {
     }
   }
 }
+
+// NOLINTEND(misc-no-recursion)
 
 }  // namespace
 

@@ -118,6 +118,8 @@ evaluate(const Expression& e, const double x, const double y) {
         break;
     }
   }
+  // Every expression read has a step that leaves its value here.
+  // cppcheck-suppress uninitvar
   return stack[0];
 }
 

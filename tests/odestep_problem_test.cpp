@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +167,42 @@ std::string tables(const Problem& p, int n) {
 
 std::string number(double v) { return text_of("%.17g", v); }
 
+// The words of a line read as numbers: a word that is not one whole
+// number ("-", a title) reads as a NaN.
+std::vector<double> numbers_of(const std::string& line) {
+  std::vector<double> numbers;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    const std::string word = line.substr(at, end - at);
+    char* stop = nullptr;
+    const double v = std::strtod(word.c_str(), &stop);
+    numbers.push_back(*stop == '\0' ? v : NAN);
+    at = end;
+  }
+  return numbers;
+}
+
+// A row of --order's table: N, then each method's error and order.
+struct OrderRow {
+  double n;
+  double error[4];
+  double order[4];
+};
+
+OrderRow order_row(const std::string& line) {
+  const std::vector<double> v = numbers_of(line);
+  OrderRow row{NAN, {NAN, NAN, NAN, NAN}, {NAN, NAN, NAN, NAN}};
+  if (v.size() == 9) {
+    row.n = v[0];
+    for (std::size_t m = 0; m < 4; m++) {
+      row.error[m] = v[1 + 2 * m];
+      row.order[m] = v[2 + 2 * m];
+    }
+  }
+  return row;
+}
+
 std::vector<std::string> options_of(const Problem& p) {
   return {"--f",        p.f_text, "--from",     number(p.x0), "--to",
           number(p.xf), "--y0",   number(p.y0), "--exact",    p.exact_text};
@@ -192,12 +229,12 @@ TEST_P(OwnProblem, TablesAreTheRecurrences) {
       if (p.arithmetic || same_library()) {
         EXPECT_EQ(got[i], want[i]) << n;
       } else if (got[i] != want[i]) {
-        double x[2];
-        double y[2];
-        ASSERT_EQ(std::sscanf(got[i].c_str(), "%lf %lf", &x[0], &y[0]), 2);
-        ASSERT_EQ(std::sscanf(want[i].c_str(), "%lf %lf", &x[1], &y[1]), 2);
-        EXPECT_EQ(x[0], x[1]);
-        EXPECT_NEAR(y[0], y[1], 2e-6) << got[i];
+        const std::vector<double> a = numbers_of(got[i]);
+        const std::vector<double> b = numbers_of(want[i]);
+        ASSERT_EQ(a.size(), 2U) << got[i];
+        ASSERT_EQ(b.size(), 2U) << want[i];
+        EXPECT_EQ(a[0], b[0]);
+        EXPECT_NEAR(a[1], b[1], 2e-6) << got[i];
       }
     }
   }
@@ -208,7 +245,7 @@ TEST_P(OwnProblem, TablesAreTheRecurrences) {
 TEST_P(OwnProblem, ExplainedErrorsAreAgainstTheExactSolution) {
   const Problem& p = GetParam();
   std::vector<std::string> args = options_of(p);
-  args.push_back("--explain");
+  args.emplace_back("--explain");
   const RunResult r = run_program(kProgram, args, "");
   ASSERT_EQ(r.status, 0);
   const std::string heading = std::string("x y exact error  (exact = ") +
@@ -224,14 +261,10 @@ TEST_P(OwnProblem, ExplainedErrorsAreAgainstTheExactSolution) {
     // The closed form is the same formula in the same operations, but the
     // C library's functions may differ by an ulp between the two builds:
     // compare the printed error within 1e-12 of the value.
-    double x = 0;
-    double y = 0;
-    double printed_exact = 0;
-    double error = 0;
-    ASSERT_EQ(std::sscanf(rows[i].c_str(), "%lf %lf %lf %lf", &x, &y,
-                          &printed_exact, &error),
-              4)
-        << rows[i];
+    const std::vector<double> v = numbers_of(rows[i]);
+    ASSERT_EQ(v.size(), 4U) << rows[i];
+    const double printed_exact = v[2];
+    const double error = v[3];
     EXPECT_NEAR(exact, printed_exact, 1e-6) << i;
     EXPECT_NEAR(error, s.y[i] - exact, 1e-12 + 1e-3 * std::fabs(error)) << i;
     EXPECT_LT(std::fabs(error), 1e-5) << i;
@@ -243,7 +276,7 @@ TEST_P(OwnProblem, ExplainedErrorsAreAgainstTheExactSolution) {
 TEST_P(OwnProblem, OrdersAgainstTheExactSolution) {
   const Problem& p = GetParam();
   std::vector<std::string> args = options_of(p);
-  args.push_back("--order");
+  args.emplace_back("--order");
   const RunResult r = run_program(kProgram, args, "");
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("The error y - exact at x = ", 0), 0U) << r.out;
@@ -258,14 +291,10 @@ TEST_P(OwnProblem, OrdersAgainstTheExactSolution) {
   const int orders[] = {1, 2, 2, 4};
   for (int k = 0; k < 8; k++) {
     const int n = 60 << k;
-    double e[4];
-    double o[4] = {};
-    int at_n = 0;
     const std::string& row = lines[top + 1 + static_cast<std::size_t>(k)];
-    const int read = std::sscanf(row.c_str(), "%d %lf %*s %lf %*s %lf %*s %lf",
-                                 &at_n, &e[0], &e[1], &e[2], &e[3]);
-    ASSERT_EQ(read, 5) << row;
-    EXPECT_EQ(at_n, n);
+    const OrderRow read = order_row(row);
+    EXPECT_EQ(read.n, n) << row;
+    const double* e = read.error;
     for (int m = 0; m < 4; m++) {
       const Solution s = solve(m, p, n, true);
       const double expected = s.y[static_cast<std::size_t>(n)] - p.exact(p.xf);
@@ -276,12 +305,9 @@ TEST_P(OwnProblem, OrdersAgainstTheExactSolution) {
     // At N = 240 the errors are far above rounding, and each method shows
     // its order.
     if (k == 2) {
-      ASSERT_EQ(std::sscanf(row.c_str(), "%*d %*s %lf %*s %lf %*s %lf %*s %lf",
-                            &o[0], &o[1], &o[2], &o[3]),
-                4)
-          << row;
       for (int m = 0; m < 4; m++) {
-        EXPECT_NEAR(o[m], orders[m], 0.2) << p.name << " " << kTitles[m];
+        EXPECT_NEAR(read.order[m], orders[m], 0.2)
+            << p.name << " " << kTitles[m];
       }
     }
   }
@@ -299,7 +325,7 @@ TEST(OwnProblemOptions, TheBuiltInProblemRestatedPrintsThePlainRun) {
   EXPECT_EQ(run_program(kProgram, restated, "").out,
             read_file(EXPECTED_DIR "/odestep.txt"));
   std::vector<std::string> order = restated;
-  order.push_back("--order");
+  order.emplace_back("--order");
   // The exact solution of x + y is known only without --f: restated with
   // its --exact, the table of orders is the program's own.
   order.insert(order.end(), {"--exact", "9*exp(x-1) - x - 1"});
@@ -326,9 +352,10 @@ TEST(OwnProblemOptions, BuiltInEquationFromAnyStartKnowsItsSolution) {
   ASSERT_NE(top, std::string::npos);
   const std::vector<std::string> rows = lines_of(r.out.substr(top));
   for (std::size_t i = 2; i < 62; i++) {
-    double x = 0;
-    double exact = 0;
-    ASSERT_EQ(std::sscanf(rows[i].c_str(), "%lf %*f %lf", &x, &exact), 2);
+    const std::vector<double> v = numbers_of(rows[i]);
+    ASSERT_EQ(v.size(), 4U) << rows[i];
+    const double x = v[0];
+    const double exact = v[2];
     EXPECT_NEAR(exact, 3.0 * std::exp(x) - x - 1.0,
                 1e-6 * (3.0 * std::exp(x)) + 1e-6)
         << rows[i];
@@ -439,7 +466,7 @@ TEST(OwnProblemOptions, WithoutAnExactSolutionErrorsAreEstimated) {
   const std::vector<std::string> problem = {"--f",  "sin(x*y)", "--from", "0",
                                             "--to", "3",        "--y0",   "1"};
   std::vector<std::string> explain = problem;
-  explain.push_back("--explain");
+  explain.emplace_back("--explain");
   const RunResult e = run_program(kProgram, explain, "");
   ASSERT_EQ(e.status, 0);
   EXPECT_NE(
@@ -469,28 +496,22 @@ TEST(OwnProblemOptions, WithoutAnExactSolutionErrorsAreEstimated) {
   ASSERT_LT(top + 8, lines.size());
   for (int k = 0; k < 8; k++) {
     const int n = 30 << k;
-    double e_n[4];
     const std::string& row = lines[top + 1 + static_cast<std::size_t>(k)];
-    EXPECT_EQ(std::atoi(row.c_str()), n) << row;
-    ASSERT_EQ(std::sscanf(row.c_str(), "%*d %lf %*s %lf %*s %lf %*s %lf",
-                          &e_n[0], &e_n[1], &e_n[2], &e_n[3]),
-              4)
-        << row;
+    const OrderRow read = order_row(row);
+    EXPECT_EQ(read.n, n) << row;
+    const double* e_n = read.error;
     for (int m = 0; m < 4; m++) {
       const Solution coarse = solve(m, p, n, true);
       const Solution fine = solve(m, p, 2 * n, true);
       const double expected = coarse.y[static_cast<std::size_t>(n)] -
-                              fine.y[static_cast<std::size_t>(2 * n)];
+                              fine.y[2 * static_cast<std::size_t>(n)];
       expect_same(text_of("%+.3e", expected), text_of("%+.3e", e_n[m]),
                   "N = " + std::to_string(n) + " " + kTitles[m]);
     }
   }
   // The orders of the middle rows are the methods' own.
-  double o[4];
-  ASSERT_EQ(
-      std::sscanf(lines[top + 5].c_str(), "%*d %*s %lf %*s %lf %*s %lf %*s %lf",
-                  &o[0], &o[1], &o[2], &o[3]),
-      4);
+  const OrderRow middle = order_row(lines[top + 5]);
+  const double* o = middle.order;
   EXPECT_NEAR(o[0], 1.0, 0.1);
   EXPECT_NEAR(o[1], 2.0, 0.1);
   EXPECT_NEAR(o[2], 2.0, 0.1);
@@ -573,6 +594,7 @@ TEST(Compare, RowsEveryKStepsEndingAtTheEnd) {
     }
     std::string expected = shown;
     std::vector<double> values;
+    values.reserve(4);
     for (int m = 0; m < 4; m++) {
       values.push_back(solve(m, p, 60, true).y[i]);
     }
@@ -627,14 +649,12 @@ class OrderSentences : public testing::TestWithParam<SentenceCase> {};
 TEST_P(OrderSentences, NameTheCauseTheErrorsShow) {
   const SentenceCase& c = GetParam();
   std::vector<std::string> args = c.args;
-  args.push_back("--order");
+  args.emplace_back("--order");
   const RunResult r = run_program(kProgram, args, "");
   ASSERT_EQ(r.status, 0);
   // The sentences are wrapped: compare them as one line.
   std::string text = r.out.substr(r.out.find("approach 1, 2, 2 and 4."));
-  for (char& ch : text) {
-    ch = ch == '\n' ? ' ' : ch;
-  }
+  std::replace(text.begin(), text.end(), '\n', ' ');
   for (const std::string& s : c.said) {
     EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << r.out;
   }
