@@ -157,13 +157,14 @@ struct Given {
 bool options_agree(const Given& g, const odestep::Equation& eq, const int steps,
                    const int every) {
   const auto& has = g.option;
+  // The ways of showing the run, of which one at most is given.
   const int modes[] = {kExplain, kCompare, kOrder};
-  for (const int a : modes) {
-    for (const int b : modes) {
-      if (a < b && has[a] && has[b]) {
-        return refuse_pair(b, a);
-      }
+  int shown = -1;
+  for (const int mode : modes) {
+    if (has[mode] && shown >= 0) {
+      return refuse_pair(mode, shown);
     }
+    shown = has[mode] ? mode : shown;
   }
   if (has[kEvery] && !has[kCompare]) {
     numdemo::usage_error(stderr, kUsage, "--every goes with --compare");

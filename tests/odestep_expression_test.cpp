@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -81,9 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // Functions apart from the exact ones above: each is the C library's
-// function of its argument.
+// function of its argument, the same call on the same double.
 TEST(ExpressionValue, FunctionsAreTheLibrarys) {
-  const double v = 0.375;
+  // Read at run time, so that the compiler does not work out the expected
+  // values itself, rounded otherwise than the library.
+  volatile double stored = 0.375;
+  const double v = stored;
   EXPECT_EQ(value_of("sin(x)", v, 0), std::sin(v));
   EXPECT_EQ(value_of("cos(x)", v, 0), std::cos(v));
   EXPECT_EQ(value_of("tan(x)", v, 0), std::tan(v));
@@ -120,7 +124,8 @@ TEST(ExpressionValue, NestingUpToTheLimit) {
   for (int i = 0; i < 100; i++) {
     text += "1+1*(";
   }
-  text += "1" + std::string(100, ')');
+  text += "1";
+  text.append(100, ')');
   EXPECT_EQ(value_of(text.c_str(), 0, 0), 101);
   EXPECT_EQ(value_of((std::string(100, '-') + "x").c_str(), 2, 0), 2);
   std::string powers;
@@ -162,6 +167,25 @@ struct BadCase {
   int column;
   std::string what;
 };
+
+// The parts one after another. (Built with append, for g++ 12 takes
+// "literal" + std::string for an overlapping copy.)
+std::string joined(std::initializer_list<std::string> parts) {
+  std::string text;
+  for (const std::string& part : parts) {
+    text.append(part);
+  }
+  return text;
+}
+
+// text n times.
+std::string repeated(const std::string& text, const int n) {
+  std::string all;
+  for (int i = 0; i < n; i++) {
+    all.append(text);
+  }
+  return all;
+}
 
 const std::string kNames =
     "pi, e, sin, cos, tan, asin, acos, atan, sinh, cosh, tanh, exp, log, "
@@ -207,46 +231,36 @@ INSTANTIATE_TEST_SUITE_P(
                 "expected an operator or ')'"},
         BadCase{"CallWithoutParenthesis", "sin x", Variables::kXY, 5,
                 "expected '(' after sin"},
-        BadCase{"UnknownName", "foo(x)", Variables::kXY, 1,
-                "unknown name 'foo': the known names are x, y, " + kNames},
-        BadCase{"BeginningOfAName", "si(x)", Variables::kXY, 1,
-                "unknown name 'si': the known names are x, y, " + kNames},
-        BadCase{"CapitalName", "2*X", Variables::kXY, 3,
-                "unknown name 'X': the known names are x, y, " + kNames},
+        BadCase{
+            "UnknownName", "foo(x)", Variables::kXY, 1,
+            joined({"unknown name 'foo': the known names are x, y, ", kNames})},
+        BadCase{
+            "BeginningOfAName", "si(x)", Variables::kXY, 1,
+            joined({"unknown name 'si': the known names are x, y, ", kNames})},
+        BadCase{
+            "CapitalName", "2*X", Variables::kXY, 3,
+            joined({"unknown name 'X': the known names are x, y, ", kNames})},
         BadCase{"YInExact", "exp(y)", Variables::kX, 5,
-                "unknown name 'y': the known names are x, " + kNames},
+                joined({"unknown name 'y': the known names are x, ", kNames})},
         BadCase{"XInANumber", "2*x", Variables::kNone, 3,
-                "unknown name 'x': the known names are " + kNames},
+                joined({"unknown name 'x': the known names are ", kNames})},
         BadCase{"LongName", std::string(50, 'a'), Variables::kXY, 1,
-                "unknown name '" + std::string(40, 'a') +
-                    "...': the known names are x, y, " + kNames},
+                joined({"unknown name '", std::string(40, 'a'),
+                        "...': the known names are x, y, ", kNames})},
         BadCase{"BeyondTheDoubles", "x + 1e999", Variables::kXY, 5,
                 "the number 1e999 is beyond the doubles"},
         BadCase{"DeepParentheses",
-                std::string(101, '(') + "x" + std::string(101, ')'),
+                joined({std::string(101, '('), "x", std::string(101, ')')}),
                 Variables::kXY, 101, "nested more than 100 levels deep"},
-        BadCase{"ManySigns", std::string(101, '-') + "x", Variables::kXY, 101,
-                "nested more than 100 levels deep"},
-        BadCase{"LongPower",
-                "x" +
-                    [] {
-                      std::string s;
-                      for (int i = 0; i < 101; i++) {
-                        s += "^x";
-                      }
-                      return s;
-                    }(),
-                Variables::kXY, 202, "nested more than 100 levels deep"},
+        BadCase{"ManySigns", joined({std::string(101, '-'), "x"}),
+                Variables::kXY, 101, "nested more than 100 levels deep"},
+        BadCase{"LongPower", joined({"x", repeated("^x", 101)}), Variables::kXY,
+                202, "nested more than 100 levels deep"},
         BadCase{"DeepCalls",
-                [] {
-                  std::string s;
-                  for (int i = 0; i < 101; i++) {
-                    s += "exp(";
-                  }
-                  return s + "x" + std::string(101, ')');
-                }(),
+                joined({repeated("exp(", 101), "x", std::string(101, ')')}),
                 Variables::kXY, 404, "nested more than 100 levels deep"},
-        BadCase{"TooLong", "x" + std::string(1000, ' '), Variables::kXY, 1001,
+        BadCase{"TooLong", joined({"x", std::string(1000, ' ')}),
+                Variables::kXY, 1001,
                 "the expression goes on beyond 1000 characters"}),
     CaseName());
 
