@@ -178,6 +178,14 @@ bool options_agree(const Given& g, const odestep::Equation& eq, const int steps,
     numdemo::usage_error(stderr, kUsage, message);
     return false;
   }
+  if (!std::isfinite(eq.xf - eq.x0)) {
+    char message[256];
+    std::snprintf(message, sizeof message,
+                  "the interval from %g to %g is longer than the doubles reach",
+                  eq.x0, eq.xf);
+    numdemo::usage_error(stderr, kUsage, message);
+    return false;
+  }
   if (eq.x0 == eq.xf) {
     char message[256];
     std::snprintf(message, sizeof message,

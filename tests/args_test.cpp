@@ -445,6 +445,13 @@ INSTANTIATE_TEST_SUITE_P(
                  ode_refusal("the interval is empty: --from and --to are both "
                              "2"),
                  ""},
+        ArgsCase{"OdestepIntervalBeyondTheDoubles",
+                 kOde,
+                 {"--from", "-1e308", "--to", "1e308"},
+                 2,
+                 ode_refusal("the interval from -1e+308 to 1e+308 is longer "
+                             "than the doubles reach"),
+                 ""},
         ArgsCase{"OdestepValueNotFinite",
                  kOde,
                  {"--y0", "log(0)"},
