@@ -273,13 +273,27 @@ void write_meaning(std::FILE* out) {
 
 }  // namespace
 
-int run_orders(std::FILE* out, std::FILE* err, const Equation& eq,
-               const int first, const int max_rep, RunStorage& storage) {
-  double errors[kMethodCount * kOrderRows];
-  double sizes[kMethodCount * kOrderRows];
-  errno = 0;
-  order_errors(errors, eq, first, max_rep, storage.x, storage.y, out, sizes);
+namespace {
 
+// What a method's row of errors and orders shows, for the closing
+// sentences.
+struct OrderFacts {
+  // The first step count at which the observed order, once within a half
+  // of the method's own, strays from it by more, and whether rounding
+  // rivals the error there (within 16 times the rounding's size).
+  int strays = 0;
+  bool strays_at_rounding = false;
+  bool near = false;      // an observed order came within a half
+  bool observed = false;  // an observed order was computed at all
+  // Whether every error is within the rounding that N steps may make in
+  // doubles of the size of y along the run, N units of 2^-53 of the
+  // largest |y|: such errors have no order to show.
+  bool all_rounding = true;
+  int not_finite = 0;  // the first step count with an error not finite
+};
+
+// Writes the table's heading for eq to out.
+void write_orders_heading(std::FILE* out, const Equation& eq) {
   char heading[2 * kMaxExpressionLength + 512];
   if (knows_exact(eq)) {
     char formula[kMaxExpressionLength + 64];
@@ -299,6 +313,99 @@ int run_orders(std::FILE* out, std::FILE* err, const Equation& eq,
   }
   write_wrapped(out, heading);
   std::fputc('\n', out);
+}
+
+// Writes the error of row k (N = first 2^k) of method m, and its observed
+// order from the row above, to out, noting in f what they show.
+void write_order_cell(std::FILE* out, const double* errors, const double* sizes,
+                      const int first, const int k, const int m,
+                      OrderFacts& f) {
+  const double e = errors[kMethodCount * k + m];
+  const double rounding = (first << k) * kUnit * sizes[kMethodCount * k + m];
+  if (!(std::fabs(e) <= rounding)) {
+    f.all_rounding = false;
+  }
+  if (!std::isfinite(e) && f.not_finite == 0) {
+    f.not_finite = first << k;
+  }
+  if (std::isnan(e)) {
+    std::fprintf(out, " %11s", "nan");
+  } else {
+    std::fprintf(out, " %+11.3e", e);
+  }
+  double order = 0.0;
+  if (k > 0 && observed_order(errors[kMethodCount * (k - 1) + m], e, order)) {
+    std::fprintf(out, " %5.2f", order);
+    f.observed = true;
+    if (std::fabs(order - kMethods[m].order) <= 0.5) {
+      f.near = true;
+    } else if (f.near && f.strays == 0) {
+      f.strays = first << k;
+      f.strays_at_rounding = std::fabs(e) <= 16.0 * rounding;
+    }
+  } else {
+    std::fprintf(out, " %5s", "-");
+  }
+}
+
+// Writes what method m's errors and orders show (f) to out.
+void write_order_sentences(std::FILE* out, const Equation& eq, const int first,
+                           const int m, const OrderFacts& f,
+                           const bool exact_finite) {
+  const MethodRow& method = kMethods[m];
+  char text[512];
+  text[0] = '\0';
+  if (f.strays != 0 && f.strays_at_rounding) {
+    std::fprintf(out,
+                 "At N = %d, the observed order of %s strays from %d by "
+                 "more than a\nhalf: its error is no longer far above the "
+                 "rounding of the doubles, which\ngrows with the number of "
+                 "steps, and halving the step no longer divides it\nby "
+                 "2^%d.\n",
+                 f.strays, method.title, method.order, method.order);
+  } else if (f.strays != 0) {
+    std::snprintf(text, sizeof text,
+                  "At N = %d, the observed order of %s strays from %d by "
+                  "more than a half while its error is far above the "
+                  "rounding of the doubles: its error does not behave as "
+                  "C h^%d there, as when f or the solution is not smooth.",
+                  f.strays, method.title, method.order, method.order);
+  } else if (f.observed && !f.near && f.all_rounding) {
+    std::snprintf(text, sizeof text,
+                  "The errors of %s are within the rounding of the doubles "
+                  "from N = %d on: for this problem the method is exact but "
+                  "for rounding, and its observed orders show nothing.",
+                  method.title, first);
+  } else if (f.observed && !f.near) {
+    std::snprintf(text, sizeof text,
+                  "Up to N = %d, the observed order of %s never comes "
+                  "within a half of %d: its error does not behave as C h^%d "
+                  "there, as when the steps are still too long for the "
+                  "solution, or f or the solution is not smooth.",
+                  first << (kOrderRows - 1), method.title, method.order,
+                  method.order);
+  }
+  write_wrapped(out, text);
+  // Euler3's NaN is its failure, which its message above names.
+  if (f.not_finite != 0 && method.step != nullptr && exact_finite) {
+    std::snprintf(text, sizeof text,
+                  "At N = %d, the error of %s is not finite: its solution "
+                  "in %s steps leaves the doubles before x = %g.",
+                  f.not_finite, method.title, knows_exact(eq) ? "N" : "N or 2N",
+                  eq.xf);
+    write_wrapped(out, text);
+  }
+}
+
+}  // namespace
+
+int run_orders(std::FILE* out, std::FILE* err, const Equation& eq,
+               const int first, const int max_rep, RunStorage& storage) {
+  double errors[kMethodCount * kOrderRows];
+  double sizes[kMethodCount * kOrderRows];
+  errno = 0;
+  order_errors(errors, eq, first, max_rep, storage.x, storage.y, out, sizes);
+  write_orders_heading(out, eq);
   char widest[16];
   const int width = std::max(
       5, std::snprintf(widest, sizeof widest, "%d", first << (kOrderRows - 1)));
@@ -307,88 +414,25 @@ int run_orders(std::FILE* out, std::FILE* err, const Equation& eq,
     std::fprintf(out, " %11s %5s", method.title, "order");
   }
   std::fputc('\n', out);
-  // The first step count at which each method's observed order, once within
-  // a half of its own, strays from it by more, where rounding rivals the
-  // method's error; and whether an observed order came within a half at
-  // all.
-  int strays[kMethodCount] = {};
-  bool strays_at_rounding[kMethodCount] = {};
-  bool near[kMethodCount] = {};
-  bool observed[kMethodCount] = {};
-  // Whether every error is within the rounding that N steps may make in
-  // doubles of the size of y along the run, N units of 2^-53 of the
-  // largest |y|: such errors have no order to show.
-  bool all_rounding[kMethodCount];
-  std::fill(all_rounding, all_rounding + kMethodCount, true);
+  OrderFacts facts[kMethodCount];
   for (int k = 0; k < kOrderRows; k++) {
     std::fprintf(out, "%*d", width, first << k);
     for (int m = 0; m < kMethodCount; m++) {
-      const double e = errors[kMethodCount * k + m];
-      const double rounding =
-          (first << k) * kUnit * sizes[kMethodCount * k + m];
-      if (!(std::fabs(e) <= rounding)) {
-        all_rounding[m] = false;
-      }
-      if (std::isnan(e)) {
-        std::fprintf(out, " %11s", "nan");
-      } else {
-        std::fprintf(out, " %+11.3e", e);
-      }
-      double order = 0.0;
-      if (k > 0 &&
-          observed_order(errors[kMethodCount * (k - 1) + m], e, order)) {
-        std::fprintf(out, " %5.2f", order);
-        observed[m] = true;
-        if (std::fabs(order - kMethods[m].order) <= 0.5) {
-          near[m] = true;
-        } else if (near[m] && strays[m] == 0) {
-          // Rounding rivals an error within 16 times the rounding's size.
-          strays[m] = first << k;
-          strays_at_rounding[m] = std::fabs(e) <= 16.0 * rounding;
-        }
-      } else {
-        std::fprintf(out, " %5s", "-");
-      }
+      write_order_cell(out, errors, sizes, first, k, m, facts[m]);
     }
     std::fputc('\n', out);
   }
   std::fputc('\n', out);
   write_meaning(out);
+  const bool exact_finite =
+      !knows_exact(eq) || std::isfinite(exact_at(eq, eq.xf));
+  if (!exact_finite) {
+    std::fprintf(out,
+                 "The exact solution is not finite at x = %g: no error is.\n",
+                 eq.xf);
+  }
   for (int m = 0; m < kMethodCount; m++) {
-    const MethodRow& method = kMethods[m];
-    char text[512];
-    text[0] = '\0';
-    if (strays[m] != 0 && strays_at_rounding[m]) {
-      std::fprintf(out,
-                   "At N = %d, the observed order of %s strays from %d by "
-                   "more than a\nhalf: its error is no longer far above the "
-                   "rounding of the doubles, which\ngrows with the number of "
-                   "steps, and halving the step no longer divides it\nby "
-                   "2^%d.\n",
-                   strays[m], method.title, method.order, method.order);
-    } else if (strays[m] != 0) {
-      std::snprintf(text, sizeof text,
-                    "At N = %d, the observed order of %s strays from %d by "
-                    "more than a half while its error is far above the "
-                    "rounding of the doubles: its error does not behave as "
-                    "C h^%d there, as when f or the solution is not smooth.",
-                    strays[m], method.title, method.order, method.order);
-    } else if (observed[m] && !near[m] && all_rounding[m]) {
-      std::snprintf(text, sizeof text,
-                    "The errors of %s are within the rounding of the doubles "
-                    "from N = %d on: for this problem the method is exact but "
-                    "for rounding, and its observed orders show nothing.",
-                    method.title, first);
-    } else if (observed[m] && !near[m]) {
-      std::snprintf(text, sizeof text,
-                    "Up to N = %d, the observed order of %s never comes "
-                    "within a half of %d: its error does not behave as C h^%d "
-                    "there, as when the steps are still too long for the "
-                    "solution, or f or the solution is not smooth.",
-                    first << (kOrderRows - 1), method.title, method.order,
-                    method.order);
-    }
-    write_wrapped(out, text);
+    write_order_sentences(out, eq, first, m, facts[m], exact_finite);
   }
   return numdemo::output_written(out, err, "odestep", "the table") ? 0 : 1;
 }

@@ -714,6 +714,29 @@ INSTANTIATE_TEST_SUITE_P(
              "by more than a half while its error is far above the "
              "rounding of the doubles"},
             {"no longer far above"}},
+        // y' = y^2 from y(0) = 1 blows up at x = 1, before the end.
+        SentenceCase{
+            "BlowUp",
+            {"--f", "y^2", "--from", "0", "--to", "2", "--y0", "1"},
+            {"At N = 60, the error of Euler1 is not finite: its "
+             "solution in N or 2N steps leaves the doubles before x "
+             "= 2.",
+             "At N = 60, the error of Runge_Kutta is not finite"},
+            {"error of Euler3 is not finite", "exact solution is not"}},
+        // The same against its exact solution: errors of inf, not nan.
+        SentenceCase{"BlowUpAgainstTheExact",
+                     {"--f", "y^2", "--from", "0", "--to", "2", "--y0", "1",
+                      "--exact", "1/(1-x)"},
+                     {"At N = 60, the error of Euler1 is not finite: its "
+                      "solution in N steps leaves the doubles before x = 2."},
+                     {"exact solution is not"}},
+        // Its exact solution is infinite at the end itself.
+        SentenceCase{
+            "PoleAtTheEnd",
+            {"--f", "y^2", "--from", "0", "--to", "1", "--y0", "1", "--exact",
+             "1/(1-x)"},
+            {"The exact solution is not finite at x = 1: no error is."},
+            {"leaves the doubles"}},
         // The default problem: rounding rivals Runge_Kutta at the last row.
         SentenceCase{"Rounding",
                      {},
