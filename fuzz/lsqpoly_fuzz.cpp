@@ -9,7 +9,8 @@
 // on standard output (status 1). A fit's warning must be the one its
 // verdict calls for, and the verdict's error bound must be consistent: non-
 // negative, its largest entry the largest, trusted exactly when its
-// relative value is at most a millionth. By their size, inputs run as
+// relative value is at most a millionth or the fit, zero next to its data,
+// prints as zero. By their size, inputs run as
 // points one a line, refined, with more digits or with the explanation,
 // which must come before all that on standard output in lines of at most
 // 80 characters, ending where the coefficients begin. Anything else
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "fit.hpp"
 #include "input.hpp"
@@ -200,8 +202,27 @@ bool warning_matches(const Solution& s, const char* err, std::size_t size) {
   return false;
 }
 
-// A bounded verdict's bound holds together.
-bool bound_consistent(const Solution& s, int m1) {
+// Whether every coefficient of a well-formed fit line reads as zero: the
+// first number and each after a '*'.
+bool printed_zero(const char* text, std::size_t size) {
+  const std::string line(text, size);
+  std::size_t at = 0;
+  for (;;) {
+    if (std::strtod(line.c_str() + at, nullptr) != 0.0) {
+      return false;
+    }
+    at = line.find('*', at);
+    if (at == std::string::npos) {
+      return true;
+    }
+    at++;
+  }
+}
+
+// A bounded verdict's bound holds together: trusted exactly when its
+// relative value is at most a millionth, or when the fit is zero next to
+// its data (within a millionth of it) and prints as zero.
+bool bound_consistent(const Solution& s, int m1, bool zero) {
   const ErrorBound& b = s.bound;
   if (b.status != BoundStatus::kBounded) {
     return s.outcome != Outcome::kFit || m1 <= 0;
@@ -213,8 +234,10 @@ bool bound_consistent(const Solution& s, int m1) {
     }
     largest = b.coefficient[i] > largest ? b.coefficient[i] : largest;
   }
+  const bool zero_next_to_data = zero && b.data_relative <= 1e-6;
   return largest == b.largest && b.relative >= 0.0 && b.contraction < 1.0 &&
-         (s.outcome == Outcome::kFit) == (b.relative <= 1e-6);
+         (s.outcome == Outcome::kFit) ==
+             (b.relative <= 1e-6 || zero_next_to_data);
 }
 
 // Where the coefficient line starts in an explained output: after the last
@@ -307,7 +330,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     Solution s{};
     consistent = verdict_of(bytes, size, options, s) &&
                  warning_matches(s, err_text, err_size) &&
-                 bound_consistent(s, count_terms(out_text, out_size));
+                 bound_consistent(s, count_terms(out_text, out_size),
+                                  printed_zero(out_text, out_size));
   }
   if (!consistent || (!fit && !undetermined && !rejected)) {
     std::fprintf(stderr,
