@@ -314,8 +314,8 @@ TEST(Euler3, AlternationBetweenNeighbouringDoubles) {
   double x[61];
   double y[61];
   int passes[61] = {};
-  const Euler3Report spec{nullptr, passes, nullptr, nullptr, false};
-  Euler3(e.get(), 100, 60, 0.0, 0.5, 1.0, 1e-20, x, y, &spec);
+  const Euler3Report as_written{nullptr, passes, nullptr, nullptr, false};
+  Euler3(e.get(), 100, 60, 0.0, 0.5, 1.0, 1e-20, x, y, &as_written);
   EXPECT_EQ(passes[14], 101);
   EXPECT_EQ(passes[15], 0);
   std::fill(passes, passes + 61, 0);
