@@ -97,11 +97,16 @@ double total_sum(const int n, const double* y) {
   return squares.value().hi;
 }
 
-// An upper bound of (P - P*)^T A* (P - P*) from the coefficients' bound:
+// An upper bound of (P - P*)^T A* (P - P*), the excess of P's residual sum
+// over the exact solution's, from the coefficients' bound e: the smaller of
 // (sum_i e_i sqrt(A_ii))^2, A_ii the double power sums enlarged for the
-// roundings of n terms. inf when the coefficients have no bound.
+// roundings of n terms, and, as A* (P - P*) is the residual of the normal
+// equations, 2^-t sum_i e_i |r~*_i| / s_i with the scaled residual r~ that
+// verify formed for P in work.bound (which bounds it for the exact system).
+// The second is far smaller where the error lies along the directions that
+// A* shrinks, as in badly conditioned fits. inf without a bound.
 double coefficient_term(const int n, const int m1, const Solution& s,
-                        const FitWork& work) {
+                        const FitWork& work, const bool residual) {
   if (s.bound.status != BoundStatus::kBounded) {
     return HUGE_VAL;
   }
@@ -110,7 +115,20 @@ double coefficient_term(const int n, const int m1, const Solution& s,
     const double a = up(up(work.A[i][i], n), 1);
     t = t + mul_up(s.bound.coefficient[i], up(std::sqrt(a), 1));
   }
-  return mul_up(up(t, m1), up(t, m1));
+  const double spread = mul_up(up(t, m1), up(t, m1));
+  if (!residual) {
+    return spread;
+  }
+  const BoundWork& b = work.bound;
+  double sum = 0.0;
+  for (int i = 0; i < m1; i++) {
+    const double r =
+        up(std::fabs(b.r[i].hi) + std::fabs(b.r[i].lo) + b.r_error[i], 2);
+    sum = sum + mul_up(s.bound.coefficient[i], r) / b.system.scale[i];
+  }
+  const double through_residual =
+      rounding::scaled_up(up(up(sum, 2 * m1), 1), -b.system.shift);
+  return through_residual < spread ? through_residual : spread;
 }
 
 // The scaled inverse X~ = S^-1 A_inv S^-1 of the inversion into sw.
@@ -201,13 +219,21 @@ void fit_statistics(const int n, const int m1, const double* x, const double* y,
   double rss_error = 0.0;
   residual_sum(n, m1, x, y, P, st, rss_error);
   st.tss = total_sum(n, y);
-  const double coefficients = coefficient_term(n, m1, s, work);
-  const double rss_relative =
-      st.rss > 0.0 ? up((rss_error + coefficients) / st.rss, 2) : HUGE_VAL;
-
   if (!work.scaled) {
     work.scaled = build_scaled_system(n, m1, x, y, work.bound);
   }
+  // The scaled residual of the normal equations at P, for the excess of
+  // its residual sum; the bound it comes with is not used.
+  bool residual = false;
+  if (work.scaled) {
+    ErrorBound unused{};
+    verify(m1, work.refine.X_hi, nullptr, P, work.bound, unused);
+    residual = unused.status != BoundStatus::kNotFinite;
+  }
+  const double coefficients = coefficient_term(n, m1, s, work, residual);
+  const double rss_relative =
+      st.rss > 0.0 ? up((rss_error + coefficients) / st.rss, 2) : HUGE_VAL;
+
   double diagonal_error = HUGE_VAL;
   st.double_double = false;
   const bool inverted = inversion_accepted(s.err, s.det);
