@@ -150,12 +150,12 @@ Computed compute(const DataSet& d, const bool refine) {
   auto sw = std::make_unique<StatisticsWork>();
   std::vector<double> scratch(static_cast<std::size_t>(d.n));
   VectorT P{};
-  solve_fit(d.n, d.m + 1, d.x.data(), d.y.data(), scratch.data(), *work, P,
-            c.s, nullptr, refine);
+  solve_fit(d.n, d.m + 1, d.x.data(), d.y.data(), scratch.data(), *work, P, c.s,
+            nullptr, refine);
   c.fitted = fitted(c.s.outcome);
   if (c.fitted) {
-    fit_statistics(d.n, d.m + 1, d.x.data(), d.y.data(), P, c.s, refine,
-                   *work, *sw, c.st);
+    fit_statistics(d.n, d.m + 1, d.x.data(), d.y.data(), P, c.s, refine, *work,
+                   *sw, c.st);
   }
   return c;
 }
@@ -203,7 +203,9 @@ int nist_statistics(const std::string& dir) {
       continue;
     }
     DataSet d;
-    if (!read_set(dir + "/" + name + ".txt", name, d)) {
+    std::string path = dir;
+    path += "/" + name + ".txt";
+    if (!read_set(path, name, d)) {
       std::fprintf(stderr, "lsqpoly_accuracy: cannot read %s/%s.txt\n",
                    dir.c_str(), name.c_str());
       return 1;
@@ -239,8 +241,8 @@ int nist_statistics(const std::string& dir) {
     }
     std::printf("| %s | %d | %d | %s | %s | %s | %.1f | %.1f | %s |\n",
                 name.c_str(), d.n, d.m, cells[0][0].c_str(),
-                cells[0][1].c_str(), cells[1][0].c_str(), refined_s,
-                refined_r2, cells[1][1].c_str());
+                cells[0][1].c_str(), cells[1][0].c_str(), refined_s, refined_r2,
+                cells[1][1].c_str());
   }
   if (beyond) {
     std::fputs("lsqpoly_accuracy: a statistic's error exceeds its bound\n",
