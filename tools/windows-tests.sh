@@ -33,10 +33,16 @@ start=$SECONDS
 wine_start "${exe[1]}"
 echo "windows: Wine ready in $((SECONDS - start)) s"
 
-ctest --preset windows 2>&1 | tail -n 3
 # Wine itself now and then loses a run's output on a loaded machine (a
-# program that never fails without a message exits 1 in silence): a test
-# that fails is run once more, and a fault fails it both times.
+# program that never fails without a message exits 1 in silence, a unit
+# test fails in 0.00 s with nothing printed): a test that fails is run once
+# more, and a fault fails it both times.
+ctest --preset windows --repeat until-pass:2 --output-on-failure >build/windows/unit.log 2>&1 || {
+  tail -n 40 build/windows/unit.log >&2
+  echo "windows: the unit tests fail under Wine" >&2
+  exit 1
+}
+echo "windows: unit tests through Wine: $(grep -E 'tests passed' build/windows/unit.log)"
 LSQPOLY_BIN=${exe[0]} ODESTEP_BIN=${exe[1]} TEST_WRAPPER=wine TEST_CRLF=1 \
   ctest --test-dir build/test -L e2e -j "$(nproc)" --repeat until-pass:2 --output-on-failure \
   >build/windows/e2e.log 2>&1 || {
