@@ -6,6 +6,7 @@
 #include "explain.hpp"
 #include "format.hpp"
 #include "output.hpp"
+#include "summary.hpp"
 
 namespace lsqpoly {
 
@@ -182,6 +183,41 @@ void write_coefficients(std::FILE* out, const int m1, const VectorT& P,
   }
 }
 
+// Whether the options ask for more than the coefficient line.
+bool asks_more(const FitOptions& options) {
+  return options.stats || options.residuals || options.at_count > 0;
+}
+
+// The largest bound of the relative error of the standard errors the run
+// prints: those of the coefficients and of the fitted values at new x.
+double statistics_error(const FitOptions& options, const int m1,
+                        FitStorage& storage) {
+  double worst = storage.statistics.relative_error;
+  for (int k = 0; k < options.at_count; k++) {
+    double relative = 0.0;
+    fit_error_at(m1, options.at[k], storage.statistics, storage.statistics_work,
+                 storage.work, relative);
+    worst = relative > worst || std::isnan(relative) ? relative : worst;
+  }
+  return worst;
+}
+
+// Writes what the options ask for after the coefficient line.
+void write_more(std::FILE* out, const FitOptions& options, const int n,
+                const int m1, const double* x, const double* y,
+                const FitStorage& storage) {
+  const Statistics& st = storage.statistics;
+  if (options.stats) {
+    write_statistics(out, n, m1, storage.P, st, options.digits);
+  }
+  if (options.residuals) {
+    write_point_residuals(out, n, m1, x, y, storage.P, st.rss, options.digits);
+  }
+  write_values_at(out, m1, storage.P, options.at, options.at_count,
+                  options.stats ? &st : nullptr, storage.statistics_work,
+                  storage.work, options.digits);
+}
+
 }  // namespace
 
 void write_term(std::FILE* out, const int i, const double c, const int digits) {
@@ -265,13 +301,26 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
     }
   }
 
-  // The warning goes first, so that at a console it stands above the
+  const bool more = asks_more(options) && m1 >= 1;
+  if (more) {
+    fit_statistics(n, m1, x, y, P, s, options.refine, storage.work,
+                   storage.statistics_work, storage.statistics);
+  }
+
+  // The warnings go first, so that at a console they stand above the
   // coefficients rather than after them on their line.
   std::fflush(out);
   write_warning(errout, s, m1, P, options.refine);
+  if (options.stats) {
+    write_statistics_warning(errout, statistics_error(options, m1, storage), s,
+                             storage.statistics, options.refine);
+  }
   write_coefficients(out, m1, P, options.digits);
-  if (console.output_is_terminal) {
+  if (more || console.output_is_terminal) {
     std::fputc('\n', out);
+  }
+  if (more) {
+    write_more(out, options, n, m1, x, y, storage);
   }
   return written(e, errout) ? 0 : 1;
 }

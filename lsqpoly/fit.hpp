@@ -7,6 +7,7 @@
 #include "console.hpp"
 #include "input.hpp"
 #include "leastSquares.hpp"
+#include "statistics.hpp"
 #include "verdict.hpp"
 
 namespace lsqpoly {
@@ -29,6 +30,14 @@ struct FitOptions {
   // Significant digits of each coefficient in scientific notation, 1 to
   // 17; 0 for six decimals.
   int digits = 0;
+  // After the coefficient line, which then ends with a line end: the
+  // summary of the fit's statistics, its residuals at the points, and its
+  // values at at[0..at_count-1] (write_statistics, write_point_residuals,
+  // write_values_at).
+  bool stats = false;
+  bool residuals = false;
+  const double* at = nullptr;
+  int at_count = 0;
 };
 
 // The storage of a run, the caller's: the points, the solve's work and its
@@ -41,6 +50,8 @@ struct FitStorage {
   VectorT P{};
   FitWork work{};
   Solution s{};
+  Statistics statistics{};
+  StatisticsWork statistics_work{};
 };
 
 // Reads a data set from in in the layout of options.input, fits the
@@ -60,7 +71,10 @@ struct FitStorage {
 // shell's prompt; the default adds nothing. With options.explain, the
 // explanation of the fit goes to out first, for a fit and for
 // "Non-determination" alike; the coefficients, the messages and the status stay
-// as they are.
+// as they are. The statistics, residuals and values at new x that
+// options ask for follow the coefficient line; a bound of the standard
+// errors above kTrustedRelativeError of their size gets a warning line of
+// its own (write_statistics_warning).
 //
 // Returns the exit status: 0 after a fit or "Non-determination"; 1 after
 // rejected input or a failed write of the result, each reported as one line

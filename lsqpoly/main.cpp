@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,11 +26,9 @@ constexpr const char* kHelpHead =
     "Fits a polynomial to points in the least-squares sense and prints its\n"
     "coefficients, constant term first, read from FILE or standard input.\n"
     "\n"
-    "  lsqpoly data.txt           the number of points, the points x,y and\n"
-    "                             the degree, separated by blanks or lines\n"
+    "  lsqpoly data.txt           the point count, the points x,y, the degree\n"
     "  lsqpoly -d 2 data.csv      only the points, one x,y or x y a line\n"
-    "  lsqpoly --refine data.txt  the same fit, with the digits rounding\n"
-    "                             took won back\n"
+    "  lsqpoly --refine data.txt  the same fit, the digits rounding took back\n"
     "  printf '3\\n0,1\\n1,3\\n2,5\\n1\\n' | lsqpoly\n"
     "                             prints 1.000000 + x^1*2.000000 \n"
     "\n";
@@ -54,7 +53,20 @@ constexpr const char* kHelpTail =
 
 constexpr const char* kVersion = "lsqpoly (numdemo) " NUMDEMO_VERSION "\n";
 
-enum Option { kDegree, kRefine, kDigits, kExplain, kHelp, kVersionOption };
+enum Option {
+  kDegree,
+  kRefine,
+  kDigits,
+  kStats,
+  kResiduals,
+  kAt,
+  kExplain,
+  kHelp,
+  kVersionOption
+};
+
+// The most values --at takes, in all.
+constexpr int kMaxAt = 1000;
 
 // The options, in the order of the help.
 constexpr numdemo::OptionRow kOptionRows[] = {
@@ -65,6 +77,11 @@ constexpr numdemo::OptionRow kOptionRows[] = {
      "refine the coefficients in double-double arithmetic"},
     {kDigits, "--digits", 0, "N",
      "print N significant digits (1 to 17), not 6 decimals"},
+    {kStats, "--stats", 0, nullptr,
+     "standard errors, t and p values, R-squared and F"},
+    {kResiduals, "--residuals", 0, nullptr, "each point's x y p(x) y-p(x)"},
+    {kAt, "--at", 0, "X,...",
+     "the fit at each X (with --stats, its std. error)"},
     {kExplain, "--explain", 0, nullptr, "show the work first, step by step"},
     {kHelp, "--help", 'h', nullptr, "print this text"},
     {kVersionOption, "--version", 0, nullptr, "print the version"},
@@ -108,7 +125,48 @@ std::FILE* open_input(const char* path) {
   return f;
 }
 
+// Reads the comma-separated numbers of --at's value text into at, after the
+// count already there; false after a usage error naming what is wrong.
+bool read_at(const char* text, double* at, int& count) {
+  const char* p = text;
+  for (;;) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(p, &end);
+    while (end != p && (*end == ' ' || *end == '\t')) {
+      end++;
+    }
+    char message[600];
+    if (end == p || (*end != ',' && *end != '\0')) {
+      std::snprintf(message, sizeof message,
+                    "--at takes numbers separated by commas, not %s",
+                    numdemo::quoted(text).text);
+      numdemo::usage_error(stderr, kUsage, message);
+      return false;
+    }
+    if (!std::isfinite(v)) {
+      std::snprintf(message, sizeof message,
+                    "--at takes finite numbers, not %s",
+                    numdemo::quoted(text).text);
+      numdemo::usage_error(stderr, kUsage, message);
+      return false;
+    }
+    if (count == kMaxAt) {
+      std::snprintf(message, sizeof message,
+                    "--at takes at most %d numbers in all", kMaxAt);
+      numdemo::usage_error(stderr, kUsage, message);
+      return false;
+    }
+    at[count++] = v;
+    if (*end == '\0') {
+      return true;
+    }
+    p = end + 1;
+  }
+}
+
 int run(int argc, char** argv) {
+  static double at[kMaxAt];
   lsqpoly::FitOptions options;
   const char* file = nullptr;
   bool help = false;
@@ -128,6 +186,18 @@ int run(int argc, char** argv) {
             break;
           case kRefine:
             options.refine = true;
+            break;
+          case kStats:
+            options.stats = true;
+            break;
+          case kResiduals:
+            options.residuals = true;
+            break;
+          case kAt:
+            if (!read_at(arg.value, at, options.at_count)) {
+              return false;
+            }
+            options.at = at;
             break;
           case kDigits:
             if (!numdemo::read_whole(stderr, kUsage, "--digits",

@@ -76,6 +76,11 @@ int nist(const std::string& dir, bool points = false);
 // count random data sets of every kind, one line each, for the picture.
 int random_sets(int count);
 
+// The standard errors, residual standard deviation and R squared of
+// NIST's sets in dir against those of their exact solutions; 1 when an
+// error exceeds its bound.
+int nist_statistics(const std::string& dir);
+
 // count random data sets: a summary by kind; 1 when an error exceeds its
 // bound, a quiet fit is off, or a refined fit warns where the plain one is
 // quiet.

@@ -6,6 +6,9 @@
 //                                   the same sets' relative bounds and
 //                                   errors, plain and refined, one a line,
 //                                   for the picture
+//   lsqpoly_accuracy --nist-stats DIR
+//                                   their standard errors, residual
+//                                   standard deviation and R squared
 //   lsqpoly_accuracy --random N     N random data sets of every kind, one
 //                                   line each, for the picture
 //   lsqpoly_accuracy --check N      N random data sets: a summary by kind;
@@ -61,6 +64,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--nist") == 0) {
     return accuracy::nist(argv[2]);
   }
+  if (argc == 3 && std::strcmp(argv[1], "--nist-stats") == 0) {
+    return accuracy::nist_statistics(argv[2]);
+  }
   if (argc == 3 && std::strcmp(argv[1], "--nist-points") == 0) {
     return accuracy::nist(argv[2], true);
   }
@@ -72,7 +78,7 @@ int main(int argc, char** argv) {
   }
   std::fputs(
       "Usage: lsqpoly_accuracy EXAMPLES_DIR | --nist DIR | --nist-points DIR "
-      "| --random N | --check N | --many N | --numpy FILE\n",
+      "| --nist-stats DIR | --random N | --check N | --many N | --numpy FILE\n",
       stderr);
   return 2;
 }

@@ -622,7 +622,9 @@ class LsqpolyOptions : public testing::TestWithParam<OptionCase> {};
 TEST_P(LsqpolyOptions, PrintsExactly) {
   const OptionCase& c = GetParam();
   const RunResult r = run_program(kProgram, c.args, c.input);
-  EXPECT_EQ(r.out, c.out);
+  if (c.out != "<any>") {
+    EXPECT_EQ(r.out, c.out);
+  }
   // "<warning>": a warning whose bound the study checks (below).
   if (c.err == "<warning>") {
     EXPECT_EQ(r.err.rfind("lsqpoly: warning: ", 0), 0U) << r.err;
@@ -686,6 +688,112 @@ INSTANTIATE_TEST_SUITE_P(
                    polynomial_input(1000, 1010, {1, 1, 1, 1}, 3),
                    "1.000000 + x^1*1.000000 + x^2*1.000000 + x^3*1.000000 ",
                    "<warning>",
+                   0}),
+    CaseName());
+
+// --stats, --residuals and --at on the line through (0, 1), (1, 3.2),
+// (2, 4.9), (3, 7.1), worked by hand: 1.05 + 2x, residuals -0.05, 0.15,
+// -0.15, 0.05 (RSS 0.05 on 2 degrees of freedom, s = sqrt(0.025)), Sxx = 5,
+// se(slope) = s / sqrt(5), se(constant) = s sqrt(1/4 + 1.5^2 / 5), t =
+// 28.28 with p = 1 - t / sqrt(2 + t^2), R^2 = 1 - 0.05 / 20.05, F = t^2;
+// at x the fit's standard error is s sqrt(1/4 + (x - 1.5)^2 / 5). The
+// coefficient line then ends with a line end.
+const std::string kScattered = "4\n0,1\n1,3.2\n2,4.9\n3,7.1\n1\n";
+const std::string kScatteredLine = "1.050000 + x^1*2.000000 \n";
+const std::string kScatteredStats =
+    "Coefficients:\n"
+    "     Estimate  Std. Error  t value  Pr(>|t|)\n"
+    "x^0  1.050000    0.132288    7.937    0.0155\n"
+    "x^1  2.000000    0.070711    28.28   0.00125\n"
+    "Residual standard error: 0.158114 on 2 degrees of freedom\n"
+    "R-squared: 0.997506, adjusted R-squared: 0.996259\n"
+    "F-statistic: 800 on 1 and 2 degrees of freedom, p-value: 0.00125\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Statistics, LsqpolyOptions,
+    testing::Values(
+        OptionCase{"Stats",
+                   {"--stats"},
+                   kScattered,
+                   kScatteredLine + kScatteredStats,
+                   "",
+                   0},
+        OptionCase{"Residuals",
+                   {"--residuals"},
+                   kScattered,
+                   kScatteredLine + "0.000000 1.000000 1.050000 -0.050000\n"
+                                    "1.000000 3.200000 3.050000 0.150000\n"
+                                    "2.000000 4.900000 5.050000 -0.150000\n"
+                                    "3.000000 7.100000 7.050000 0.050000\n"
+                                    "sum of squared residuals: 0.05\n",
+                   "",
+                   0},
+        OptionCase{"At",
+                   {"--at", "1.5,10", "--at=-2"},
+                   kScattered,
+                   kScatteredLine + "1.500000 4.050000\n10.000000 21.050000\n"
+                                    "-2.000000 -2.950000\n",
+                   "",
+                   0},
+        OptionCase{"AtWithStats",
+                   {"--at", "1.5,10", "--stats"},
+                   kScattered,
+                   kScatteredLine + kScatteredStats +
+                       "1.500000 4.050000 0.079057\n"
+                       "10.000000 21.050000 0.606218\n",
+                   "",
+                   0},
+        // Three significant digits: the layout stays, the numbers shrink.
+        OptionCase{"StatsDigits",
+                   {"--stats", "--digits", "3"},
+                   kScattered,
+                   "1.05e+00 + x^1*2.00e+00 \n"
+                   "Coefficients:\n"
+                   "     Estimate  Std. Error  t value  Pr(>|t|)\n"
+                   "x^0  1.05e+00    1.32e-01     7.94    0.0155\n"
+                   "x^1  2.00e+00    7.07e-02     28.3   0.00125\n"
+                   "Residual standard error: 0.158 on 2 degrees of freedom\n"
+                   "R-squared: 0.998, adjusted R-squared: 0.996\n"
+                   "F-statistic: 800 on 1 and 2 degrees of freedom, "
+                   "p-value: 0.00125\n",
+                   "",
+                   0},
+        // Points on the line 1 + 2x in double: the inversion's constant is
+        // 0.9999999999999991, so its residuals are rounding, which the
+        // warning says; refined, the fit is exact and s is 0.
+        OptionCase{"RoundingResiduals",
+                   {"--stats"},
+                   "3\n0,1\n1,3\n2,5\n1\n",
+                   "<any>",
+                   "lsqpoly: warning: the standard errors may be inaccurate: "
+                   "no bound of their error can be established, as the "
+                   "residuals are as small as the rounding error of the "
+                   "coefficients, so the points lie on the polynomial to "
+                   "within rounding; --refine shrinks that error\n",
+                   0},
+        OptionCase{"ExactRefined",
+                   {"--stats", "--refine"},
+                   "4\n0,1\n1,3\n2,5\n3,7\n1\n",
+                   "1.000000 + x^1*2.000000 \n"
+                   "Coefficients:\n"
+                   "     Estimate  Std. Error  t value  Pr(>|t|)\n"
+                   "x^0  1.000000    0.000000      inf   < 2e-16\n"
+                   "x^1  2.000000    0.000000      inf   < 2e-16\n"
+                   "Residual standard error: 0 on 2 degrees of freedom\n"
+                   "R-squared: 1, adjusted R-squared: 1\n"
+                   "F-statistic: inf on 1 and 2 degrees of freedom, p-value: "
+                   "< 2e-16\n",
+                   "",
+                   0},
+        // Non-determination prints nothing more.
+        OptionCase{"Undetermined",
+                   {"--stats", "--residuals", "--at", "1"},
+                   "2\n0,1\n1,2\n2\n",
+                   "",
+                   kNonDet +
+                       "lsqpoly: 2 distinct x values cannot determine the 3 "
+                       "coefficients of a degree-2 polynomial; fit degree 1 or "
+                       "lower, or add points at other x values\n",
                    0}),
     CaseName());
 

@@ -1,0 +1,335 @@
+#include "statistics.hpp"
+
+#include <cassert>
+#include <cmath>
+
+#include "distributions.hpp"
+#include "rounding.hpp"
+
+namespace lsqpoly {
+
+using rounding::kEta;
+using rounding::kU;
+using rounding::kU2;
+using rounding::larger;
+using rounding::mul_up;
+using rounding::up;
+
+DoubleDouble polynomial_at(const int m1, const VectorT& P, const double x) {
+  assert(m1 >= 1 && m1 <= kOrder);
+  const SplitDouble xs = split(x);
+  DoubleDouble v{P[m1 - 1], 0.0};
+  for (int i = m1 - 2; i >= 0; i--) {
+    v = add(multiply(split(v.hi), v.lo, xs), DoubleDouble{P[i], 0.0});
+  }
+  return v;
+}
+
+namespace {
+
+// sum |P_i| |x|^i, enlarged for its roundings: the size the roundings of
+// polynomial_at are relative to.
+double polynomial_size(const int m1, const VectorT& P, const double x) {
+  const double ax = std::fabs(x);
+  double v = std::fabs(P[m1 - 1]);
+  for (int i = m1 - 2; i >= 0; i--) {
+    v = mul_up(v, ax) + std::fabs(P[i]);
+  }
+  return up(v, 2 * m1);
+}
+
+// The bound of |polynomial_at - p(x)| for a value of size `size`: each of
+// the m1 - 1 steps multiplies and adds with a relative error of 3u^2 of
+// its partial value, which is at most the size, and may lose the smallest
+// subnormal to underflow twice.
+double polynomial_error(const int m1, const double size) {
+  return mul_up(8.0 * (m1 + 1) * kU2, size) + 4.0 * (m1 + 1) * kEta;
+}
+
+// The sum of squared residuals of P at the points, into st.rss and
+// st.exact, and an upper bound of its distance from the exact sum of
+// squares of y - p(x) into error.
+void residual_sum(const int n, const int m1, const double* x, const double* y,
+                  const VectorT& P, Statistics& st, double& error) {
+  CompensatedSum sum;
+  double size = 0.0;    // sum of r^2, in double
+  double spread = 0.0;  // sum of 2 |r| e + e^2, e the residual's error
+  bool exact = true;
+  for (int k = 0; k < n; k++) {
+    const DoubleDouble p = polynomial_at(m1, P, x[k]);
+    const DoubleDouble r = add(DoubleDouble{y[k], 0.0}, negated(p));
+    exact = exact && r.hi == 0.0;
+    const double e = polynomial_error(m1, polynomial_size(m1, P, x[k])) +
+                     mul_up(3.0 * kU2, std::fabs(r.hi) + std::fabs(r.lo));
+    const double ar = std::fabs(r.hi);
+    spread = spread + mul_up(2.0 * ar + e, e);
+    const DoubleDouble r2 = multiply(r, r);
+    size = size + r2.hi;
+    sum.add(r2);
+  }
+  const DoubleDouble total = sum.value();
+  st.rss = total.hi;
+  st.exact = exact;
+  // Each square carries 7u^2 of its size and near underflow 4 subnormals;
+  // the compensated sum its own error; rounding the sum to double half an
+  // ulp.
+  const double squares = up(size, n);
+  error =
+      up(up(spread, n) +
+             rounding::sum_error(n, 2, squares, sum.rounded, 4.0 * n * kEta) +
+             mul_up(kU, std::fabs(st.rss)),
+         3);
+}
+
+// The sum of squares of y about their mean, in double-double.
+double total_sum(const int n, const double* y) {
+  CompensatedSum sum;
+  for (int k = 0; k < n; k++) {
+    sum.add(y[k], 0.0);
+  }
+  const DoubleDouble mean =
+      divide(sum.value(), DoubleDouble{static_cast<double>(n), 0.0});
+  CompensatedSum squares;
+  for (int k = 0; k < n; k++) {
+    const DoubleDouble d = add(DoubleDouble{y[k], 0.0}, negated(mean));
+    squares.add(multiply(d, d));
+  }
+  return squares.value().hi;
+}
+
+// An upper bound of (P - P*)^T A* (P - P*), the excess of P's residual sum
+// over the exact solution's, from the coefficients' bound e: the smaller of
+// (sum_i e_i sqrt(A_ii))^2, A_ii the double power sums enlarged for the
+// roundings of n terms, and, as A* (P - P*) is the residual of the normal
+// equations, 2^-t sum_i e_i |r~*_i| / s_i with the scaled residual r~ that
+// verify formed for P in work.bound (which bounds it for the exact system).
+// The second is far smaller where the error lies along the directions that
+// A* shrinks, as in badly conditioned fits. inf without a bound.
+double coefficient_term(const int n, const int m1, const Solution& s,
+                        const FitWork& work, const bool residual) {
+  if (s.bound.status != BoundStatus::kBounded) {
+    return HUGE_VAL;
+  }
+  double t = 0.0;
+  for (int i = 0; i < m1; i++) {
+    const double a = up(up(work.A[i][i], n), 1);
+    t = t + mul_up(s.bound.coefficient[i], up(std::sqrt(a), 1));
+  }
+  const double spread = mul_up(up(t, m1), up(t, m1));
+  if (!residual) {
+    return spread;
+  }
+  const BoundWork& b = work.bound;
+  double sum = 0.0;
+  for (int i = 0; i < m1; i++) {
+    const double r =
+        up(std::fabs(b.r[i].hi) + std::fabs(b.r[i].lo) + b.r_error[i], 2);
+    sum = sum + mul_up(s.bound.coefficient[i], r) / b.system.scale[i];
+  }
+  const double through_residual =
+      rounding::scaled_up(up(up(sum, 2 * m1), 1), -b.system.shift);
+  return through_residual < spread ? through_residual : spread;
+}
+
+// The scaled inverse X~ = S^-1 A_inv S^-1 of the inversion into sw.
+void scale_inverse(const int m1, const MatrixT& A_inv, const ScaledSystem& sys,
+                   StatisticsWork& sw) {
+  for (int i = 0; i < m1; i++) {
+    for (int j = 0; j < m1; j++) {
+      sw.X_hi[i][j] =
+          A_inv[i][j] * ((1.0 / sys.scale[i]) * (1.0 / sys.scale[j]));
+      sw.X_lo[i][j] = 0.0;
+    }
+  }
+}
+
+// The diagonal of A^-1 from the scaled inverse in sw, s_i^2 X~_ii, into
+// st.variance, and the largest relative error of its entries against the
+// exact A*^-1: rho / (1 - rho) max_j |X~_ji| / X~_ii. inf when the
+// contraction is not below 1 or an entry is not positive.
+double diagonal(const int m1, const ScaledSystem& sys, const StatisticsWork& sw,
+                Statistics& st) {
+  const double rho = sw.contraction;
+  const bool contracts = rho < 1.0;
+  const double factor = contracts ? up(rho / (1.0 - up(rho, 1)), 2) : HUGE_VAL;
+  double worst = 0.0;
+  for (int i = 0; i < m1; i++) {
+    const double d = sw.X_hi[i][i] + sw.X_lo[i][i];
+    double column = 0.0;
+    for (int j = 0; j < m1; j++) {
+      column =
+          larger(column, std::fabs(sw.X_hi[j][i]) + std::fabs(sw.X_lo[j][i]));
+    }
+    st.variance[i] = d * (sys.scale[i] * sys.scale[i]);
+    const double relative = d > 0.0 && std::isfinite(column)
+                                ? up(mul_up(factor, column) / d, 2) + 4.0 * kU
+                                : HUGE_VAL;
+    worst = larger(worst, relative);
+    if (!(st.variance[i] > 0.0) || !std::isfinite(st.variance[i])) {
+      worst = HUGE_VAL;
+    }
+  }
+  return worst;
+}
+
+// The relative error of s and of the standard errors for a residual sum
+// off by rss_error relative and a diagonal off by diagonal_error relative:
+// the square root halves a relative error d, and sqrt(1 - d) >= 1 - 0.6 d
+// for d <= 1/2.
+double standard_error_bound(const double rss_error,
+                            const double diagonal_error) {
+  const double d =
+      up(rss_error + diagonal_error + rss_error * diagonal_error, 3) + 4.0 * kU;
+  return d <= 0.5 ? up(0.6 * d, 1) + 2.0 * kU : HUGE_VAL;
+}
+
+// The coefficients' standard errors, t values and p-values from st.s and
+// st.variance.
+void coefficient_tests(const int m1, const VectorT& P, Statistics& st) {
+  for (int i = 0; i < m1; i++) {
+    st.se[i] = st.s * std::sqrt(st.variance[i]);
+    st.t[i] = P[i] / st.se[i];
+    st.p[i] = t_test_p(st.t[i], st.df);
+  }
+}
+
+// The fit's summary beyond the coefficients: R squared, adjusted, and F.
+void fit_tests(const int n, const int m1, Statistics& st) {
+  const double rss = st.rss;
+  const double tss = st.tss;
+  st.r_squared = tss > 0.0 ? 1.0 - rss / tss : NAN;
+  st.adjusted =
+      tss > 0.0 && st.df > 0 ? 1.0 - (rss / st.df) / (tss / (n - 1)) : NAN;
+  st.f = NAN;
+  st.f_p = NAN;
+  if (m1 >= 2 && st.df > 0 && tss > 0.0) {
+    const double explained = tss > rss ? tss - rss : 0.0;
+    st.f = (explained / (m1 - 1)) / (rss / st.df);
+    st.f_p = f_test_p(st.f, m1 - 1, st.df);
+  }
+}
+
+}  // namespace
+
+void fit_statistics(const int n, const int m1, const double* x, const double* y,
+                    const VectorT& P, const Solution& s, const bool refine,
+                    FitWork& work, StatisticsWork& sw, Statistics& st) {
+  assert(m1 >= 1 && m1 <= kOrder && n >= m1);
+  st.df = n - m1;
+  double rss_error = 0.0;
+  residual_sum(n, m1, x, y, P, st, rss_error);
+  st.tss = total_sum(n, y);
+  if (!work.scaled) {
+    work.scaled = build_scaled_system(n, m1, x, y, work.bound);
+  }
+  // The scaled residual of the normal equations at P, for the excess of
+  // its residual sum; the bound it comes with is not used.
+  bool residual = false;
+  if (work.scaled) {
+    ErrorBound unused{};
+    verify(m1, work.refine.X_hi, nullptr, P, work.bound, unused);
+    residual = unused.status != BoundStatus::kNotFinite;
+  }
+  const double coefficients = coefficient_term(n, m1, s, work, residual);
+  const double rss_relative =
+      st.rss > 0.0 ? up((rss_error + coefficients) / st.rss, 2) : HUGE_VAL;
+
+  double diagonal_error = HUGE_VAL;
+  st.double_double = false;
+  const bool inverted = inversion_accepted(s.err, s.det);
+  if (work.scaled && inverted) {
+    scale_inverse(m1, work.A_inv, work.bound.system, sw);
+    sw.contraction = contraction(m1, sw.X_hi, nullptr, work.bound);
+    diagonal_error = diagonal(m1, work.bound.system, sw, st);
+  } else {
+    for (int i = 0; i < m1; i++) {
+      st.variance[i] = NAN;
+    }
+  }
+  if (work.scaled && refine &&
+      standard_error_bound(rss_relative, diagonal_error) >
+          kTrustedRelativeError &&
+      invert_double_double(m1, work.bound.system, work.refine)) {
+    StatisticsWork again;
+    Statistics other = st;
+    for (int i = 0; i < m1; i++) {
+      for (int j = 0; j < m1; j++) {
+        again.X_hi[i][j] = work.refine.X_hi[i][j];
+        again.X_lo[i][j] = work.refine.X_lo[i][j];
+      }
+    }
+    again.contraction = contraction(m1, again.X_hi, &again.X_lo, work.bound);
+    const double e = diagonal(m1, work.bound.system, again, other);
+    if (!(e >= diagonal_error)) {
+      sw = again;
+      st = other;
+      diagonal_error = e;
+      st.double_double = true;
+    }
+  }
+
+  st.rss_relative = rss_relative;
+  st.diagonal_relative = diagonal_error;
+  st.s = st.df > 0 ? std::sqrt(st.rss / st.df) : NAN;
+  st.relative_error =
+      st.exact ? 0.0 : standard_error_bound(rss_relative, diagonal_error);
+  if (st.exact && !(diagonal_error < HUGE_VAL)) {
+    st.relative_error = HUGE_VAL;
+  }
+  coefficient_tests(m1, P, st);
+  fit_tests(n, m1, st);
+}
+
+double fit_error_at(const int m1, const double x, const Statistics& st,
+                    const StatisticsWork& sw, const FitWork& work,
+                    double& relative) {
+  const ScaledSystem& sys = work.bound.system;
+  // w = S v, v = (1, x, ..., x^m) in double-double.
+  DoubleDouble w[kOrder];
+  DoubleDouble power{1.0, 0.0};
+  const SplitDouble xs = split(x);
+  double w_size = 0.0;
+  for (int i = 0; i < m1; i++) {
+    w[i] = DoubleDouble{power.hi * sys.scale[i], power.lo * sys.scale[i]};
+    w_size = w_size + std::fabs(w[i].hi);
+    power = multiply(split(power.hi), power.lo, xs);
+  }
+  // z = X~ w, q = w^T z, and |w|^T |X~| |w| for the roundings.
+  CompensatedSum q;
+  double z_size = 0.0;
+  double magnitude = 0.0;
+  for (int i = 0; i < m1; i++) {
+    CompensatedSum z;
+    double row = 0.0;
+    for (int j = 0; j < m1; j++) {
+      const DoubleDouble x_ij{sw.X_hi[i][j], sw.X_lo[i][j]};
+      z.add(multiply(x_ij, w[j]));
+      row = row +
+            mul_up(std::fabs(x_ij.hi) + std::fabs(x_ij.lo), std::fabs(w[j].hi));
+    }
+    const DoubleDouble zi = z.value();
+    z_size = larger(z_size, std::fabs(zi.hi));
+    magnitude = magnitude + mul_up(std::fabs(w[i].hi), row);
+    q.add(multiply(w[i], zi));
+  }
+  const double value = q.value().hi;
+  const double rho = sw.contraction;
+  const double inverse_error =
+      rho < 1.0 ? mul_up(mul_up(up(w_size, m1), up(z_size, 1)),
+                         up(rho / (1.0 - up(rho, 1)), 2))
+                : HUGE_VAL;
+  const double arithmetic =
+      mul_up(up(magnitude, 2 * m1), (16.0 * m1 + 16.0) * kU2) + kEta;
+  const double q_relative =
+      value > 0.0 ? up((inverse_error + arithmetic) / value, 2) + 2.0 * kU
+                  : HUGE_VAL;
+  const double s_relative = st.relative_error;
+  relative = standard_error_bound(0.0, q_relative);
+  relative = up(relative + s_relative + relative * s_relative, 3);
+  if (st.exact) {
+    relative = q_relative < HUGE_VAL ? 0.0 : HUGE_VAL;
+  }
+  return st.s * std::sqrt(value);
+}
+
+}  // namespace lsqpoly

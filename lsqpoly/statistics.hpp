@@ -1,0 +1,89 @@
+// The statistics of a fit, in the words of a regression summary: the
+// residuals of the coefficients at the points, the residual standard error,
+// the coefficients' standard errors from the diagonal of the inverse
+// normal matrix, R squared and the F test; and a verified bound on how far
+// the standard errors may be from those of the exact least-squares
+// solution of the data.
+//
+// The residual sum is formed in double-double from the double
+// coefficients, each residual y - p(x) by Horner's rule, so that an exact
+// fit has a residual sum of 0. The exact solution's residual sum RSS* lies
+// below that of P by (P - P*)^T A* (P - P*) at most, which the bound of the
+// coefficients bounds through |A_ij| <= sqrt(A_ii A_jj). The covariance of
+// the coefficients is s^2 A*^-1, and with X~ an inverse of the scaled
+// matrix S A* S (bound.hpp) whose contraction rho = ||I - X~ S A* S|| is
+// below 1,
+//   (S A* S)^-1 - X~ = (I - R)^-1 R X~,
+// so that the diagonal entry i of X~ is off by at most
+// rho / (1 - rho) max_j |X~_ji|; s_i^2 turns it back.
+#pragma once
+
+#include "doubleDouble.hpp"
+#include "leastSquares.hpp"
+#include "verdict.hpp"
+
+namespace lsqpoly {
+
+// The polynomial with coefficients P[0..m1-1] at x, by Horner's rule in
+// double-double from the double coefficients (m1 >= 1).
+DoubleDouble polynomial_at(int m1, const VectorT& P, double x);
+
+// The statistics of a fit of n points with m1 coefficients.
+struct Statistics {
+  int df = 0;        // n - m1, the residual degrees of freedom
+  double rss = 0.0;  // the sum of squared residuals of P at the points
+  double tss = 0.0;  // the sum of squares of y about their mean
+  double s = 0.0;    // the residual standard error sqrt(rss / df), df > 0
+  // R squared, 1 - rss / tss, and adjusted for the degrees of freedom,
+  // 1 - (rss / df) / (tss / (n - 1)); NaN where tss is 0.
+  double r_squared = 0.0;
+  double adjusted = 0.0;
+  // The F statistic of the fit against the constant alone, on m1 - 1 and
+  // df degrees of freedom, and its p-value, for m1 >= 2 and df > 0.
+  double f = 0.0;
+  double f_p = 0.0;
+  // The diagonal of A^-1 as the inverse used gives it, each coefficient's
+  // standard error s sqrt(variance), t value P / se and two-sided p-value.
+  VectorT variance{};
+  VectorT se{};
+  VectorT t{};
+  VectorT p{};
+  // An upper bound of the relative error of s and of every se against the
+  // exact least-squares solution's; inf when none can be proven.
+  double relative_error = 0.0;
+  // Its parts: the bounds of the relative error of the residual sum (from
+  // its rounding and from the coefficients' error) and of the diagonal.
+  double rss_relative = 0.0;
+  double diagonal_relative = 0.0;
+  // The diagonal is that of the scaled matrix's inverse in double-double.
+  bool double_double = false;
+  // Every residual is 0 in double-double: s and the standard errors are 0.
+  bool exact = false;
+};
+
+// The statistics' working storage, the caller's: the scaled inverse used,
+// for the standard error of the fit at new x.
+struct StatisticsWork {
+  MatrixT X_hi{};
+  MatrixT X_lo{};  // 0 for an inverse in double
+  double contraction = 0.0;
+};
+
+// Computes the statistics of the fit P[0..m1-1] of the points x[0..n-1],
+// y[0..n-1] that solve_fit solved into work and s (a fit, m1 >= 1), the
+// diagonal from the inversion's A_inv, or with refine from the scaled
+// matrix's inverse in double-double where that of A_inv is not within
+// kTrustedRelativeError (or the inversion failed). sw keeps the inverse
+// used.
+void fit_statistics(int n, int m1, const double* x, const double* y,
+                    const VectorT& P, const Solution& s, bool refine,
+                    FitWork& work, StatisticsWork& sw, Statistics& st);
+
+// The standard error of the fitted value at x: s sqrt(v^T A^-1 v) for
+// v = (1, x, ..., x^m), from the inverse fit_statistics used, and an upper
+// bound of its relative error through relative (inf when none).
+double fit_error_at(int m1, double x, const Statistics& st,
+                    const StatisticsWork& sw, const FitWork& work,
+                    double& relative);
+
+}  // namespace lsqpoly

@@ -1,0 +1,57 @@
+// What a fit prints beyond its coefficient line, on request: the summary
+// of its statistics in the words of R's summary(lm), its residuals at the
+// points, and its values at new x.
+#pragma once
+
+#include <cstdio>
+
+#include "leastSquares.hpp"
+#include "statistics.hpp"
+
+namespace lsqpoly {
+
+// p-values below this print as "< 2e-16", as R prints them: the double
+// epsilon.
+inline constexpr double kSmallestP = 2.220446049250313e-16;
+
+// Writes the summary of the fit P[0..m1-1] of n points with statistics st:
+//   Coefficients:
+//         Estimate  Std. Error  t value  Pr(>|t|)
+//   x^0   ...
+//   Residual standard error: S on DF degrees of freedom
+//   R-squared: R, adjusted R-squared: A
+//   F-statistic: F on M and DF degrees of freedom, p-value: P
+// the estimates and standard errors as the coefficients are printed
+// (digits significant digits, 0 for six decimals), the other statistics
+// with digits significant digits (6 for 0), p-values with 3 (digits when
+// given). Without degrees of freedom only the estimates and one line
+// saying why; for degree 0 no R squared and F, as for the constant alone
+// they say nothing; where every y is the same, one line in place of them.
+void write_statistics(std::FILE* out, int n, int m1, const VectorT& P,
+                      const Statistics& st, int digits);
+
+// Writes one line "x y p(x) y-p(x)" for each point, p(x) and the residual
+// from polynomial_at rounded to double, then "sum of squared residuals:
+// S" with the double-double sum rss; the numbers as the coefficients are
+// printed, S with digits significant digits (6 for 0).
+void write_point_residuals(std::FILE* out, int n, int m1, const double* x,
+                           const double* y, const VectorT& P, double rss,
+                           int digits);
+
+// Writes one line "X p(X)" for each of at[0..count-1], p(X) from
+// polynomial_at, and with st (not null) the standard error of the fitted
+// value there after it; the numbers as the coefficients are printed.
+void write_values_at(std::FILE* out, int m1, const VectorT& P, const double* at,
+                     int count, const Statistics* st, const StatisticsWork& sw,
+                     const FitWork& work, int digits);
+
+// Writes the warning line for standard errors whose relative error bound
+// `relative` exceeds kTrustedRelativeError, or nothing: its cause is the
+// coefficients' own warning where the fit is not trusted, else the
+// conditioning of the normal equations in the precision of the inverse
+// used (refine: the run has tried refinement).
+void write_statistics_warning(std::FILE* errout, double relative,
+                              const Solution& s, const Statistics& st,
+                              bool refine);
+
+}  // namespace lsqpoly

@@ -1,0 +1,231 @@
+// The statistics of a fit: the p-values against closed forms, Horner's
+// rule in double-double, and a summary worked out by hand.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture.hpp"
+#include "case_name.hpp"
+#include "distributions.hpp"
+#include "lsqpoly_solve.hpp"
+#include "statistics.hpp"
+#include "summary.hpp"
+
+namespace lsqpoly {
+namespace {
+
+// Boost's incomplete beta function in double is good to a few tens of
+// units in the last place; the closed forms are evaluated in double too.
+constexpr double kTailTolerance = 1e-13;
+
+struct TailCase {
+  const char* name;
+  double statistic;
+  double d1;  // degrees of freedom of t, or the first of F (0: a t test)
+  double d2;
+  double expected;
+};
+
+void PrintTo(const TailCase& c, std::ostream* os) { *os << c.name; }
+
+class Tail : public testing::TestWithParam<TailCase> {};
+
+TEST_P(Tail, MatchesItsClosedForm) {
+  const TailCase& c = GetParam();
+  const double p = c.d1 == 0.0 ? t_test_p(c.statistic, c.d2)
+                               : f_test_p(c.statistic, c.d1, c.d2);
+  EXPECT_NEAR(p, c.expected, kTailTolerance * c.expected) << c.name;
+}
+
+// With one degree of freedom t is Cauchy's, P(|T| >= t) = 1 - 2 atan(t) /
+// pi; with two, 1 - t / sqrt(2 + t^2), or without its cancellation
+// 2 / (r (r + t)) for r = sqrt(2 + t^2). F on 2 and d degrees of freedom has
+// the tail (1 + 2 f / d)^(-d / 2), and F on 1 and d is t^2 on d.
+INSTANTIATE_TEST_SUITE_P(
+    ClosedForms, Tail,
+    testing::Values(
+        TailCase{"CauchyAtOne", 1.0, 0, 1, 0.5},
+        TailCase{"CauchyAtRootThree", std::sqrt(3.0), 0, 1, 1.0 / 3.0},
+        TailCase{"CauchyNegative", -1.0, 0, 1, 0.5},
+        TailCase{"TwoDegreesAtOne", 1.0, 0, 2, 1.0 - 1.0 / std::sqrt(3.0)},
+        TailCase{
+            "TwoDegreesFarOut", 1000.0, 0, 2,
+            2.0 / (std::sqrt(1000002.0) * (std::sqrt(1000002.0) + 1000.0))},
+        TailCase{"AtZero", 0.0, 0, 34, 1.0},
+        TailCase{"FTwoAndTwo", 1.0, 2, 2, 0.5},
+        TailCase{"FTwoAndFour", 3.0, 2, 4, 0.16},
+        TailCase{"FOneIsTSquared", 4.0, 1, 2, 1.0 - 2.0 / std::sqrt(6.0)}),
+    CaseName());
+
+TEST(Tail, InfiniteAndNotANumber) {
+  EXPECT_EQ(t_test_p(HUGE_VAL, 3), 0.0);
+  EXPECT_EQ(t_test_p(-HUGE_VAL, 3), 0.0);
+  EXPECT_TRUE(std::isnan(t_test_p(NAN, 3)));
+  EXPECT_EQ(f_test_p(HUGE_VAL, 1, 3), 0.0);
+  EXPECT_EQ(f_test_p(0.0, 1, 3), 1.0);
+  EXPECT_EQ(f_test_p(-1.0, 1, 3), 1.0);
+  EXPECT_TRUE(std::isnan(f_test_p(NAN, 1, 3)));
+}
+
+// (x - 1)^3 = -1 + 3x - 3x^2 + x^3 at x = 1 + 2^-30 is 2^-90 exactly, which
+// Horner's rule in double loses entirely and in double-double keeps: every
+// partial value fits in 106 bits.
+TEST(PolynomialAt, DoubleDoubleKeepsWhatDoubleLoses) {
+  const VectorT P = {-1.0, 3.0, -3.0, 1.0};
+  const double x = 1.0 + 0x1p-30;
+  const DoubleDouble v = polynomial_at(4, P, x);
+  EXPECT_EQ(v.hi, 0x1p-90);
+  EXPECT_EQ(v.lo, 0.0);
+  const VectorT Q = {0.5, 0.25};
+  EXPECT_EQ(polynomial_at(2, Q, 3.0).hi, 1.25);
+  EXPECT_EQ(polynomial_at(1, Q, 3.0).hi, 0.5);
+}
+
+// The statistics of one fit, solved as lsqpoly solves it.
+struct Summary {
+  Fit fit;
+  std::unique_ptr<FitWork> work = std::make_unique<FitWork>();
+  StatisticsWork sw;
+  Statistics st;
+};
+
+std::unique_ptr<Summary> summarise(const std::vector<double>& x,
+                                   const std::vector<double>& y, const int m1,
+                                   const bool refine = false) {
+  auto r = std::make_unique<Summary>();
+  const int n = static_cast<int>(x.size());
+  std::vector<double> xs = x;
+  std::vector<double> ys = y;
+  std::vector<double> scratch(x.size());
+  solve_fit(n, m1, xs.data(), ys.data(), scratch.data(), *r->work, r->fit.P,
+            r->fit.s, nullptr, refine);
+  fit_statistics(n, m1, xs.data(), ys.data(), r->fit.P, r->fit.s, refine,
+                 *r->work, r->sw, r->st);
+  return r;
+}
+
+// The points (0, 1), (1, 3.2), (2, 4.9), (3, 7.1), worked by hand: the line
+// 1.05 + 2x, residuals -0.05, 0.15, -0.15, 0.05, so RSS = 0.05 on 2
+// degrees of freedom; Sxx = 5, so se(slope) = s / sqrt(5) and se(constant)
+// = s sqrt(1/4 + 1.5^2 / 5); TSS = 20.05. The decimals are not doubles,
+// and the residuals 0.05 of values near 7 take their rounding 100-fold:
+// hence the tolerance of 1e-13 relative.
+TEST(Statistics, LineWorkedByHand) {
+  const auto r = summarise({0, 1, 2, 3}, {1, 3.2, 4.9, 7.1}, 2);
+  const Statistics& st = r->st;
+  constexpr double kTol = 1e-13;
+  const double s = std::sqrt(0.025);
+  EXPECT_EQ(st.df, 2);
+  EXPECT_NEAR(st.rss, 0.05, 0.05 * kTol);
+  EXPECT_NEAR(st.s, s, s * kTol);
+  EXPECT_NEAR(st.se[1], s / std::sqrt(5.0), kTol);
+  EXPECT_NEAR(st.se[0], s * std::sqrt(0.25 + 2.25 / 5.0), kTol);
+  const double t = 2.0 / (s / std::sqrt(5.0));
+  EXPECT_NEAR(st.t[1], t, t * kTol);
+  EXPECT_NEAR(st.p[1], 1.0 - t / std::sqrt(2.0 + t * t), 1e-10);
+  EXPECT_NEAR(st.r_squared, 1.0 - 0.05 / 20.05, kTol);
+  EXPECT_NEAR(st.adjusted, 1.0 - 0.025 / (20.05 / 3.0), kTol);
+  EXPECT_NEAR(st.f, 800.0, 800.0 * kTol);
+  EXPECT_NEAR(st.f_p, st.p[1], 1e-10);
+  EXPECT_FALSE(st.exact);
+  EXPECT_LE(st.relative_error, 1e-12);
+  // The fitted value's standard error: s sqrt(1/n + (x - 1.5)^2 / Sxx).
+  double relative = 0.0;
+  const double at = fit_error_at(2, 10.0, st, r->sw, *r->work, relative);
+  const double expected = s * std::sqrt(0.25 + 8.5 * 8.5 / 5.0);
+  EXPECT_NEAR(at, expected, expected * kTol);
+  EXPECT_LE(relative, 1e-12);
+}
+
+// The summary of the same fit, as a learner reads it beside R's.
+TEST(Statistics, SummaryOfTheLine) {
+  const auto r = summarise({0, 1, 2, 3}, {1, 3.2, 4.9, 7.1}, 2);
+  const std::string text = captured(
+      [&](std::FILE* f) { write_statistics(f, 4, 2, r->fit.P, r->st, 0); });
+  EXPECT_EQ(text,
+            "Coefficients:\n"
+            "     Estimate  Std. Error  t value  Pr(>|t|)\n"
+            "x^0  1.050000    0.132288    7.937    0.0155\n"
+            "x^1  2.000000    0.070711    28.28   0.00125\n"
+            "Residual standard error: 0.158114 on 2 degrees of freedom\n"
+            "R-squared: 0.997506, adjusted R-squared: 0.996259\n"
+            "F-statistic: 800 on 1 and 2 degrees of freedom, p-value: "
+            "0.00125\n");
+}
+
+// Points on a line, exact in double, refined: every residual is 0, and so
+// are s and the standard errors, which nothing then doubts.
+TEST(Statistics, ExactFitHasNoScatter) {
+  const auto r = summarise({0, 1, 2, 3}, {1, 3, 5, 7}, 2, true);
+  EXPECT_TRUE(r->st.exact);
+  EXPECT_EQ(r->st.s, 0.0);
+  EXPECT_EQ(r->st.se[0], 0.0);
+  EXPECT_EQ(r->st.se[1], 0.0);
+  EXPECT_EQ(r->st.relative_error, 0.0);
+  EXPECT_EQ(r->st.r_squared, 1.0);
+}
+
+// As many points as coefficients leave no degrees of freedom: the summary
+// gives the estimates and says why there is nothing more.
+TEST(Statistics, NoDegreesOfFreedom) {
+  const auto r = summarise({0, 1, 2}, {1, 3, 7}, 3);
+  EXPECT_EQ(r->st.df, 0);
+  const std::string text = captured(
+      [&](std::FILE* f) { write_statistics(f, 3, 3, r->fit.P, r->st, 0); });
+  EXPECT_EQ(text,
+            "Coefficients:\n"
+            "     Estimate\n"
+            "x^0  1.000000\n"
+            "x^1  1.000000\n"
+            "x^2  1.000000\n"
+            "Residual standard error: none, on 0 degrees of freedom: the 3 "
+            "points determine the 3 coefficients, so the curve passes "
+            "through them and leaves no scatter to estimate\n");
+}
+
+// Degree 0 is the mean: no R squared or F, as for the constant alone; the
+// same y everywhere leave nothing for R squared to measure.
+TEST(Statistics, ConstantAndFlatData) {
+  const auto mean = summarise({0, 1, 2}, {1, 2, 6}, 1);
+  const std::string constant = captured([&](std::FILE* f) {
+    write_statistics(f, 3, 1, mean->fit.P, mean->st, 0);
+  });
+  EXPECT_EQ(constant.find("R-squared"), std::string::npos) << constant;
+  EXPECT_NE(constant.find("Residual standard error: 2.64575 on 2 degrees"),
+            std::string::npos)
+      << constant;  // sqrt((4 + 1 + 9) / 2) = sqrt(7)
+  const auto flat = summarise({0, 1, 2, 3}, {2, 2, 2, 2}, 2);
+  const std::string text = captured([&](std::FILE* f) {
+    write_statistics(f, 4, 2, flat->fit.P, flat->st, 0);
+  });
+  EXPECT_NE(text.find("R-squared: none, as every y is the same"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("F-statistic"), std::string::npos) << text;
+}
+
+// A quadratic at x = 10000 ... 10010 whose double inverse proves nothing
+// of its diagonal: the bound says so, and the double-double inverse of
+// --refine proves the standard errors.
+TEST(Statistics, BadlyConditionedDiagonalNeedsRefinement) {
+  std::vector<double> x;
+  std::vector<double> y;
+  for (int k = 0; k <= 10; k++) {
+    x.push_back(10000.0 + k);
+    y.push_back(k % 3 == 0 ? 1.0 : -0.5);
+  }
+  const auto plain = summarise(x, y, 3);
+  EXPECT_GT(plain->st.relative_error, 1e-6);
+  EXPECT_FALSE(plain->st.double_double);
+  const auto refined = summarise(x, y, 3, true);
+  EXPECT_TRUE(refined->st.double_double);
+  EXPECT_LE(refined->st.relative_error, 1e-6);
+}
+
+}  // namespace
+}  // namespace lsqpoly
