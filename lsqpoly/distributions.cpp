@@ -1,8 +1,48 @@
 #include "distributions.hpp"
 
+// Nothing of Boost.Math may run before main, for a plain fit pays for
+// whatever does: not the C++ library's stream set-up, which Boost's root
+// finders include for their tracing alone (left out by the guard of
+// libstdc++'s <iostream>, which nothing here uses), not exceptions (every
+// error policy reports through errno, so no exception or message text is
+// linked), and not the warm-up calls of the special functions (below).
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,cppcoreguidelines-macro-usage)
+#define _GLIBCXX_IOSTREAM 1
+#define BOOST_MATH_DOMAIN_ERROR_POLICY errno_on_error
+#define BOOST_MATH_POLE_ERROR_POLICY errno_on_error
+#define BOOST_MATH_OVERFLOW_ERROR_POLICY errno_on_error
+#define BOOST_MATH_EVALUATION_ERROR_POLICY errno_on_error
+#define BOOST_MATH_ROUNDING_ERROR_POLICY errno_on_error
+#define BOOST_MATH_INDETERMINATE_RESULT_ERROR_POLICY errno_on_error
+#define BOOST_MATH_PROMOTE_DOUBLE_POLICY false
+
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
+
+// Boost.Math evaluates erf, expm1 and the gamma functions once at program
+// start (static objects), so that their constant tables exist before any
+// thread could race for them. In double those tables are literals and this
+// program has one thread: for double the warm-up is left out, and a plain
+// fit does not pay for it.
+namespace boost::math::detail {
+template <class Policy, class Tag>
+struct erf_initializer<double, Policy, Tag> {
+  static void force_instantiate() {}
+};
+template <class Policy, class Tag>
+struct expm1_initializer<double, Policy, Tag> {
+  static void force_instantiate() {}
+};
+template <class Policy>
+struct igamma_initializer<double, Policy> {
+  static void force_instantiate() {}
+};
+template <class Policy>
+struct lgamma_initializer<double, Policy> {
+  static void force_instantiate() {}
+};
+}  // namespace boost::math::detail
 
 namespace lsqpoly {
 
