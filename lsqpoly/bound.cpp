@@ -241,6 +241,39 @@ double contraction(const int m1, const MatrixT& X_hi, const MatrixT* X_lo,
   return finite_sums ? up(rho, 1) : HUGE_VAL;
 }
 
+bool normal_residual(const int m1, const VectorT& P, BoundWork& work) {
+  assert(m1 >= 1 && m1 <= kOrder);
+  const ScaledSystem& sys = work.system;
+  // The scaled unknowns P~ = S^-1 P 2^t: exact, unless a scaling down
+  // falls below the normal range.
+  for (int j = 0; j < m1; j++) {
+    work.P_error[j] = 0.0;
+    work.P[j] =
+        scaled(P[j], sys.shift - exponent_of(sys.scale[j]), work.P_error[j]);
+    if (!std::isfinite(work.P[j])) {
+      return false;
+    }
+  }
+  scaled_residual(m1, work);
+  return true;
+}
+
+void scale_inverse(const int m1, const MatrixT& A_inv, BoundWork& work) {
+  assert(m1 >= 1 && m1 <= kOrder);
+  // Any matrix serves as X~; a scaling that loses bits only makes it a
+  // slightly different one.
+  double inverse_scale[kOrder];  // 1 / s_i, exact
+  for (int i = 0; i < m1; i++) {
+    inverse_scale[i] = 1.0 / work.system.scale[i];
+  }
+  for (int i = 0; i < m1; i++) {
+    for (int j = 0; j < m1; j++) {
+      // 1 / (s_i s_j) is a power of two from 2^-1022 to 2^1022.
+      work.X[i][j] = A_inv[i][j] * (inverse_scale[i] * inverse_scale[j]);
+    }
+  }
+}
+
 void verify(const int m1, const MatrixT& X_hi, const MatrixT* X_lo,
             const VectorT& P, BoundWork& work, ErrorBound& b) {
   assert(m1 >= 1 && m1 <= kOrder);
@@ -254,20 +287,15 @@ void verify(const int m1, const MatrixT& X_hi, const MatrixT* X_lo,
   b.large_data = false;
   b.tiny_data = sys.tiny_data;
 
-  // The scaled unknowns P~ = S^-1 P 2^t: exact, unless a scaling down
-  // falls below the normal range.
-  int a[kOrder];
+  if (!normal_residual(m1, P, work)) {
+    return;
+  }
+  int a[kOrder];  // the exponents of the scaling
   double largest_p = 0.0;
   for (int j = 0; j < m1; j++) {
     a[j] = exponent_of(sys.scale[j]);
-    work.P_error[j] = 0.0;
-    work.P[j] = scaled(P[j], sys.shift - a[j], work.P_error[j]);
-    if (!std::isfinite(work.P[j])) {
-      return;
-    }
     largest_p = larger(largest_p, std::fabs(P[j]));
   }
-  scaled_residual(m1, work);
   if (X_lo == nullptr) {
     row_sums_double(m1, X_hi, work);
   } else {
@@ -364,18 +392,7 @@ bool error_bound(const int n, const int m1, const double* x, const double* y,
     b.tiny_data = work.sums.tiny_data;
     return false;
   }
-  // X~ = S^-1 X S^-1: any matrix serves; a scaling that loses bits only
-  // makes it a slightly different one.
-  double inverse_scale[kOrder];  // 1 / s_i, exact
-  for (int i = 0; i < m1; i++) {
-    inverse_scale[i] = 1.0 / work.system.scale[i];
-  }
-  for (int i = 0; i < m1; i++) {
-    for (int j = 0; j < m1; j++) {
-      // 1 / (s_i s_j) is a power of two from 2^-1022 to 2^1022.
-      work.X[i][j] = A_inv[i][j] * (inverse_scale[i] * inverse_scale[j]);
-    }
-  }
+  scale_inverse(m1, A_inv, work);
   verify(m1, work.X, nullptr, P, work, b);
   return true;
 }

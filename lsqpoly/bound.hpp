@@ -92,6 +92,18 @@ struct BoundWork : ScaledWork {
   double g[kOrder]{};       // bound of |X~ r~*|_i
 };
 
+// The scaled unknowns P~ = S^-1 P 2^t of P[0..m1-1] into work.P (exact,
+// unless a scaling down falls below the normal range: their error in
+// work.P_error), and the residual r~ = S B^ 2^t - (S A^ S) P~ of the
+// scaled normal equations of work.system at them into work.r, with the
+// bound of its error against the exact system in work.r_error and the size
+// of its terms in work.r_size. false when a scaled unknown is not finite.
+bool normal_residual(int m1, const VectorT& P, BoundWork& work);
+
+// X~ = S^-1 A_inv S^-1 into work.X: the scaled matrix's approximate inverse
+// that an approximate inverse A_inv of the normal matrix gives.
+void scale_inverse(int m1, const MatrixT& A_inv, BoundWork& work);
+
 // rho = ||I - X~ (S A S)||inf, enlarged to bound it for the exact system,
 // with X~ = X_hi (+ X_lo, when not null) an approximate inverse of the
 // scaled matrix of work.system: below 1, X~ proves S A* S regular, and each

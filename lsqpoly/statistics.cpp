@@ -25,6 +25,11 @@ DoubleDouble polynomial_at(const int m1, const VectorT& P, const double x) {
   return v;
 }
 
+DoubleDouble residual_at(const int m1, const VectorT& P, const double x,
+                         const double y) {
+  return add(DoubleDouble{y, 0.0}, negated(polynomial_at(m1, P, x)));
+}
+
 namespace {
 
 // sum |P_i| |x|^i, enlarged for its roundings: the size the roundings of
@@ -56,8 +61,7 @@ void residual_sum(const int n, const int m1, const double* x, const double* y,
   double spread = 0.0;  // sum of 2 |r| e + e^2, e the residual's error
   bool exact = true;
   for (int k = 0; k < n; k++) {
-    const DoubleDouble p = polynomial_at(m1, P, x[k]);
-    const DoubleDouble r = add(DoubleDouble{y[k], 0.0}, negated(p));
+    const DoubleDouble r = residual_at(m1, P, x[k], y[k]);
     exact = exact && r.hi == 0.0;
     const double e = polynomial_error(m1, polynomial_size(m1, P, x[k])) +
                      mul_up(3.0 * kU2, std::fabs(r.hi) + std::fabs(r.lo));
@@ -131,16 +135,10 @@ double coefficient_term(const int n, const int m1, const Solution& s,
   return through_residual < spread ? through_residual : spread;
 }
 
-// The scaled inverse X~ = S^-1 A_inv S^-1 of the inversion into sw.
-void scale_inverse(const int m1, const MatrixT& A_inv, const ScaledSystem& sys,
-                   StatisticsWork& sw) {
-  for (int i = 0; i < m1; i++) {
-    for (int j = 0; j < m1; j++) {
-      sw.X_hi[i][j] =
-          A_inv[i][j] * ((1.0 / sys.scale[i]) * (1.0 / sys.scale[j]));
-      sw.X_lo[i][j] = 0.0;
-    }
-  }
+// Entry (i, j) of the scaled inverse in sw.
+DoubleDouble inverse_entry(const StatisticsWork& sw, const int i, const int j) {
+  return DoubleDouble{(*sw.X_hi)[i][j],
+                      sw.X_lo != nullptr ? (*sw.X_lo)[i][j] : 0.0};
 }
 
 // The diagonal of A^-1 from the scaled inverse in sw, s_i^2 X~_ii, into
@@ -154,11 +152,12 @@ double diagonal(const int m1, const ScaledSystem& sys, const StatisticsWork& sw,
   const double factor = contracts ? up(rho / (1.0 - up(rho, 1)), 2) : HUGE_VAL;
   double worst = 0.0;
   for (int i = 0; i < m1; i++) {
-    const double d = sw.X_hi[i][i] + sw.X_lo[i][i];
+    const DoubleDouble x_ii = inverse_entry(sw, i, i);
+    const double d = x_ii.hi + x_ii.lo;
     double column = 0.0;
     for (int j = 0; j < m1; j++) {
-      column =
-          larger(column, std::fabs(sw.X_hi[j][i]) + std::fabs(sw.X_lo[j][i]));
+      const DoubleDouble x_ji = inverse_entry(sw, j, i);
+      column = larger(column, std::fabs(x_ji.hi) + std::fabs(x_ji.lo));
     }
     st.variance[i] = d * (sys.scale[i] * sys.scale[i]);
     const double relative = d > 0.0 && std::isfinite(column)
@@ -223,13 +222,8 @@ void fit_statistics(const int n, const int m1, const double* x, const double* y,
     work.scaled = build_scaled_system(n, m1, x, y, work.bound);
   }
   // The scaled residual of the normal equations at P, for the excess of
-  // its residual sum; the bound it comes with is not used.
-  bool residual = false;
-  if (work.scaled) {
-    ErrorBound unused{};
-    verify(m1, work.refine.X_hi, nullptr, P, work.bound, unused);
-    residual = unused.status != BoundStatus::kNotFinite;
-  }
+  // its residual sum.
+  const bool residual = work.scaled && normal_residual(m1, P, work.bound);
   const double coefficients = coefficient_term(n, m1, s, work, residual);
   const double rss_relative =
       st.rss > 0.0 ? up((rss_error + coefficients) / st.rss, 2) : HUGE_VAL;
@@ -238,10 +232,13 @@ void fit_statistics(const int n, const int m1, const double* x, const double* y,
   st.double_double = false;
   const bool inverted = inversion_accepted(s.err, s.det);
   if (work.scaled && inverted) {
-    scale_inverse(m1, work.A_inv, work.bound.system, sw);
-    sw.contraction = contraction(m1, sw.X_hi, nullptr, work.bound);
+    scale_inverse(m1, work.A_inv, work.bound);
+    sw.X_hi = &work.bound.X;
+    sw.X_lo = nullptr;
+    sw.contraction = contraction(m1, work.bound.X, nullptr, work.bound);
     diagonal_error = diagonal(m1, work.bound.system, sw, st);
   } else {
+    sw = StatisticsWork{};
     for (int i = 0; i < m1; i++) {
       st.variance[i] = NAN;
     }
@@ -252,13 +249,10 @@ void fit_statistics(const int n, const int m1, const double* x, const double* y,
       invert_double_double(m1, work.bound.system, work.refine)) {
     StatisticsWork again;
     Statistics other = st;
-    for (int i = 0; i < m1; i++) {
-      for (int j = 0; j < m1; j++) {
-        again.X_hi[i][j] = work.refine.X_hi[i][j];
-        again.X_lo[i][j] = work.refine.X_lo[i][j];
-      }
-    }
-    again.contraction = contraction(m1, again.X_hi, &again.X_lo, work.bound);
+    again.X_hi = &work.refine.X_hi;
+    again.X_lo = &work.refine.X_lo;
+    again.contraction =
+        contraction(m1, work.refine.X_hi, &work.refine.X_lo, work.bound);
     const double e = diagonal(m1, work.bound.system, again, other);
     if (!(e >= diagonal_error)) {
       sw = again;
@@ -283,6 +277,10 @@ void fit_statistics(const int n, const int m1, const double* x, const double* y,
 double fit_error_at(const int m1, const double x, const Statistics& st,
                     const StatisticsWork& sw, const FitWork& work,
                     double& relative) {
+  if (sw.X_hi == nullptr) {
+    relative = HUGE_VAL;
+    return NAN;
+  }
   const ScaledSystem& sys = work.bound.system;
   // w = S v, v = (1, x, ..., x^m) in double-double.
   DoubleDouble w[kOrder];
@@ -302,7 +300,7 @@ double fit_error_at(const int m1, const double x, const Statistics& st,
     CompensatedSum z;
     double row = 0.0;
     for (int j = 0; j < m1; j++) {
-      const DoubleDouble x_ij{sw.X_hi[i][j], sw.X_lo[i][j]};
+      const DoubleDouble x_ij = inverse_entry(sw, i, j);
       z.add(multiply(x_ij, w[j]));
       row = row +
             mul_up(std::fabs(x_ij.hi) + std::fabs(x_ij.lo), std::fabs(w[j].hi));

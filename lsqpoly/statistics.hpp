@@ -18,6 +18,8 @@
 // rho / (1 - rho) max_j |X~_ji|; s_i^2 turns it back.
 #pragma once
 
+#include <cmath>
+
 #include "doubleDouble.hpp"
 #include "leastSquares.hpp"
 #include "verdict.hpp"
@@ -27,6 +29,10 @@ namespace lsqpoly {
 // The polynomial with coefficients P[0..m1-1] at x, by Horner's rule in
 // double-double from the double coefficients (m1 >= 1).
 DoubleDouble polynomial_at(int m1, const VectorT& P, double x);
+
+// The residual y - p(x) of that polynomial at the point (x, y), in
+// double-double.
+DoubleDouble residual_at(int m1, const VectorT& P, double x, double y);
 
 // The statistics of a fit of n points with m1 coefficients.
 struct Statistics {
@@ -61,27 +67,29 @@ struct Statistics {
   bool exact = false;
 };
 
-// The statistics' working storage, the caller's: the scaled inverse used,
-// for the standard error of the fit at new x.
+// Which scaled inverse the statistics used, for the standard error of the
+// fit at new x: one held in the fit's work (null when there is none), with
+// its low part (null for an inverse in double) and its contraction.
 struct StatisticsWork {
-  MatrixT X_hi{};
-  MatrixT X_lo{};  // 0 for an inverse in double
-  double contraction = 0.0;
+  const MatrixT* X_hi = nullptr;
+  const MatrixT* X_lo = nullptr;
+  double contraction = HUGE_VAL;
 };
 
 // Computes the statistics of the fit P[0..m1-1] of the points x[0..n-1],
 // y[0..n-1] that solve_fit solved into work and s (a fit, m1 >= 1), the
 // diagonal from the inversion's A_inv, or with refine from the scaled
 // matrix's inverse in double-double where that of A_inv is not within
-// kTrustedRelativeError (or the inversion failed). sw keeps the inverse
-// used.
+// kTrustedRelativeError (or the inversion failed). sw points at the
+// inverse used, in work.
 void fit_statistics(int n, int m1, const double* x, const double* y,
                     const VectorT& P, const Solution& s, bool refine,
                     FitWork& work, StatisticsWork& sw, Statistics& st);
 
 // The standard error of the fitted value at x: s sqrt(v^T A^-1 v) for
-// v = (1, x, ..., x^m), from the inverse fit_statistics used, and an upper
-// bound of its relative error through relative (inf when none).
+// v = (1, x, ..., x^m), from the inverse fit_statistics used in work, and
+// an upper bound of its relative error through relative (inf when none;
+// NaN and inf without an inverse).
 double fit_error_at(int m1, double x, const Statistics& st,
                     const StatisticsWork& sw, const FitWork& work,
                     double& relative);

@@ -127,7 +127,7 @@ void write_point_residuals(std::FILE* out, const int n, const int m1,
                            const double rss, const int digits) {
   for (int k = 0; k < n; k++) {
     const DoubleDouble p = polynomial_at(m1, P, x[k]);
-    const DoubleDouble r = add(DoubleDouble{y[k], 0.0}, negated(p));
+    const DoubleDouble r = residual_at(m1, P, x[k], y[k]);
     std::fprintf(out, "%s %s %s %s\n", numdemo::number_text(x[k], digits).text,
                  numdemo::number_text(y[k], digits).text,
                  numdemo::number_text(p.hi + p.lo, digits).text,
