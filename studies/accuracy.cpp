@@ -22,36 +22,6 @@ namespace accuracy {
 
 namespace {
 
-// Solves a * v = rhs exactly by Gauss-Jordan elimination (a and rhs are
-// overwritten); false when a is singular.
-bool solve_exact(RationalMatrix& a, std::vector<Rational>& rhs) {
-  const std::size_t n = rhs.size();
-  for (std::size_t k = 0; k < n; k++) {
-    std::size_t p = k;
-    while (p < n && a[p][k] == 0) {
-      p++;
-    }
-    if (p == n) {
-      return false;
-    }
-    std::swap(a[p], a[k]);
-    std::swap(rhs[p], rhs[k]);
-    for (std::size_t i = 0; i < n; i++) {
-      if (i != k && a[i][k] != 0) {
-        const Rational factor = a[i][k] / a[k][k];
-        for (std::size_t j = k; j < n; j++) {
-          a[i][j] -= factor * a[k][j];
-        }
-        rhs[i] -= factor * rhs[k];
-      }
-    }
-  }
-  for (std::size_t i = 0; i < n; i++) {
-    rhs[i] /= a[i][i];
-  }
-  return true;
-}
-
 // The exact value of a decimal "d.de±x" as format_bound writes it; inf for
 // "inf".
 Rational decimal_value(const char* text, bool& infinite) {
@@ -156,6 +126,34 @@ Rational times_power_of_two(const mpz_class& z, const long e) {
 }
 
 }  // namespace
+
+bool solve_exact(RationalMatrix& a, std::vector<Rational>& rhs) {
+  const std::size_t n = rhs.size();
+  for (std::size_t k = 0; k < n; k++) {
+    std::size_t p = k;
+    while (p < n && a[p][k] == 0) {
+      p++;
+    }
+    if (p == n) {
+      return false;
+    }
+    std::swap(a[p], a[k]);
+    std::swap(rhs[p], rhs[k]);
+    for (std::size_t i = 0; i < n; i++) {
+      if (i != k && a[i][k] != 0) {
+        const Rational factor = a[i][k] / a[k][k];
+        for (std::size_t j = k; j < n; j++) {
+          a[i][j] -= factor * a[k][j];
+        }
+        rhs[i] -= factor * rhs[k];
+      }
+    }
+  }
+  for (std::size_t i = 0; i < n; i++) {
+    rhs[i] /= a[i][i];
+  }
+  return true;
+}
 
 const char* verdict(const Outcome o) {
   switch (o) {

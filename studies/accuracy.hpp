@@ -6,6 +6,7 @@
 
 #include <gmpxx.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ using namespace lsqpoly;  // NOLINT(google-build-using-namespace)
 using Rational = mpq_class;
 
 using RationalMatrix = std::vector<std::vector<Rational>>;
+
+// Solves a * v = rhs exactly by Gauss-Jordan elimination (a and rhs are
+// overwritten); false when a is singular.
+bool solve_exact(RationalMatrix& a, std::vector<Rational>& rhs);
 
 // The exact least-squares coefficients of the double data; false when the
 // data do not determine them, or hold inf or nan.
@@ -68,6 +73,25 @@ const char* verdict(Outcome o);
 
 // The table of named data sets of the examples in dir.
 int table(const std::string& dir);
+
+// One of NIST's data sets as certified.tsv lists it, and its data.
+struct CertifiedSet {
+  std::string name;
+  int count = 0;
+  int degree = 0;
+  std::vector<double> certified;  // the certified coefficients
+  DataSet data;
+};
+
+// Opens dir/certified.tsv into tsv; false, with a message, when it cannot.
+bool open_certified(const std::string& dir, std::ifstream& tsv);
+
+// Reads the next set that tsv lists, with its data from dir, into set: 1
+// when read, 0 at the end, -1 (with a message) when its data cannot be
+// read. A set beyond this build's limits gets a table row saying so and
+// is passed over.
+int next_certified(std::ifstream& tsv, const std::string& dir,
+                   CertifiedSet& set);
 
 // NIST's certified polynomial data sets in dir; with points, their relative
 // bounds and errors one a line, for the picture.

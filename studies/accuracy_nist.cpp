@@ -47,11 +47,49 @@ std::string lre_text(const Result& r, const std::vector<double>& c) {
 
 }  // namespace
 
-int nist(const std::string& dir, const bool points) {
-  std::ifstream tsv(dir + "/certified.tsv");
+bool open_certified(const std::string& dir, std::ifstream& tsv) {
+  tsv.open(dir + "/certified.tsv");
   if (!tsv) {
     std::fprintf(stderr, "lsqpoly_accuracy: cannot read %s/certified.tsv\n",
                  dir.c_str());
+    return false;
+  }
+  return true;
+}
+
+int next_certified(std::ifstream& tsv, const std::string& dir,
+                   CertifiedSet& set) {
+  std::string line;
+  while (std::getline(tsv, line)) {
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    std::istringstream fields(line);
+    fields >> set.name >> set.count >> set.degree;
+    set.certified.clear();
+    for (std::string c; fields >> c;) {
+      set.certified.push_back(std::strtod(c.c_str(), nullptr));
+    }
+    if (set.count > kMaxPoints || set.degree > kMaxDegree) {
+      std::printf(
+          "| %s | %d | %d | beyond this build's limits of %d points and "
+          "degree %d |\n",
+          set.name.c_str(), set.count, set.degree, kMaxPoints, kMaxDegree);
+      continue;
+    }
+    const std::string path = dir + "/" + set.name + ".txt";
+    if (!read_set(path, set.name, set.data)) {
+      std::fprintf(stderr, "lsqpoly_accuracy: cannot read %s\n", path.c_str());
+      return -1;
+    }
+    return 1;
+  }
+  return 0;
+}
+
+int nist(const std::string& dir, const bool points) {
+  std::ifstream tsv;
+  if (!open_certified(dir, tsv)) {
     return 1;
   }
   if (!points) {
@@ -62,35 +100,12 @@ int nist(const std::string& dir, const bool points) {
         "|---|---:|---:|---:|---|---:|---:|---:|---|---:|\n");
   }
   bool beyond = false;
-  std::string line;
-  while (std::getline(tsv, line)) {
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
-    std::istringstream fields(line);
-    std::string name;
-    int count = 0;
-    int degree = 0;
-    fields >> name >> count >> degree;
-    std::vector<double> certified;
-    for (std::string c; fields >> c;) {
-      certified.push_back(std::strtod(c.c_str(), nullptr));
-    }
-    DataSet d;
-    if (count > kMaxPoints || degree > kMaxDegree) {
-      std::printf(
-          "| %s | %d | %d | beyond this build's limits of %d points and "
-          "degree %d |\n",
-          name.c_str(), count, degree, kMaxPoints, kMaxDegree);
-      continue;
-    }
-    std::string path = dir;
-    path += "/" + name + ".txt";
-    if (!read_set(path, name, d)) {
-      std::fprintf(stderr, "lsqpoly_accuracy: cannot read %s/%s.txt\n",
-                   dir.c_str(), name.c_str());
-      return 1;
-    }
+  CertifiedSet set;
+  int read = 0;
+  while ((read = next_certified(tsv, dir, set)) > 0) {
+    const DataSet& d = set.data;
+    const std::string& name = set.name;
+    const std::vector<double>& certified = set.certified;
     const Result plain = evaluate(d);
     const Result refined = evaluate(d, true);
     beyond = beyond || plain.beyond_bound || refined.beyond_bound ||
@@ -124,6 +139,9 @@ int nist(const std::string& dir, const bool points) {
                 verdict(plain.s.outcome), lre_text(refined, certified).c_str(),
                 scientific(shown_bound(refined)).c_str(), against.c_str(),
                 verdict(refined.s.outcome), exact_digits);
+  }
+  if (read < 0) {
+    return 1;
   }
   if (beyond) {
     std::fputs("lsqpoly_accuracy: an error exceeds its bound\n", stderr);

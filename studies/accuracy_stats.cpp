@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,36 +23,6 @@ struct ExactStatistics {
   Rational s2;
   Rational r_squared;
 };
-
-// Solves a v = rhs exactly (a copy of each), false when a is singular.
-bool solve_copy(const RationalMatrix& a, std::vector<Rational>& v) {
-  RationalMatrix copy = a;
-  const std::size_t n = v.size();
-  for (std::size_t k = 0; k < n; k++) {
-    std::size_t p = k;
-    while (p < n && copy[p][k] == 0) {
-      p++;
-    }
-    if (p == n) {
-      return false;
-    }
-    std::swap(copy[p], copy[k]);
-    std::swap(v[p], v[k]);
-    for (std::size_t i = 0; i < n; i++) {
-      if (i != k && copy[i][k] != 0) {
-        const Rational factor = copy[i][k] / copy[k][k];
-        for (std::size_t j = k; j < n; j++) {
-          copy[i][j] -= factor * copy[k][j];
-        }
-        v[i] -= factor * v[k];
-      }
-    }
-  }
-  for (std::size_t i = 0; i < n; i++) {
-    v[i] /= copy[i][i];
-  }
-  return true;
-}
 
 bool exact_statistics(const DataSet& d, ExactStatistics& e) {
   const std::size_t m1 = static_cast<std::size_t>(d.m) + 1;
@@ -80,7 +49,8 @@ bool exact_statistics(const DataSet& d, ExactStatistics& e) {
     }
   }
   std::vector<Rational> c = rhs;
-  if (!solve_copy(a, c)) {
+  RationalMatrix elimination = a;
+  if (!solve_exact(elimination, c)) {
     return false;
   }
   Rational rss = 0;
@@ -104,7 +74,8 @@ bool exact_statistics(const DataSet& d, ExactStatistics& e) {
   for (std::size_t i = 0; i < m1; i++) {
     std::vector<Rational> unit(m1, 0);
     unit[i] = 1;
-    if (!solve_copy(a, unit)) {
+    elimination = a;
+    if (!solve_exact(elimination, unit)) {
       return false;
     }
     e.variance[i] = e.s2 * unit[i];
@@ -173,10 +144,8 @@ double worst_error(const Computed& c, const ExactStatistics& e) {
 }  // namespace
 
 int nist_statistics(const std::string& dir) {
-  std::ifstream tsv(dir + "/certified.tsv");
-  if (!tsv) {
-    std::fprintf(stderr, "lsqpoly_accuracy: cannot read %s/certified.tsv\n",
-                 dir.c_str());
+  std::ifstream tsv;
+  if (!open_certified(dir, tsv)) {
     return 1;
   }
   std::printf(
@@ -185,31 +154,11 @@ int nist_statistics(const std::string& dir) {
       "its bound |\n"
       "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   bool beyond = false;
-  std::string line;
-  while (std::getline(tsv, line)) {
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
-    std::istringstream fields(line);
-    std::string name;
-    int count = 0;
-    int degree = 0;
-    fields >> name >> count >> degree;
-    if (count > kMaxPoints || degree > kMaxDegree) {
-      std::printf(
-          "| %s | %d | %d | beyond this build's limits of %d points and "
-          "degree %d |\n",
-          name.c_str(), count, degree, kMaxPoints, kMaxDegree);
-      continue;
-    }
-    DataSet d;
-    std::string path = dir;
-    path += "/" + name + ".txt";
-    if (!read_set(path, name, d)) {
-      std::fprintf(stderr, "lsqpoly_accuracy: cannot read %s/%s.txt\n",
-                   dir.c_str(), name.c_str());
-      return 1;
-    }
+  CertifiedSet set;
+  int read = 0;
+  while ((read = next_certified(tsv, dir, set)) > 0) {
+    const DataSet& d = set.data;
+    const std::string& name = set.name;
     ExactStatistics e;
     if (!exact_statistics(d, e)) {
       std::fprintf(stderr, "lsqpoly_accuracy: %s: no exact solution\n",
@@ -243,6 +192,9 @@ int nist_statistics(const std::string& dir) {
                 name.c_str(), d.n, d.m, cells[0][0].c_str(),
                 cells[0][1].c_str(), cells[1][0].c_str(), refined_s, refined_r2,
                 cells[1][1].c_str());
+  }
+  if (read < 0) {
+    return 1;
   }
   if (beyond) {
     std::fputs("lsqpoly_accuracy: a statistic's error exceeds its bound\n",
