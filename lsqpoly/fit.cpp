@@ -303,8 +303,8 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
 
   const bool more = asks_more(options) && m1 >= 1;
   if (more) {
-    fit_statistics(n, m1, x, y, P, s, options.refine, storage.work,
-                   storage.statistics_work, storage.statistics);
+    fit_statistics(n, m1, x, y, P, s, storage.work, storage.statistics_work,
+                   storage.statistics);
   }
 
   // The warnings go first, so that at a console they stand above the

@@ -211,8 +211,8 @@ void fit_tests(const int n, const int m1, Statistics& st) {
 }  // namespace
 
 void fit_statistics(const int n, const int m1, const double* x, const double* y,
-                    const VectorT& P, const Solution& s, const bool refine,
-                    FitWork& work, StatisticsWork& sw, Statistics& st) {
+                    const VectorT& P, const Solution& s, FitWork& work,
+                    StatisticsWork& sw, Statistics& st) {
   assert(m1 >= 1 && m1 <= kOrder && n >= m1);
   st.df = n - m1;
   double rss_error = 0.0;
@@ -243,10 +243,11 @@ void fit_statistics(const int n, const int m1, const double* x, const double* y,
       st.variance[i] = NAN;
     }
   }
-  if (work.scaled && refine &&
-      standard_error_bound(rss_relative, diagonal_error) >
-          kTrustedRelativeError &&
-      invert_double_double(m1, work.bound.system, work.refine)) {
+  // The double-double inverse serves wherever it proves the diagonal at
+  // least as closely: its cost is that of a few inversions of m1 by m1,
+  // and the fitted values at new x may need it where the coefficients'
+  // standard errors do not.
+  if (work.scaled && invert_double_double(m1, work.bound.system, work.refine)) {
     StatisticsWork again;
     Statistics other = st;
     again.X_hi = &work.refine.X_hi;

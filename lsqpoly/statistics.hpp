@@ -78,13 +78,12 @@ struct StatisticsWork {
 
 // Computes the statistics of the fit P[0..m1-1] of the points x[0..n-1],
 // y[0..n-1] that solve_fit solved into work and s (a fit, m1 >= 1), the
-// diagonal from the inversion's A_inv, or with refine from the scaled
-// matrix's inverse in double-double where that of A_inv is not within
-// kTrustedRelativeError (or the inversion failed). sw points at the
+// diagonal from the scaled matrix's inverse in double-double wherever its
+// bound is no larger than that of the inversion's A_inv. sw points at the
 // inverse used, in work.
 void fit_statistics(int n, int m1, const double* x, const double* y,
-                    const VectorT& P, const Solution& s, bool refine,
-                    FitWork& work, StatisticsWork& sw, Statistics& st);
+                    const VectorT& P, const Solution& s, FitWork& work,
+                    StatisticsWork& sw, Statistics& st);
 
 // The standard error of the fitted value at x: s sqrt(v^T A^-1 v) for
 // v = (1, x, ..., x^m), from the inverse fit_statistics used in work, and

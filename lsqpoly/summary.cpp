@@ -180,13 +180,15 @@ void write_statistics_warning(std::FILE* errout, const double relative,
         errout);
     return;
   }
-  if (!(st.diagonal_relative < st.rss_relative)) {
+  // Beyond the coefficients' own bound, a fitted value's bound is that of
+  // its quadratic form in the inverse.
+  if (relative > st.relative_error ||
+      !(st.diagonal_relative < st.rss_relative)) {
     std::fprintf(errout,
                  "the inverse of the normal equations is too inaccurate in "
-                 "%s precision; %sshift x towards 0 (subtract their mean) or "
+                 "%s precision; shift x towards 0 (subtract their mean) or "
                  "rescale it\n",
-                 st.double_double ? "double-double" : "double",
-                 refine ? "" : "try --refine, or ");
+                 st.double_double ? "double-double" : "double");
     return;
   }
   std::fprintf(errout,

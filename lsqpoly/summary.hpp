@@ -46,10 +46,12 @@ void write_values_at(std::FILE* out, int m1, const VectorT& P, const double* at,
                      const FitWork& work, int digits);
 
 // Writes the warning line for standard errors whose relative error bound
-// `relative` exceeds kTrustedRelativeError, or nothing: its cause is the
+// `relative` (the largest of the coefficients' and the fitted values')
+// exceeds kTrustedRelativeError, or nothing: its cause is the
 // coefficients' own warning where the fit is not trusted, else the
 // conditioning of the normal equations in the precision of the inverse
-// used (refine: the run has tried refinement).
+// used, or residuals at the level of the coefficients' rounding (refine:
+// the coefficients are refined already).
 void write_statistics_warning(std::FILE* errout, double relative,
                               const Solution& s, const Statistics& st,
                               bool refine);

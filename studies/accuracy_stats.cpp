@@ -125,8 +125,8 @@ Computed compute(const DataSet& d, const bool refine) {
             nullptr, refine);
   c.fitted = fitted(c.s.outcome);
   if (c.fitted) {
-    fit_statistics(d.n, d.m + 1, d.x.data(), d.y.data(), P, c.s, refine, *work,
-                   *sw, c.st);
+    fit_statistics(d.n, d.m + 1, d.x.data(), d.y.data(), P, c.s, *work, *sw,
+                   c.st);
   }
   return c;
 }

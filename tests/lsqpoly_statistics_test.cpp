@@ -104,8 +104,8 @@ std::unique_ptr<Summary> summarise(const std::vector<double>& x,
   std::vector<double> scratch(x.size());
   solve_fit(n, m1, xs.data(), ys.data(), scratch.data(), *r->work, r->fit.P,
             r->fit.s, nullptr, refine);
-  fit_statistics(n, m1, xs.data(), ys.data(), r->fit.P, r->fit.s, refine,
-                 *r->work, r->sw, r->st);
+  fit_statistics(n, m1, xs.data(), ys.data(), r->fit.P, r->fit.s, *r->work,
+                 r->sw, r->st);
   return r;
 }
 
@@ -210,9 +210,10 @@ TEST(Statistics, ConstantAndFlatData) {
 }
 
 // A quadratic at x = 10000 ... 10010 whose double inverse proves nothing
-// of its diagonal: the bound says so, and the double-double inverse of
-// --refine proves the standard errors.
-TEST(Statistics, BadlyConditionedDiagonalNeedsRefinement) {
+// of its diagonal: the double-double inverse proves it, refined or not.
+// The plain coefficients are too inaccurate for their residual sum to be
+// proven; the refined ones prove the standard errors.
+TEST(Statistics, BadlyConditionedDiagonalTakesTheDoubleDoubleInverse) {
   std::vector<double> x;
   std::vector<double> y;
   for (int k = 0; k <= 10; k++) {
@@ -220,8 +221,9 @@ TEST(Statistics, BadlyConditionedDiagonalNeedsRefinement) {
     y.push_back(k % 3 == 0 ? 1.0 : -0.5);
   }
   const auto plain = summarise(x, y, 3);
+  EXPECT_TRUE(plain->st.double_double);
+  EXPECT_LE(plain->st.diagonal_relative, 1e-6);
   EXPECT_GT(plain->st.relative_error, 1e-6);
-  EXPECT_FALSE(plain->st.double_double);
   const auto refined = summarise(x, y, 3, true);
   EXPECT_TRUE(refined->st.double_double);
   EXPECT_LE(refined->st.relative_error, 1e-6);
