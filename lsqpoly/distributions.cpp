@@ -65,9 +65,6 @@ double t_test_p(const double t, const double df) {
   if (std::isnan(t)) {
     return t;
   }
-  if (std::isinf(t)) {
-    return 0.0;
-  }
   const boost::math::students_t_distribution<double, Policy> d(df);
   // The upper tail at |t|, twice: the complement keeps its digits where
   // the p-value is tiny.

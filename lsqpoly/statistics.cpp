@@ -22,7 +22,16 @@ DoubleDouble polynomial_at(const int m1, const VectorT& P, const double x) {
   for (int i = m1 - 2; i >= 0; i--) {
     v = add(multiply(split(v.hi), v.lo, xs), DoubleDouble{P[i], 0.0});
   }
-  return v;
+  if (std::isfinite(v.hi) && std::isfinite(v.lo)) {
+    return v;
+  }
+  // Beyond the range of doubles, where the double-double steps turn an
+  // overflow into NaN: the double steps' inf, with its sign.
+  double d = P[m1 - 1];
+  for (int i = m1 - 2; i >= 0; i--) {
+    d = d * x + P[i];
+  }
+  return DoubleDouble{d, 0.0};
 }
 
 DoubleDouble residual_at(const int m1, const VectorT& P, const double x,
@@ -208,6 +217,45 @@ void fit_tests(const int n, const int m1, Statistics& st) {
   }
 }
 
+// v = (1, x, ..., x^m) scaled by S and by 2^-k, w_i = s_i x^i 2^-k, into
+// w[0..m1-1] in double-double, 2^k the power of two that brings the
+// largest entry to [1/2, 1]: whatever the size of x^m, nothing overflows.
+// Returns k. x^i is carried as a double-double power of f, x = f 2^e with
+// 1/2 <= |f| < 1, times a power of two, which is exact but for the
+// products' u^2. An entry far below the largest may fall below the normal
+// range in its scaling, each of its parts losing at most the smallest
+// subnormal, which lost adds up.
+int scaled_powers(const int m1, const double x, const ScaledSystem& sys,
+                  DoubleDouble* w, double& lost) {
+  int e = 0;
+  const SplitDouble f = split(std::frexp(x, &e));
+  DoubleDouble power{1.0, 0.0};
+  int power_exponent = 0;  // x^i = power 2^power_exponent
+  int exponent[kOrder];    // w_i 2^k = power_i 2^exponent[i]
+  DoubleDouble powers[kOrder];
+  int top = 0;
+  for (int i = 0; i < m1; i++) {
+    powers[i] = power;
+    exponent[i] = power_exponent + rounding::exponent_of(sys.scale[i]);
+    if (i == 0 || (power.hi != 0.0 && exponent[i] > top)) {
+      top = exponent[i];
+    }
+    // 1/4 <= |power f| < 1: a doubling, exact, brings it back to [1/2, 1).
+    power = multiply(split(power.hi), power.lo, f);
+    power_exponent += e;
+    if (power.hi != 0.0 && std::fabs(power.hi) < 0.5) {
+      power = DoubleDouble{2.0 * power.hi, 2.0 * power.lo};
+      power_exponent -= 1;
+    }
+  }
+  for (int i = 0; i < m1; i++) {
+    w[i] =
+        DoubleDouble{rounding::scaled(powers[i].hi, exponent[i] - top, lost),
+                     rounding::scaled(powers[i].lo, exponent[i] - top, lost)};
+  }
+  return top;
+}
+
 }  // namespace
 
 void fit_statistics(const int n, const int m1, const double* x, const double* y,
@@ -282,20 +330,17 @@ double fit_error_at(const int m1, const double x, const Statistics& st,
     relative = HUGE_VAL;
     return NAN;
   }
-  const ScaledSystem& sys = work.bound.system;
-  // w = S v, v = (1, x, ..., x^m) in double-double.
   DoubleDouble w[kOrder];
-  DoubleDouble power{1.0, 0.0};
-  const SplitDouble xs = split(x);
+  double lost = 0.0;
+  const int k = scaled_powers(m1, x, work.bound.system, w, lost);
   double w_size = 0.0;
   for (int i = 0; i < m1; i++) {
-    w[i] = DoubleDouble{power.hi * sys.scale[i], power.lo * sys.scale[i]};
     w_size = w_size + std::fabs(w[i].hi);
-    power = multiply(split(power.hi), power.lo, xs);
   }
   // z = X~ w, q = w^T z, and |w|^T |X~| |w| for the roundings.
   CompensatedSum q;
   double z_size = 0.0;
+  double entry_size = 0.0;  // max |X~_ij|
   double magnitude = 0.0;
   for (int i = 0; i < m1; i++) {
     CompensatedSum z;
@@ -303,8 +348,9 @@ double fit_error_at(const int m1, const double x, const Statistics& st,
     for (int j = 0; j < m1; j++) {
       const DoubleDouble x_ij = inverse_entry(sw, i, j);
       z.add(multiply(x_ij, w[j]));
-      row = row +
-            mul_up(std::fabs(x_ij.hi) + std::fabs(x_ij.lo), std::fabs(w[j].hi));
+      const double a = std::fabs(x_ij.hi) + std::fabs(x_ij.lo);
+      row = row + mul_up(a, std::fabs(w[j].hi));
+      entry_size = larger(entry_size, a);
     }
     const DoubleDouble zi = z.value();
     z_size = larger(z_size, std::fabs(zi.hi));
@@ -317,18 +363,30 @@ double fit_error_at(const int m1, const double x, const Statistics& st,
       rho < 1.0 ? mul_up(mul_up(up(w_size, m1), up(z_size, 1)),
                          up(rho / (1.0 - up(rho, 1)), 2))
                 : HUGE_VAL;
+  // The parts of w lost to underflow, by at most `lost` in all, move q by
+  // at most 2 lost max |z_i| + lost^2 max |X~_ij|.
+  const double perturbation =
+      lost > 0.0 ? mul_up(lost, up(2.0 * z_size + mul_up(lost, entry_size), 2))
+                 : 0.0;
   const double arithmetic =
-      mul_up(up(magnitude, 2 * m1), (16.0 * m1 + 16.0) * kU2) + kEta;
+      mul_up(up(magnitude, 2 * m1), (16.0 * m1 + 16.0) * kU2) + kEta +
+      perturbation;
   const double q_relative =
       value > 0.0 ? up((inverse_error + arithmetic) / value, 2) + 2.0 * kU
                   : HUGE_VAL;
   const double s_relative = st.relative_error;
   relative = standard_error_bound(0.0, q_relative);
-  relative = up(relative + s_relative + relative * s_relative, 3);
+  // Scaled back by 2^k, a standard error below the normal range is
+  // rounded to the smallest subnormal; one beyond the range of doubles is
+  // inf, the rounding of what lies beyond.
+  const double se = rounding::times_power(st.s * std::sqrt(value), k);
+  const double scaling =
+      se > 0.0 && se < rounding::kNormal ? up(2.0 * kEta / se, 1) : 0.0;
+  relative = up(relative + s_relative + relative * s_relative + scaling, 4);
   if (st.exact) {
     relative = q_relative < HUGE_VAL ? 0.0 : HUGE_VAL;
   }
-  return st.s * std::sqrt(value);
+  return se;
 }
 
 }  // namespace lsqpoly

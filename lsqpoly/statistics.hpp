@@ -27,7 +27,8 @@
 namespace lsqpoly {
 
 // The polynomial with coefficients P[0..m1-1] at x, by Horner's rule in
-// double-double from the double coefficients (m1 >= 1).
+// double-double from the double coefficients (m1 >= 1); beyond the range
+// of doubles, inf with its sign.
 DoubleDouble polynomial_at(int m1, const VectorT& P, double x);
 
 // The residual y - p(x) of that polynomial at the point (x, y), in

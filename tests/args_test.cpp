@@ -111,6 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
                  lsq_refusal("--at takes numbers separated by commas, not "
                              "'1,,2'"),
                  ""},
+        ArgsCase{"AtSemicolon",
+                 kLsq,
+                 {"--at", "1;2"},
+                 2,
+                 lsq_refusal("--at takes numbers separated by commas, not "
+                             "'1;2'"),
+                 ""},
         ArgsCase{"AtTrailingComma",
                  kLsq,
                  {"--at=3,"},
