@@ -797,6 +797,24 @@ INSTANTIATE_TEST_SUITE_P(
                    0}),
     CaseName());
 
+// Far out on the line of kScattered, the fitted value leaves the range of
+// doubles at 1e308 (2e308 rounds to inf) while its standard error,
+// s sqrt(1/4 + (x - 1.5)^2 / 5) = sqrt(0.005) |x| nearly, does not; nor
+// does the x^2 of its quadratic form count.
+TEST(LsqpolyStatistics, FittedValuesFarOut) {
+  const RunResult r = run_program(
+      kProgram, {"--at", "1e308,-1e308,1e200", "--stats", "--digits", "6"},
+      kScattered);
+  const std::string far =
+      "1.00000e+308 inf 7.07107e+306\n"
+      "-1.00000e+308 -inf 7.07107e+306\n"
+      "1.00000e+200 2.00000e+200 7.07107e+198\n";
+  ASSERT_GE(r.out.size(), far.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - far.size()), far) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
 // The six decimals of the plain run, or N significant digits: the line
 // through (0, 1), (1, 3), (2, 5) has the constant 0.9999999999999991 in
 // double (1/3 + 1/2 rounds below 5/6) and the slope -9/2 + 13/2 = 2 exactly.
@@ -1005,6 +1023,49 @@ TEST(LsqpolyRefined, FilipIsCertified) {
             "x^3*-1127.973941 + x^4*-354.478234 + x^5*-75.124202 + "
             "x^6*-10.875318 + x^7*-1.062215 + x^8*-0.067019 + "
             "x^9*-0.002468 + x^10*-0.000040 ");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+// NIST's Filip, refined, with its statistics: the standard errors, the
+// residual standard deviation and R squared are NIST's certified values
+// to the digits printed (the standard deviations of B0 ... B10
+// 298.084530995537, 559.779865474950, 466.477572127796,
+// 227.204274477751, 71.6478660875927, 15.2897178747400, 2.23691159816033,
+// 0.221624321934227, 0.142363763154724e-1, 0.535617408889821e-3,
+// 0.896632837373868e-5; the residual standard deviation 0.334801051324544e-2; R
+// squared 0.996727416185620). The t values are the certified estimates over
+// them, F = (R^2 / 10) / ((1 - R^2) / 71) and adjusted R^2 = 1 - (1 -
+// R^2) 81 / 71. Nothing is doubted: the bound of the standard errors is
+// 7.2e-8 (docs/accuracy.md).
+TEST(LsqpolyRefined, FilipStatisticsAreCertified) {
+  if (kMaxPoints < 82 || kMaxDegree < 10) {
+    GTEST_SKIP() << "a build that takes fewer than 82 points or degree 10";
+  }
+  const RunResult r = run_program(
+      kProgram, {"--refine", "--stats", kExamples + "/nist/Filip.txt"}, "");
+  EXPECT_EQ(r.out,
+            "-1467.489614 + x^1*-2772.179592 + x^2*-2316.371082 + "
+            "x^3*-1127.973941 + x^4*-354.478234 + x^5*-75.124202 + "
+            "x^6*-10.875318 + x^7*-1.062215 + x^8*-0.067019 + "
+            "x^9*-0.002468 + x^10*-0.000040 \n"
+            "Coefficients:\n"
+            "          Estimate  Std. Error  t value  Pr(>|t|)\n"
+            "x^0   -1467.489614  298.084531   -4.923  5.35e-06\n"
+            "x^1   -2772.179592  559.779865   -4.952  4.78e-06\n"
+            "x^2   -2316.371082  466.477572   -4.966  4.54e-06\n"
+            "x^3   -1127.973941  227.204274   -4.965  4.56e-06\n"
+            "x^4    -354.478234   71.647866   -4.948  4.87e-06\n"
+            "x^5     -75.124202   15.289718   -4.913  5.55e-06\n"
+            "x^6     -10.875318    2.236912   -4.862  6.75e-06\n"
+            "x^7      -1.062215    0.221624   -4.793  8.75e-06\n"
+            "x^8      -0.067019    0.014236   -4.708  1.21e-05\n"
+            "x^9      -0.002468    0.000536   -4.607  1.75e-05\n"
+            "x^10     -0.000040    0.000009   -4.494  2.65e-05\n"
+            "Residual standard error: 0.00334801 on 71 degrees of freedom\n"
+            "R-squared: 0.996727, adjusted R-squared: 0.996266\n"
+            "F-statistic: 2162.44 on 10 and 71 degrees of freedom, p-value: "
+            "< 2e-16\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }

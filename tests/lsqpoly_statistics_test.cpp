@@ -229,5 +229,124 @@ TEST(Statistics, BadlyConditionedDiagonalTakesTheDoubleDoubleInverse) {
   EXPECT_LE(refined->st.relative_error, 1e-6);
 }
 
+// A constant fit of 1, 1, 1 - 2^-53: the mean rounds to 1, so the
+// residuals are 0, 0 and -2^-53, none of them positive, and the fit is not
+// exact: RSS = 2^-106 on 2 degrees of freedom.
+TEST(Statistics, ResidualsOfOneSignAreNotExact) {
+  const auto r = summarise({0, 1, 2}, {1, 1, 1.0 - 0x1p-53}, 1);
+  ASSERT_EQ(r->fit.P[0], 1.0);
+  EXPECT_FALSE(r->st.exact);
+  EXPECT_EQ(r->st.rss, 0x1p-106);
+  EXPECT_EQ(r->st.s, std::sqrt(0x1p-107));
+}
+
+// The standard errors are square roots: of a residual sum within a
+// relative d1 of the exact one and a diagonal within d2, as close as
+// 1 - sqrt((1 - d1) (1 - d2)) > (d1 + d2) / 2 and no closer, so no bound
+// below that can hold. The fits: the line above, and 21 points at x = c
+// ... c + 1.25 in sixteenths, a cubic at c = 10 and a quadratic at c = 100,
+// whose coefficients' errors leave their residual sums within about 1e-9.
+TEST(Statistics, BoundCoversTheSquareRoots) {
+  const auto sixteenths = [](const double c, const int m1) {
+    std::vector<double> x;
+    std::vector<double> y;
+    for (int k = 0; k <= 20; k++) {
+      x.push_back(c + k / 16.0);
+      y.push_back(k % 3 == 0 ? 0.5 : (k % 3 == 1 ? -0.25 : 0.75));
+    }
+    return summarise(x, y, m1);
+  };
+  const std::unique_ptr<Summary> fits[] = {
+      summarise({0, 1, 2, 3}, {1, 3.2, 4.9, 7.1}, 2), sixteenths(10.0, 4),
+      sixteenths(100.0, 3)};
+  for (const auto& r : fits) {
+    const Statistics& st = r->st;
+    ASSERT_LT(st.rss_relative + st.diagonal_relative, 1e-3);
+    EXPECT_GE(st.relative_error,
+              (st.rss_relative + st.diagonal_relative) / 2.0);
+  }
+}
+
+// The warning on standard errors: nothing within a millionth; beyond it,
+// the bound and a true cause.
+struct WarningCase {
+  const char* name;
+  double relative;  // the largest bound of the run
+  Outcome outcome;
+  double coefficients;  // the bound of the coefficients' standard errors
+  double rss;           // its parts
+  double diagonal;
+  bool double_double;
+  bool refine;
+  std::string text;
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+
+class StatisticsWarning : public testing::TestWithParam<WarningCase> {};
+
+TEST_P(StatisticsWarning, NamesItsCause) {
+  const WarningCase& c = GetParam();
+  Solution s{};
+  s.outcome = c.outcome;
+  Statistics st;
+  st.relative_error = c.coefficients;
+  st.rss_relative = c.rss;
+  st.diagonal_relative = c.diagonal;
+  st.double_double = c.double_double;
+  EXPECT_EQ(captured([&](std::FILE* f) {
+              write_statistics_warning(f, c.relative, s, st, c.refine);
+            }),
+            c.text);
+}
+
+const std::string kWarned =
+    "lsqpoly: warning: the standard errors may be off by up to ";
+const std::string kInverse =
+    "the inverse of the normal equations is too inaccurate in ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, StatisticsWarning,
+    testing::Values(
+        WarningCase{"WithinAMillionth", 1e-6, Outcome::kFit, 1e-6, 1e-9, 1e-6,
+                    false, false, ""},
+        WarningCase{"InverseInDouble", 2.95e-3, Outcome::kFit, 2.95e-3, 1e-9,
+                    6e-3, false, false,
+                    (kWarned + "3.0e-03 of their size: " + kInverse +
+                     "double precision; shift x towards 0 (subtract their "
+                     "mean) or rescale it\n")},
+        WarningCase{"InverseInDoubleDouble", 1.95e-5, Outcome::kFit, 1.95e-5,
+                    1e-9, 4e-5, true, true,
+                    (kWarned + "2.0e-05 of their size: " + kInverse +
+                     "double-double precision; shift x towards 0 (subtract "
+                     "their mean) or rescale it\n")},
+        // A fitted value's bound above the coefficients' is its quadratic
+        // form's in the inverse, whatever the residuals' part.
+        WarningCase{"FittedValue", 4.95e-4, Outcome::kFit, 1e-9, 1e-9, 1e-12,
+                    false, false,
+                    (kWarned + "5.0e-04 of their size: " + kInverse +
+                     "double precision; shift x towards 0 (subtract their "
+                     "mean) or rescale it\n")},
+        WarningCase{"RoundingResiduals", 9.95e-5, Outcome::kFit, 9.95e-5, 2e-4,
+                    1e-12, false, false,
+                    (kWarned + "1.0e-04 of their size: the residuals are as "
+                               "small as the rounding error of the "
+                               "coefficients, so the points lie on the "
+                               "polynomial to within rounding; --refine "
+                               "shrinks that error\n")},
+        WarningCase{"RoundingResidualsRefined", 9.95e-5, Outcome::kFit, 9.95e-5,
+                    2e-4, 1e-12, false, true,
+                    (kWarned + "1.0e-04 of their size: the residuals are as "
+                               "small as the rounding error of the "
+                               "coefficients, so the points lie on the "
+                               "polynomial to within rounding\n")},
+        WarningCase{"CoefficientsWarned", HUGE_VAL, Outcome::kInaccurate,
+                    HUGE_VAL, HUGE_VAL, 1e-12, false, false,
+                    "lsqpoly: warning: the standard errors may be inaccurate: "
+                    "no bound of their error can be established, as the "
+                    "coefficients they come from may be inaccurate (see "
+                    "above)\n"}),
+    CaseName());
+
 }  // namespace
 }  // namespace lsqpoly
