@@ -25,42 +25,8 @@ using rounding::up;
 // The residual r~ = S B^ 2^t - (S A^ S) P~ in double-double, with the
 // bound of its error against the exact system and the size of its terms.
 void scaled_residual(const int m1, BoundWork& work) {
-  const ScaledSystem& sys = work.system;
-  SplitDouble p[kOrder];
-  bool exact = true;  // every P~_j is exact
-  bool zero = true;   // and 0
-  for (int j = 0; j < m1; j++) {
-    p[j] = split(-work.P[j]);
-    exact = exact && work.P_error[j] == 0.0;
-    zero = zero && work.P[j] == 0.0;
-  }
-  for (int i = 0; i < m1; i++) {
-    CompensatedSum sum;
-    sum.add(sys.B[i]);
-    double magnitude = std::fabs(sys.B[i].hi);
-    // The errors of A~ and P~ times what they multiply: products of
-    // nonnegative doubles, each off by u of itself and at most the
-    // smallest subnormal.
-    double data_error = 0.0;
-    int tiny_steps = 0;
-    for (int j = 0; j < m1; j++) {
-      const DoubleDouble& a = sys.A[i][j];
-      const DoubleDouble term = multiply(split(a.hi), a.lo, p[j]);
-      sum.add(term);
-      magnitude += std::fabs(term.hi);
-      data_error += sys.A_error[i][j] * std::fabs(p[j].value);
-      if (!exact) {
-        data_error += (std::fabs(a.hi) + std::fabs(a.lo)) * work.P_error[j];
-      }
-      tiny_steps += tiny(a.hi, p[j].value, term.hi) ? 1 : 0;
-    }
-    work.r[i] = sum.value();
-    work.r_size[i] = up(magnitude, m1 + 2);
-    work.r_error[i] = sum_error(m1 + 1, 1, work.r_size[i], sum.rounded,
-                                tiny_steps * kUnderflow) +
-                      up(sys.B_error[i] + up(data_error, 4 * m1 + 2), 1) +
-                      (!zero || !exact ? 2.0 * m1 * kEta : 0.0);
-  }
+  system_residual(m1, work.system, work.system.B, work.system.B_error, work.P,
+                  work.P_error, work.r, work.r_error, work.r_size);
 }
 
 // gamma_k = k u / (1 - k u), enlarged.
@@ -239,6 +205,48 @@ double contraction(const int m1, const MatrixT& X_hi, const MatrixT* X_lo,
     finite_sums = finite_sums && std::isfinite(work.w[i]);
   }
   return finite_sums ? up(rho, 1) : HUGE_VAL;
+}
+
+void system_residual(const int m1, const ScaledSystem& sys,
+                     const DoubleDouble* b, const double* b_error,
+                     const double* p, const double* p_error, DoubleDouble* r,
+                     double* r_error, double* r_size) {
+  assert(m1 >= 1 && m1 <= kOrder);
+  SplitDouble q[kOrder];
+  bool exact = true;  // every p_j is exact
+  bool zero = true;   // and 0
+  for (int j = 0; j < m1; j++) {
+    q[j] = split(-p[j]);
+    exact = exact && p_error[j] == 0.0;
+    zero = zero && p[j] == 0.0;
+  }
+  for (int i = 0; i < m1; i++) {
+    CompensatedSum sum;
+    sum.add(b[i]);
+    double magnitude = std::fabs(b[i].hi);
+    // The errors of A~ and p times what they multiply: products of
+    // nonnegative doubles, each off by u of itself and at most the
+    // smallest subnormal.
+    double data_error = 0.0;
+    int tiny_steps = 0;
+    for (int j = 0; j < m1; j++) {
+      const DoubleDouble& a = sys.A[i][j];
+      const DoubleDouble term = multiply(split(a.hi), a.lo, q[j]);
+      sum.add(term);
+      magnitude += std::fabs(term.hi);
+      data_error += sys.A_error[i][j] * std::fabs(q[j].value);
+      if (!exact) {
+        data_error += (std::fabs(a.hi) + std::fabs(a.lo)) * p_error[j];
+      }
+      tiny_steps += tiny(a.hi, q[j].value, term.hi) ? 1 : 0;
+    }
+    r[i] = sum.value();
+    r_size[i] = up(magnitude, m1 + 2);
+    r_error[i] =
+        sum_error(m1 + 1, 1, r_size[i], sum.rounded, tiny_steps * kUnderflow) +
+        up(b_error[i] + up(data_error, 4 * m1 + 2), 1) +
+        (!zero || !exact ? 2.0 * m1 * kEta : 0.0);
+  }
 }
 
 bool normal_residual(const int m1, const VectorT& P, BoundWork& work) {

@@ -92,6 +92,17 @@ struct BoundWork : ScaledWork {
   double g[kOrder]{};       // bound of |X~ r~*|_i
 };
 
+// The residual r = b - (S A^ S) p in double-double of the scaled system
+// sys, for b[0..m1-1] within b_error[i] of the right-hand side meant and
+// p[0..m1-1] within p_error[j] of the vector meant: r_error[i] bounds its
+// distance from the residual of those with the exact scaled matrix, and
+// r_size[i] the size of its terms, sum_j |(S A^ S)_ij p_j| + |b_i|,
+// enlarged.
+void system_residual(int m1, const ScaledSystem& sys, const DoubleDouble* b,
+                     const double* b_error, const double* p,
+                     const double* p_error, DoubleDouble* r, double* r_error,
+                     double* r_size);
+
 // The scaled unknowns P~ = S^-1 P 2^t of P[0..m1-1] into work.P (exact,
 // unless a scaling down falls below the normal range: their error in
 // work.P_error), and the residual r~ = S B^ 2^t - (S A^ S) P~ of the

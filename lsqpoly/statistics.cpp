@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <initializer_list>
 
 #include "distributions.hpp"
 #include "rounding.hpp"
@@ -150,28 +151,111 @@ DoubleDouble inverse_entry(const StatisticsWork& sw, const int i, const int j) {
                       sw.X_lo != nullptr ? (*sw.X_lo)[i][j] : 0.0};
 }
 
-// The diagonal of A^-1 from the scaled inverse in sw, s_i^2 X~_ii, into
-// st.variance, and the largest relative error of its entries against the
-// exact A*^-1: rho / (1 - rho) max_j |X~_ji| / X~_ii. inf when the
-// contraction is not below 1 or an entry is not positive.
+// q = w^T (S A* S)^-1 w for the exact scaled matrix, from its approximate
+// inverse X~ in sw: with z = X~ w in double-double (a pair of doubles) and
+// r = w - (S A* S) z,
+//   q = w^T z + z^T r + r^T (S A* S)^-1 r
+// exactly, and the last term, the square of a residual at the level of
+// the double-double rounding, is at most |r|_1 |r|_inf ||X~||_inf /
+// (1 - rho) for the contraction rho < 1 of X~. w may be off by lost in all
+// from the vector meant. Returns w^T z + z^T r, with an upper bound of its
+// distance from q in error (inf when rho is not below 1 or a step is not
+// finite).
+double quadratic_form(const int m1, const DoubleDouble* w, const double lost,
+                      const StatisticsWork& sw, const ScaledSystem& sys,
+                      double& error) {
+  double z_hi[kOrder]{};
+  double z_lo[kOrder]{};
+  const double exact[kOrder] = {};  // z is the vector the identity takes
+  double w_error[kOrder]{};
+  double inverse_norm = 0.0;  // ||X~||inf
+  double z_size = 0.0;
+  for (int i = 0; i < m1; i++) {
+    CompensatedSum sum;
+    double row = 0.0;
+    for (int j = 0; j < m1; j++) {
+      const DoubleDouble x_ij = inverse_entry(sw, i, j);
+      sum.add(multiply(x_ij, w[j]));
+      row = row + (std::fabs(x_ij.hi) + std::fabs(x_ij.lo));
+    }
+    const DoubleDouble zi = sum.value();
+    z_hi[i] = zi.hi;
+    z_lo[i] = zi.lo;
+    z_size = larger(z_size, std::fabs(zi.hi) + std::fabs(zi.lo));
+    inverse_norm = larger(inverse_norm, up(row, m1));
+    w_error[i] = lost;
+  }
+  // r = (w - A z_hi) - A z_lo, the second step's right-hand side carrying
+  // the first's error.
+  DoubleDouble partial[kOrder]{};
+  double partial_error[kOrder]{};
+  double r_size[kOrder]{};
+  system_residual(m1, sys, w, w_error, z_hi, exact, partial, partial_error,
+                  r_size);
+  DoubleDouble r[kOrder]{};
+  double r_error[kOrder]{};
+  system_residual(m1, sys, partial, partial_error, z_lo, exact, r, r_error,
+                  r_size);
+
+  CompensatedSum q;
+  double size = 0.0;            // sum of |w_i z_i| + |r_i z_i|
+  double r_sum = 0.0;           // |r|_1, for the exact residual
+  double r_largest = 0.0;       // |r|_inf
+  double residual_error = 0.0;  // sum of |z_i| r_error_i
+  int tiny_steps = 0;
+  for (int i = 0; i < m1; i++) {
+    for (const double zp : {z_hi[i], z_lo[i]}) {
+      const SplitDouble zs = split(zp);
+      const DoubleDouble a = multiply(split(w[i].hi), w[i].lo, zs);
+      const DoubleDouble b = multiply(split(r[i].hi), r[i].lo, zs);
+      q.add(a);
+      q.add(b);
+      size = size + std::fabs(a.hi) + std::fabs(b.hi);
+      tiny_steps += (rounding::tiny(w[i].hi, zp, a.hi) ? 1 : 0) +
+                    (rounding::tiny(r[i].hi, zp, b.hi) ? 1 : 0);
+    }
+    const double ri =
+        up(std::fabs(r[i].hi) + std::fabs(r[i].lo) + r_error[i], 2);
+    r_sum = r_sum + ri;
+    r_largest = larger(r_largest, ri);
+    residual_error =
+        residual_error +
+        mul_up(up(std::fabs(z_hi[i]) + std::fabs(z_lo[i]), 1), r_error[i]);
+  }
+  const double value = q.value().hi;
+  const double rho = sw.contraction;
+  const double second = rho < 1.0
+                            ? mul_up(mul_up(up(r_sum, m1), r_largest),
+                                     up(inverse_norm / (1.0 - up(rho, 1)), 2))
+                            : HUGE_VAL;
+  // The sum's rounding, in double-double and then to double; the
+  // residual's error through z; the last term; w's loss in w^T z.
+  error = up(rounding::sum_error(4 * m1, 1, up(size, 4 * m1), q.rounded,
+                                 tiny_steps * rounding::kUnderflow) +
+                 mul_up(kU, std::fabs(value)) + up(residual_error, m1) +
+                 second + mul_up(lost, z_size),
+             4);
+  if (!std::isfinite(value) || !std::isfinite(error)) {
+    error = HUGE_VAL;
+  }
+  return value;
+}
+
+// The diagonal of A^-1, s_i^2 (S A* S)^-1_ii, from the scaled inverse in
+// sw into st.variance, each entry a quadratic form of e_i, and the largest
+// bound of their relative errors: inf when none holds or an entry is not
+// positive.
 double diagonal(const int m1, const ScaledSystem& sys, const StatisticsWork& sw,
                 Statistics& st) {
-  const double rho = sw.contraction;
-  const bool contracts = rho < 1.0;
-  const double factor = contracts ? up(rho / (1.0 - up(rho, 1)), 2) : HUGE_VAL;
   double worst = 0.0;
   for (int i = 0; i < m1; i++) {
-    const DoubleDouble x_ii = inverse_entry(sw, i, i);
-    const double d = x_ii.hi + x_ii.lo;
-    double column = 0.0;
-    for (int j = 0; j < m1; j++) {
-      const DoubleDouble x_ji = inverse_entry(sw, j, i);
-      column = larger(column, std::fabs(x_ji.hi) + std::fabs(x_ji.lo));
-    }
+    DoubleDouble e[kOrder]{};
+    e[i] = DoubleDouble{1.0, 0.0};
+    double error = 0.0;
+    const double d = quadratic_form(m1, e, 0.0, sw, sys, error);
     st.variance[i] = d * (sys.scale[i] * sys.scale[i]);
-    const double relative = d > 0.0 && std::isfinite(column)
-                                ? up(mul_up(factor, column) / d, 2) + 4.0 * kU
-                                : HUGE_VAL;
+    const double relative =
+        d > 0.0 && error < HUGE_VAL ? up(error / d, 1) : HUGE_VAL;
     worst = larger(worst, relative);
     if (!(st.variance[i] > 0.0) || !std::isfinite(st.variance[i])) {
       worst = HUGE_VAL;
@@ -330,50 +414,14 @@ double fit_error_at(const int m1, const double x, const Statistics& st,
     relative = HUGE_VAL;
     return NAN;
   }
-  DoubleDouble w[kOrder];
+  DoubleDouble w[kOrder]{};
   double lost = 0.0;
   const int k = scaled_powers(m1, x, work.bound.system, w, lost);
-  double w_size = 0.0;
-  for (int i = 0; i < m1; i++) {
-    w_size = w_size + std::fabs(w[i].hi);
-  }
-  // z = X~ w, q = w^T z, and |w|^T |X~| |w| for the roundings.
-  CompensatedSum q;
-  double z_size = 0.0;
-  double entry_size = 0.0;  // max |X~_ij|
-  double magnitude = 0.0;
-  for (int i = 0; i < m1; i++) {
-    CompensatedSum z;
-    double row = 0.0;
-    for (int j = 0; j < m1; j++) {
-      const DoubleDouble x_ij = inverse_entry(sw, i, j);
-      z.add(multiply(x_ij, w[j]));
-      const double a = std::fabs(x_ij.hi) + std::fabs(x_ij.lo);
-      row = row + mul_up(a, std::fabs(w[j].hi));
-      entry_size = larger(entry_size, a);
-    }
-    const DoubleDouble zi = z.value();
-    z_size = larger(z_size, std::fabs(zi.hi));
-    magnitude = magnitude + mul_up(std::fabs(w[i].hi), row);
-    q.add(multiply(w[i], zi));
-  }
-  const double value = q.value().hi;
-  const double rho = sw.contraction;
-  const double inverse_error =
-      rho < 1.0 ? mul_up(mul_up(up(w_size, m1), up(z_size, 1)),
-                         up(rho / (1.0 - up(rho, 1)), 2))
-                : HUGE_VAL;
-  // The parts of w lost to underflow, by at most `lost` in all, move q by
-  // at most 2 lost max |z_i| + lost^2 max |X~_ij|.
-  const double perturbation =
-      lost > 0.0 ? mul_up(lost, up(2.0 * z_size + mul_up(lost, entry_size), 2))
-                 : 0.0;
-  const double arithmetic =
-      mul_up(up(magnitude, 2 * m1), (16.0 * m1 + 16.0) * kU2) + kEta +
-      perturbation;
+  double error = 0.0;
+  const double value =
+      quadratic_form(m1, w, lost, sw, work.bound.system, error);
   const double q_relative =
-      value > 0.0 ? up((inverse_error + arithmetic) / value, 2) + 2.0 * kU
-                  : HUGE_VAL;
+      value > 0.0 && error < HUGE_VAL ? up(error / value, 1) : HUGE_VAL;
   const double s_relative = st.relative_error;
   relative = standard_error_bound(0.0, q_relative);
   // Scaled back by 2^k, a standard error below the normal range is

@@ -9,13 +9,15 @@
 // coefficients, each residual y - p(x) by Horner's rule, so that an exact
 // fit has a residual sum of 0. The exact solution's residual sum RSS* lies
 // below that of P by (P - P*)^T A* (P - P*) at most, which the bound of the
-// coefficients bounds through |A_ij| <= sqrt(A_ii A_jj). The covariance of
-// the coefficients is s^2 A*^-1, and with X~ an inverse of the scaled
-// matrix S A* S (bound.hpp) whose contraction rho = ||I - X~ S A* S|| is
-// below 1,
-//   (S A* S)^-1 - X~ = (I - R)^-1 R X~,
-// so that the diagonal entry i of X~ is off by at most
-// rho / (1 - rho) max_j |X~_ji|; s_i^2 turns it back.
+// coefficients bounds through the normal equations' residual A* (P - P*)
+// or through |A_ij| <= sqrt(A_ii A_jj), whichever is smaller. The
+// covariance of the coefficients is s^2 A*^-1; each variance, and the
+// variance of the fit at new x, is a quadratic form q = w^T M^-1 w of the
+// exact scaled matrix M = S A* S (bound.hpp), worked from an approximate
+// inverse X~ whose contraction rho = ||I - X~ M|| is below 1: with z = X~ w
+// in double-double and r = w - M z,
+//   q = w^T z + z^T r + r^T M^-1 r,
+// and ||M^-1|| <= ||X~|| / (1 - rho) bounds the last term.
 #pragma once
 
 #include <cmath>

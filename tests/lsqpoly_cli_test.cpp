@@ -1036,14 +1036,16 @@ TEST(LsqpolyRefined, FilipIsCertified) {
 // 0.896632837373868e-5; the residual standard deviation 0.334801051324544e-2; R
 // squared 0.996727416185620). The t values are the certified estimates over
 // them, F = (R^2 / 10) / ((1 - R^2) / 71) and adjusted R^2 = 1 - (1 -
-// R^2) 81 / 71. Nothing is doubted: the bound of the standard errors is
-// 7.2e-8 (docs/accuracy.md).
+// R^2) 81 / 71. At x = -6 the fitted value's standard error is
+// 8.34522151609435703e-4 in exact rational arithmetic. Nothing is doubted:
+// the bound of the standard errors is 1.8e-9 (docs/accuracy.md).
 TEST(LsqpolyRefined, FilipStatisticsAreCertified) {
   if (kMaxPoints < 82 || kMaxDegree < 10) {
     GTEST_SKIP() << "a build that takes fewer than 82 points or degree 10";
   }
   const RunResult r = run_program(
-      kProgram, {"--refine", "--stats", kExamples + "/nist/Filip.txt"}, "");
+      kProgram,
+      {"--refine", "--stats", "--at", "-6", kExamples + "/nist/Filip.txt"}, "");
   EXPECT_EQ(r.out,
             "-1467.489614 + x^1*-2772.179592 + x^2*-2316.371082 + "
             "x^3*-1127.973941 + x^4*-354.478234 + x^5*-75.124202 + "
@@ -1065,7 +1067,8 @@ TEST(LsqpolyRefined, FilipStatisticsAreCertified) {
             "Residual standard error: 0.00334801 on 71 degrees of freedom\n"
             "R-squared: 0.996727, adjusted R-squared: 0.996266\n"
             "F-statistic: 2162.44 on 10 and 71 degrees of freedom, p-value: "
-            "< 2e-16\n");
+            "< 2e-16\n"
+            "-6.000000 0.886048 0.000835\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }
