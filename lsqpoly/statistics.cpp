@@ -255,7 +255,7 @@ double diagonal(const int m1, const ScaledSystem& sys, const StatisticsWork& sw,
     const double d = quadratic_form(m1, e, 0.0, sw, sys, error);
     st.variance[i] = d * (sys.scale[i] * sys.scale[i]);
     const double relative =
-        d > 0.0 && error < HUGE_VAL ? up(error / d, 1) : HUGE_VAL;
+        d > 0.0 ? up(error / d, 1) : HUGE_VAL;
     worst = larger(worst, relative);
     if (!(st.variance[i] > 0.0) || !std::isfinite(st.variance[i])) {
       worst = HUGE_VAL;
@@ -421,7 +421,7 @@ double fit_error_at(const int m1, const double x, const Statistics& st,
   const double value =
       quadratic_form(m1, w, lost, sw, work.bound.system, error);
   const double q_relative =
-      value > 0.0 && error < HUGE_VAL ? up(error / value, 1) : HUGE_VAL;
+      value > 0.0 ? up(error / value, 1) : HUGE_VAL;
   const double s_relative = st.relative_error;
   relative = standard_error_bound(0.0, q_relative);
   // Scaled back by 2^k, a standard error below the normal range is

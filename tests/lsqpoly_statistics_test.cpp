@@ -267,6 +267,49 @@ TEST(Statistics, BoundCoversTheSquareRoots) {
   }
 }
 
+// The fitted value's standard error is a quadratic form of the inverse,
+// corrected by its residual: from the inversion's double inverse, whose
+// own quadratic form is off by 8e-11 here, it is the exact one to the
+// digits of s. 21 points at x = 10 ... 11.25 in sixteenths, degree 2, at
+// x = 10.5: 0.145324619698719376 in exact rational arithmetic.
+TEST(QuadraticForm, CorrectedByItsResidual) {
+  std::vector<double> x;
+  std::vector<double> y;
+  for (int k = 0; k <= 20; k++) {
+    x.push_back(10.0 + k / 16.0);
+    y.push_back(k % 3 == 0 ? 0.5 : (k % 3 == 1 ? -0.25 : 0.75));
+  }
+  const auto r = summarise(x, y, 3);
+  StatisticsWork in_double;
+  in_double.X_hi = &r->work->bound.X;
+  in_double.contraction =
+      contraction(3, r->work->bound.X, nullptr, r->work->bound);
+  double relative = 0.0;
+  const double se = fit_error_at(3, 10.5, r->st, in_double, *r->work, relative);
+  const double exact = 0.145324619698719376;
+  EXPECT_NEAR(se, exact, 1e-14 * exact);
+  EXPECT_LE(std::fabs(se - exact), relative * exact);
+}
+
+// With an inverse half the true one (rho = 1/2), the quadratic form of a
+// constant fit is 3/4 of the true one: its bound, whose second-order term
+// is all of it, holds. The fitted value's standard error of the mean of
+// 1, 2, 6 is s / sqrt(3), s = sqrt(7).
+TEST(QuadraticForm, BoundHoldsForAPoorInverse) {
+  const auto r = summarise({0, 1, 2}, {1, 2, 6}, 1);
+  MatrixT half{};
+  half[0][0] = 0.5 * r->work->bound.X[0][0];
+  StatisticsWork poor;
+  poor.X_hi = &half;
+  poor.contraction = contraction(1, half, nullptr, r->work->bound);
+  ASSERT_LT(poor.contraction, 0.51);
+  double relative = 0.0;
+  const double se = fit_error_at(1, 7.0, r->st, poor, *r->work, relative);
+  const double exact = std::sqrt(7.0 / 3.0);
+  EXPECT_NEAR(se, std::sqrt(0.75) * exact, 1e-15);
+  EXPECT_LE(std::fabs(se - exact), relative * exact);
+}
+
 // The warning on standard errors: nothing within a millionth; beyond it,
 // the bound and a true cause.
 struct WarningCase {
