@@ -151,6 +151,13 @@ DoubleDouble inverse_entry(const StatisticsWork& sw, const int i, const int j) {
                       sw.X_lo != nullptr ? (*sw.X_lo)[i][j] : 0.0};
 }
 
+// The solution z = X~ w a quadratic form was worked with: |z_i|, enlarged,
+// and a bound of the distance of each entry from that of M^-1 w.
+struct FormSolution {
+  double z[kOrder]{};
+  double spread = 0.0;
+};
+
 // q = w^T (S A* S)^-1 w for the exact scaled matrix, from its approximate
 // inverse X~ in sw: with z = X~ w in double-double (a pair of doubles) and
 // r = w - (S A* S) z,
@@ -160,10 +167,10 @@ DoubleDouble inverse_entry(const StatisticsWork& sw, const int i, const int j) {
 // (1 - rho) for the contraction rho < 1 of X~. w may be off by lost in all
 // from the vector meant. Returns w^T z + z^T r, with an upper bound of its
 // distance from q in error (inf when rho is not below 1 or a step is not
-// finite).
+// finite), and z into solution when not null: M^-1 w - z = M^-1 r.
 double quadratic_form(const int m1, const DoubleDouble* w, const double lost,
                       const StatisticsWork& sw, const ScaledSystem& sys,
-                      double& error) {
+                      double& error, FormSolution* solution = nullptr) {
   double z_hi[kOrder]{};
   double z_lo[kOrder]{};
   const double exact[kOrder] = {};  // z is the vector the identity takes
@@ -224,10 +231,16 @@ double quadratic_form(const int m1, const DoubleDouble* w, const double lost,
   }
   const double value = q.value().hi;
   const double rho = sw.contraction;
-  const double second = rho < 1.0
-                            ? mul_up(mul_up(up(r_sum, m1), r_largest),
-                                     up(inverse_norm / (1.0 - up(rho, 1)), 2))
-                            : HUGE_VAL;
+  // ||M^-1||inf <= ||X~||inf / (1 - rho).
+  const double inverse_bound =
+      rho < 1.0 ? up(inverse_norm / (1.0 - up(rho, 1)), 2) : HUGE_VAL;
+  const double second = mul_up(mul_up(up(r_sum, m1), r_largest), inverse_bound);
+  if (solution != nullptr) {
+    for (int i = 0; i < m1; i++) {
+      solution->z[i] = up(std::fabs(z_hi[i]) + std::fabs(z_lo[i]), 1);
+    }
+    solution->spread = mul_up(inverse_bound, r_largest);
+  }
   // The sum's rounding, in double-double and then to double; the
   // residual's error through z; the last term; w's loss in w^T z.
   error = up(rounding::sum_error(4 * m1, 1, up(size, 4 * m1), q.rounded,
@@ -254,8 +267,7 @@ double diagonal(const int m1, const ScaledSystem& sys, const StatisticsWork& sw,
     double error = 0.0;
     const double d = quadratic_form(m1, e, 0.0, sw, sys, error);
     st.variance[i] = d * (sys.scale[i] * sys.scale[i]);
-    const double relative =
-        d > 0.0 ? up(error / d, 1) : HUGE_VAL;
+    const double relative = d > 0.0 ? up(error / d, 1) : HUGE_VAL;
     worst = larger(worst, relative);
     if (!(st.variance[i] > 0.0) || !std::isfinite(st.variance[i])) {
       worst = HUGE_VAL;
@@ -342,6 +354,25 @@ int scaled_powers(const int m1, const double x, const ScaledSystem& sys,
 
 }  // namespace
 
+double residual_error_at(const int m1, const VectorT& P, const Solution& s,
+                         const double x, const double y,
+                         const double fitted_error) {
+  double through = HUGE_VAL;
+  if (s.bound.status == BoundStatus::kBounded) {
+    const double ax = std::fabs(x);
+    through = s.bound.coefficient[m1 - 1];
+    for (int i = m1 - 2; i >= 0; i--) {
+      through = mul_up(through, ax) + s.bound.coefficient[i];
+    }
+    through = up(through, 2 * m1);
+  }
+  through = fitted_error < through ? fitted_error : through;
+  const DoubleDouble r = residual_at(m1, P, x, y);
+  return up(polynomial_error(m1, polynomial_size(m1, P, x)) +
+                mul_up(3.0 * kU2, std::fabs(r.hi) + std::fabs(r.lo)) + through,
+            2);
+}
+
 void fit_statistics(const int n, const int m1, const double* x, const double* y,
                     const VectorT& P, const Solution& s, FitWork& work,
                     StatisticsWork& sw, Statistics& st) {
@@ -395,6 +426,7 @@ void fit_statistics(const int n, const int m1, const double* x, const double* y,
     }
   }
 
+  sw.residual = residual;
   st.rss_relative = rss_relative;
   st.diagonal_relative = diagonal_error;
   st.s = st.df > 0 ? std::sqrt(st.rss / st.df) : NAN;
@@ -407,6 +439,57 @@ void fit_statistics(const int n, const int m1, const double* x, const double* y,
   fit_tests(n, m1, st);
 }
 
+namespace {
+
+// v^T A*^-1 v 2^-2k for v = (1, x, ..., x^m), as the quadratic form of
+// S v 2^-k (scaled_powers), with the bound of its relative error in
+// relative (inf when none).
+double scaled_leverage(const int m1, const double x, const StatisticsWork& sw,
+                       const FitWork& work, int& k, double& relative,
+                       FormSolution* solution = nullptr) {
+  DoubleDouble w[kOrder]{};
+  double lost = 0.0;
+  k = scaled_powers(m1, x, work.bound.system, w, lost);
+  double error = 0.0;
+  const double value =
+      quadratic_form(m1, w, lost, sw, work.bound.system, error, solution);
+  relative = value > 0.0 ? up(error / value, 1) : HUGE_VAL;
+  return value;
+}
+
+}  // namespace
+
+double leverage(const int m1, const double x, const StatisticsWork& sw,
+                const FitWork& work, double& relative, double* fitted_error) {
+  if (fitted_error != nullptr) {
+    *fitted_error = HUGE_VAL;
+  }
+  if (sw.X_hi == nullptr) {
+    relative = HUGE_VAL;
+    return NAN;
+  }
+  int k = 0;
+  FormSolution z;
+  const double q = scaled_leverage(m1, x, sw, work, k, relative, &z);
+  if (fitted_error != nullptr && sw.residual) {
+    // v^T (P - P*) = -2^(k - t) z*^T r~* for the scaled residual r~ of the
+    // normal equations at P, whose bound holds for the exact system.
+    const BoundWork& b = work.bound;
+    double sum = 0.0;
+    for (int i = 0; i < m1; i++) {
+      const double r =
+          up(std::fabs(b.r[i].hi) + std::fabs(b.r[i].lo) + b.r_error[i], 2);
+      sum = sum + mul_up(up(z.z[i] + z.spread, 1), r);
+    }
+    *fitted_error = rounding::scaled_up(up(sum, 2 * m1), k - b.system.shift);
+  }
+  const double h = rounding::times_power(q, 2 * k);
+  if (h > 0.0 && h < rounding::kNormal) {
+    relative = up(relative + 2.0 * kEta / h, 1);
+  }
+  return h;
+}
+
 double fit_error_at(const int m1, const double x, const Statistics& st,
                     const StatisticsWork& sw, const FitWork& work,
                     double& relative) {
@@ -414,14 +497,9 @@ double fit_error_at(const int m1, const double x, const Statistics& st,
     relative = HUGE_VAL;
     return NAN;
   }
-  DoubleDouble w[kOrder]{};
-  double lost = 0.0;
-  const int k = scaled_powers(m1, x, work.bound.system, w, lost);
-  double error = 0.0;
-  const double value =
-      quadratic_form(m1, w, lost, sw, work.bound.system, error);
-  const double q_relative =
-      value > 0.0 ? up(error / value, 1) : HUGE_VAL;
+  int k = 0;
+  double q_relative = 0.0;
+  const double value = scaled_leverage(m1, x, sw, work, k, q_relative);
   const double s_relative = st.relative_error;
   relative = standard_error_bound(0.0, q_relative);
   // Scaled back by 2^k, a standard error below the normal range is

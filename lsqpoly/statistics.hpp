@@ -37,6 +37,13 @@ DoubleDouble polynomial_at(int m1, const VectorT& P, double x);
 // double-double.
 DoubleDouble residual_at(int m1, const VectorT& P, double x, double y);
 
+// An upper bound of the distance of residual_at from the exact
+// least-squares polynomial's residual y - p*(x): its rounding, and the
+// smaller of fitted_error, a bound of |p(x) - p*(x)| (leverage), and the
+// bound of the coefficients in s through |x|^i; inf without either.
+double residual_error_at(int m1, const VectorT& P, const Solution& s, double x,
+                         double y, double fitted_error);
+
 // The statistics of a fit of n points with m1 coefficients.
 struct Statistics {
   int df = 0;        // n - m1, the residual degrees of freedom
@@ -77,6 +84,9 @@ struct StatisticsWork {
   const MatrixT* X_hi = nullptr;
   const MatrixT* X_lo = nullptr;
   double contraction = HUGE_VAL;
+  // The fit's work holds the normal equations' residual at P
+  // (normal_residual), through which the fitted values' error is bounded.
+  bool residual = false;
 };
 
 // Computes the statistics of the fit P[0..m1-1] of the points x[0..n-1],
@@ -87,6 +97,17 @@ struct StatisticsWork {
 void fit_statistics(int n, int m1, const double* x, const double* y,
                     const VectorT& P, const Solution& s, FitWork& work,
                     StatisticsWork& sw, Statistics& st);
+
+// v^T A*^-1 v for v = (1, x, ..., x^m), the leverage h of a point at x
+// (the diagonal of the hat matrix, at a point of the data), from the
+// inverse fit_statistics used in work, and an upper bound of its relative
+// error through relative (inf when none; NaN and inf without an inverse).
+// With fitted_error not null, an upper bound of |p(x) - p*(x)| for the
+// coefficients P of fit_statistics and the exact least-squares polynomial
+// p*, through the normal equations' residual at P: |z*|^T |r~*| scaled
+// back, z* = M^-1 S v (inf without it).
+double leverage(int m1, double x, const StatisticsWork& sw, const FitWork& work,
+                double& relative, double* fitted_error = nullptr);
 
 // The standard error of the fitted value at x: s sqrt(v^T A^-1 v) for
 // v = (1, x, ..., x^m), from the inverse fit_statistics used in work, and
