@@ -267,6 +267,20 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   if (!read_input(in, errout, options.input, kMaxPoints, x, y, n, m)) {
     return 1;
   }
+  if (options.first_degree >= 0) {
+    errno = 0;
+    const int count = options.last_degree - options.first_degree + 1;
+    for (int i = 0; i < count; i++) {
+      DegreeFit& row = storage.degrees[i];
+      row.degree = options.first_degree + i;
+      fit_degree(n, x, y, options.refine, storage.scratch, storage.work, P,
+                 storage.statistics_work,
+                 i > 0 ? &storage.degrees[i - 1] : nullptr, row);
+    }
+    write_degrees(out, storage.degrees, count, options.digits, options.refine);
+    return numdemo::output_written(out, errout, "lsqpoly", "the result") ? 0
+                                                                         : 1;
+  }
   const int m1 = m + 1;
 
   // A C library may fail at the first write rather than at the flush (the

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "console.hpp"
+#include "degrees.hpp"
 #include "input.hpp"
 #include "leastSquares.hpp"
 #include "statistics.hpp"
@@ -38,6 +39,10 @@ struct FitOptions {
   bool residuals = false;
   const double* at = nullptr;
   int at_count = 0;
+  // From 0 to kMaxDegree, first <= last: in place of one fit, the table of
+  // the fits of degrees first to last (write_degrees); -1 for one fit.
+  int first_degree = -1;
+  int last_degree = -1;
 };
 
 // The storage of a run, the caller's: the points, the solve's work and its
@@ -52,6 +57,7 @@ struct FitStorage {
   Solution s{};
   Statistics statistics{};
   StatisticsWork statistics_work{};
+  DegreeFit degrees[kOrder]{};
 };
 
 // Reads a data set from in in the layout of options.input, fits the
@@ -74,7 +80,9 @@ struct FitStorage {
 // as they are. The statistics, residuals and values at new x that
 // options ask for follow the coefficient line; a bound of the standard
 // errors above kTrustedRelativeError of their size gets a warning line of
-// its own (write_statistics_warning).
+// its own (write_statistics_warning). With options.first_degree, the table
+// of the fits of a range of degrees is written in place of the one fit,
+// and nothing goes to errout.
 //
 // Returns the exit status: 0 after a fit or "Non-determination"; 1 after
 // rejected input or a failed write of the result, each reported as one line

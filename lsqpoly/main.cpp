@@ -34,7 +34,8 @@ constexpr const char* kHelpHead =
     "\n";
 
 constexpr const char* kHelpTail =
-    "FILE - is standard input.\n"
+    "FILE - is standard input. With -d or --degrees, blank lines, lines\n"
+    "starting with # and a header are skipped.\n"
     "This build takes at most %d points and degree %d.\n"
     "\n"
     "Numbers take a decimal point. The coefficients come with six decimals\n"
@@ -60,6 +61,7 @@ enum Option {
   kStats,
   kResiduals,
   kAt,
+  kDegrees,
   kExplain,
   kHelp,
   kVersionOption
@@ -71,8 +73,7 @@ constexpr int kMaxAt = 1000;
 // The options, in the order of the help.
 constexpr numdemo::OptionRow kOptionRows[] = {
     {kDegree, "--degree", 'd', "M",
-     "fit degree M to points one a line: x,y or x y; blank\n"
-     "lines, lines starting with # and a header are skipped"},
+     "fit degree M to points one a line: x,y or x y"},
     {kRefine, "--refine", 0, nullptr,
      "refine the coefficients in double-double arithmetic"},
     {kDigits, "--digits", 0, "N",
@@ -82,6 +83,8 @@ constexpr numdemo::OptionRow kOptionRows[] = {
     {kResiduals, "--residuals", 0, nullptr, "each point's x y p(x) y-p(x)"},
     {kAt, "--at", 0, "X,...",
      "the fit at each X (with --stats, its std. error)"},
+    {kDegrees, "--degrees", 0, "A-B",
+     "compare the fits of degrees A to B, points as for -d"},
     {kExplain, "--explain", 0, nullptr, "show the work first, step by step"},
     {kHelp, "--help", 'h', nullptr, "print this text"},
     {kVersionOption, "--version", 0, nullptr, "print the version"},
@@ -165,12 +168,52 @@ bool read_at(const char* text, double* at, int& count) {
   }
 }
 
+// Reads --degrees' value text "A-B", whole numbers from 0 to kMaxDegree
+// with A <= B, into options; false after a usage error naming what is
+// wrong.
+bool read_degrees(const char* text, lsqpoly::FitOptions& options) {
+  // Digits, one dash, digits: "1-5".
+  const std::size_t low = std::strspn(text, "0123456789");
+  const bool dash = text[low] == '-';
+  const std::size_t high = dash ? std::strspn(text + low + 1, "0123456789") : 0;
+  const bool shaped =
+      low > 0 && low < 16 && dash && high > 0 && text[low + 1 + high] == '\0';
+  int first = -1;
+  int last = -1;
+  if (shaped) {
+    char digits[16];
+    std::memcpy(digits, text, low);
+    digits[low] = '\0';
+    if (!numdemo::read_whole(stderr, kUsage, "--degrees", "degree", digits, 0,
+                             lsqpoly::kMaxDegree, first) ||
+        !numdemo::read_whole(stderr, kUsage, "--degrees", "degree",
+                             text + low + 1, 0, lsqpoly::kMaxDegree, last)) {
+      return false;
+    }
+  }
+  if (!shaped || last < first) {
+    char message[600];
+    std::snprintf(message, sizeof message,
+                  "--degrees takes a range of degrees A-B with A <= B, as "
+                  "1-5, not %s",
+                  numdemo::quoted(text).text);
+    numdemo::usage_error(stderr, kUsage, message);
+    return false;
+  }
+  options.first_degree = first;
+  options.last_degree = last;
+  // The points one a line, as for --degree.
+  options.input.degree = last;
+  return true;
+}
+
 int run(int argc, char** argv) {
   static double at[kMaxAt];
   lsqpoly::FitOptions options;
   const char* file = nullptr;
   bool help = false;
   bool version = false;
+  bool degree_given = false;
   const bool read = numdemo::read_arguments(
       argc, argv, kOptions, kUsage, stderr, [&](const numdemo::Argument& arg) {
         switch (arg.option) {
@@ -180,6 +223,7 @@ int run(int argc, char** argv) {
                                      options.input.degree)) {
               return false;
             }
+            degree_given = true;
             break;
           case kExplain:
             options.explain = true;
@@ -198,6 +242,11 @@ int run(int argc, char** argv) {
               return false;
             }
             options.at = at;
+            break;
+          case kDegrees:
+            if (!read_degrees(arg.value, options)) {
+              return false;
+            }
             break;
           case kDigits:
             if (!numdemo::read_whole(stderr, kUsage, "--digits",
@@ -227,6 +276,14 @@ int run(int argc, char** argv) {
         return true;
       });
   if (!read) {
+    return 2;
+  }
+  if (!help && !version && options.first_degree >= 0 &&
+      (degree_given || options.explain || options.stats || options.residuals ||
+       options.at_count > 0)) {
+    numdemo::usage_error(stderr, kUsage,
+                         "--degrees compares whole fits, and takes none of "
+                         "--degree, --stats, --residuals, --at and --explain");
     return 2;
   }
   if (help) {

@@ -7,13 +7,6 @@
 
 namespace lsqpoly {
 
-namespace {
-
-constexpr int kColumns = 5;
-constexpr const char* kHeadings[kColumns] = {"", "Estimate", "Std. Error",
-                                             "t value", "Pr(>|t|)"};
-
-// A statistic with `significant` digits ("%.*g"); nan without a sign.
 numdemo::NumberText statistic_text(const double v, const int significant) {
   numdemo::NumberText t{};
   if (std::isnan(v)) {
@@ -25,11 +18,8 @@ numdemo::NumberText statistic_text(const double v, const int significant) {
   return t;
 }
 
-// The digits of the statistics beyond the coefficients.
 int significant_of(const int digits) { return digits > 0 ? digits : 6; }
 
-// A p-value with three significant digits (digits when given), "< 2e-16"
-// below kSmallestP.
 numdemo::NumberText p_text(const double p, const int digits) {
   if (p < kSmallestP) {
     numdemo::NumberText t{};
@@ -39,6 +29,12 @@ numdemo::NumberText p_text(const double p, const int digits) {
   }
   return statistic_text(p, digits > 0 ? digits : 3);
 }
+
+namespace {
+
+constexpr int kColumns = 5;
+constexpr const char* kHeadings[kColumns] = {"", "Estimate", "Std. Error",
+                                             "t value", "Pr(>|t|)"};
 
 // The cell of row i (the heading for i < 0) in column c.
 numdemo::NumberText cell(const int i, const int c, const VectorT& P,

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "format.hpp"
 #include "leastSquares.hpp"
 #include "statistics.hpp"
 
@@ -13,6 +14,17 @@ namespace lsqpoly {
 // p-values below this print as "< 2e-16", as R prints them: the double
 // epsilon.
 inline constexpr double kSmallestP = 2.220446049250313e-16;
+
+// A statistic with `significant` digits ("%.*g"); nan without a sign.
+numdemo::NumberText statistic_text(double v, int significant);
+
+// The digits of the statistics beyond the coefficients: digits, or 6 for
+// 0.
+int significant_of(int digits);
+
+// A p-value with three significant digits (digits when given), "< 2e-16"
+// below kSmallestP.
+numdemo::NumberText p_text(double p, int digits);
 
 // Writes the summary of the fit P[0..m1-1] of n points with statistics st:
 //   Coefficients:

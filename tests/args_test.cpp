@@ -118,6 +118,61 @@ INSTANTIATE_TEST_SUITE_P(
                  lsq_refusal("--at takes numbers separated by commas, not "
                              "'1;2'"),
                  ""},
+        // --degrees: A-B, whole degrees within the build's, A <= B, alone.
+        ArgsCase{"DegreesOne",
+                 kLsq,
+                 {"--degrees", "3"},
+                 2,
+                 lsq_refusal("--degrees takes a range of degrees A-B with A "
+                             "<= B, as 1-5, not '3'"),
+                 ""},
+        ArgsCase{"DegreesNegative",
+                 kLsq,
+                 {"--degrees", "-3"},
+                 2,
+                 lsq_refusal("--degrees takes a range of degrees A-B with A "
+                             "<= B, as 1-5, not '-3'"),
+                 ""},
+        ArgsCase{"DegreesDescending",
+                 kLsq,
+                 {"--degrees=5-2"},
+                 2,
+                 lsq_refusal("--degrees takes a range of degrees A-B with A "
+                             "<= B, as 1-5, not '5-2'"),
+                 ""},
+        ArgsCase{"DegreesTrailing",
+                 kLsq,
+                 {"--degrees", "1-2-3"},
+                 2,
+                 lsq_refusal("--degrees takes a range of degrees A-B with A "
+                             "<= B, as 1-5, not '1-2-3'"),
+                 ""},
+        ArgsCase{
+            "DegreesBeyond",
+            kLsq,
+            {"--degrees", "1-" + std::to_string(LSQPOLY_MAX_DEGREE + 1)},
+            2,
+            lsq_refusal("degree " + std::to_string(LSQPOLY_MAX_DEGREE + 1) +
+                        " is out of range: the degree is a whole number "
+                        "from 0 to " +
+                        std::to_string(LSQPOLY_MAX_DEGREE)),
+            ""},
+        ArgsCase{"DegreesWithStats",
+                 kLsq,
+                 {"--degrees", "1-2", "--stats"},
+                 2,
+                 lsq_refusal("--degrees compares whole fits, and takes none of "
+                             "--degree, --stats, --residuals, --at and "
+                             "--explain"),
+                 ""},
+        ArgsCase{"DegreesWithDegree",
+                 kLsq,
+                 {"-d", "2", "--degrees", "1-2"},
+                 2,
+                 lsq_refusal("--degrees compares whole fits, and takes none of "
+                             "--degree, --stats, --residuals, --at and "
+                             "--explain"),
+                 ""},
         ArgsCase{"AtTrailingComma",
                  kLsq,
                  {"--at=3,"},

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <numeric>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "case_name.hpp"
@@ -811,6 +813,179 @@ TEST(LsqpolyStatistics, FittedValuesFarOut) {
       "1.00000e+200 2.00000e+200 7.07107e+198\n";
   ASSERT_GE(r.out.size(), far.size());
   EXPECT_EQ(r.out.substr(r.out.size() - far.size()), far) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+// --degrees on the points of kScattered, one a line: degree 0 is the mean
+// 4.05 with RSS = TSS = 20.05 and leverages 1/4, so PRESS = 20.05 (4/3)^2;
+// the line (kScattered) has leverages 1/4 + (x - 1.5)^2 / 5 = 0.7, 0.3,
+// 0.3, 0.7, so PRESS = 2 (0.05 / 0.3)^2 + 2 (0.15 / 0.7)^2, and F = 800 on
+// 1 and 2; its residuals 0.05 (-1, 3, -3, 1) are orthogonal to the
+// quadratics, so the quadratic keeps RSS = 0.05 on 1 degree of freedom
+// (F = 0, p = 1), with leverages 1 - (1, 9, 9, 1) / 20 and PRESS = 2 +
+// 2 / 9. AIC = n (log(2 pi RSS / n) + 1) + 2 (m + 2), BIC with log(n) for 2
+// (R's, for lm).
+TEST(LsqpolyDegrees, WorkedByHand) {
+  const RunResult r =
+      run_program(kProgram, {"--degrees", "0-2"}, "0,1\n1,3.2\n2,4.9\n3,7.1\n");
+  EXPECT_EQ(r.out,
+            "degree    RSS  Resid. SE  R-squared  Adj. R-squared        AIC  "
+            "      BIC     PRESS   Pr(>F)  fit\n"
+            "     0  20.05    2.58521          0               0    21.7992  "
+            "  20.5718   35.6444        -  quiet\n"
+            "     1   0.05   0.158114   0.997506        0.996259  -0.176598  "
+            " -2.01772  0.147392  0.00125  quiet\n"
+            "     2   0.05   0.223607   0.997506        0.992519     1.8234  "
+            "-0.631421   2.22222        1  quiet\n"
+            "lowest cross-validation error: degree 1\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+// Three points, refined: the mean (RSS 42/9, leverages 1/3, PRESS 10.5),
+// the line 7/6 + 1.5 x (RSS 1/6, leverages 5/6, 1/3, 5/6, PRESS 2.25, F =
+// 27 on 1 and 1, p = 1 - 2 atan(sqrt(27)) / pi), the parabola through
+// them with nothing left to test, and degrees that three points cannot
+// determine.
+TEST(LsqpolyDegrees, BeyondThePoints) {
+  const RunResult r = run_program(kProgram, {"--degrees", "0-4", "--refine"},
+                                  "0,1\n1,3\n2,4\n");
+  EXPECT_EQ(r.out,
+            "degree       RSS  Resid. SE  R-squared  Adj. R-squared      AIC  "
+            "    BIC  PRESS  Pr(>F)  fit\n"
+            "     0   4.66667    1.52753          0               0  13.8391  "
+            "12.0364   10.5       -  quiet\n"
+            "     1  0.166667   0.408248   0.964286        0.928571  5.84252  "
+            "3.13835   2.25   0.121  quiet\n"
+            "     2         0          -          1               -     -inf  "
+            "   -inf      -       -  quiet\n"
+            "     3         -          -          -               -        -  "
+            "      -      -       -  refused\n"
+            "     4         -          -          -               -        -  "
+            "      -      -       -  refused\n"
+            "lowest cross-validation error: degree 1\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+// The cells of the table's row of index row (0: the heading), "< 2e-16"
+// one cell.
+std::vector<std::string> degree_cells(const std::string& out, const int row) {
+  std::istringstream lines(out);
+  std::string line;
+  for (int i = 0; i <= row; i++) {
+    std::getline(lines, line);
+  }
+  std::istringstream words(line);
+  std::vector<std::string> cells;
+  for (std::string w; words >> w;) {
+    if (w == "2e-16" && !cells.empty() && cells.back() == "<") {
+      cells.back() = "< 2e-16";
+    } else {
+      cells.push_back(w);
+    }
+  }
+  return cells;
+}
+
+// What the table cannot stand behind it does not show as sound: points on
+// a parabola leave residuals at the level of rounding, so the quadratic's
+// and the cubic's rows are warned and no F test rests on the quadratic's
+// residual sum; as many points as coefficients leave a residual sum of
+// rounding too; a point that alone fixes the line (x = 1 among 0, 0, 1)
+// cannot be left out, and PRESS is inf.
+TEST(LsqpolyDegrees, WhatIsNotProven) {
+  const struct {
+    const char* name;
+    std::string range;
+    std::string input;
+    int row;
+    std::vector<std::pair<int, std::string>> cells;
+  } cases[] = {
+      {"Parabola",
+       "2-3",
+       "0,0\n1,1\n2,4\n3,9\n4,16\n",
+       2,
+       {{8, "-"}, {9, "warned"}}},
+      {"Parabola", "2-3", "0,0\n1,1\n2,4\n3,9\n4,16\n", 1, {{9, "warned"}}},
+      {"NoneLeft", "2-2", "0,1\n1,3\n2,4\n", 1, {{7, "-"}, {9, "warned"}}},
+      {"OnePointFixesIt",
+       "1-1",
+       "0,0\n0,1\n1,5\n",
+       1,
+       {{7, "inf"}, {9, "warned"}}},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = run_program(kProgram, {"--degrees", c.range}, c.input);
+    const std::vector<std::string> cells = degree_cells(r.out, c.row);
+    ASSERT_EQ(cells.size(), 10U) << c.name << "\n" << r.out;
+    for (const auto& [column, text] : c.cells) {
+      EXPECT_EQ(cells[static_cast<std::size_t>(column)], text)
+          << c.name << " column " << column << "\n"
+          << r.out;
+    }
+    EXPECT_NE(r.out.find("\nwarned: not every number of its row is proven to "
+                         "the digits shown (try --refine)\n"),
+              std::string::npos)
+        << c.name << "\n"
+        << r.out;
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+// Refined, Filip's degrees 9 and 10 are warned (their PRESS rests on
+// residuals proven to about 1e-4 of their size), and the line names no
+// --refine again; degree 8 is the quiet fit of lowest PRESS.
+TEST(LsqpolyDegrees, RefinedWarnedNamesNoRefinement) {
+  if (kMaxPoints < 82 || kMaxDegree < 10) {
+    GTEST_SKIP() << "a build that takes fewer than 82 points or degree 10";
+  }
+  std::string points;
+  std::istringstream filip(read_file(kExamples + "/nist/Filip.txt"));
+  std::string line;
+  std::getline(filip, line);  // the count
+  for (int k = 0; k < 82 && std::getline(filip, line); k++) {
+    points += line + "\n";
+  }
+  const RunResult r =
+      run_program(kProgram, {"--degrees", "8-10", "--refine"}, points);
+  EXPECT_EQ(degree_cells(r.out, 1).back(), "quiet") << r.out;
+  EXPECT_EQ(degree_cells(r.out, 3).back(), "warned") << r.out;
+  EXPECT_NE(r.out.find("\nwarned: not every number of its row is proven to "
+                       "the digits shown\nlowest cross-validation error: "
+                       "degree 8\n"),
+            std::string::npos)
+      << r.out;
+}
+
+// A ball's heights, a parabola in time with noise: the cross-validation
+// error, whose values are those of exact rational arithmetic to the digits
+// shown, is lowest at degree 2. Plain, degree 6 is not proven to every
+// digit shown, which its row and a line say.
+TEST(LsqpolyDegrees, NameTheDegreeOfTheData) {
+  const RunResult r =
+      run_program(kProgram, {"--degrees", "0-6", kExamples + "/ball.csv"}, "");
+  const char* exact[] = {"93.0039",  "96.6525",  "0.224915", "0.250306",
+                         "0.282912", "0.344387", "0.370233"};
+  std::istringstream lines(r.out);
+  std::string line;
+  std::getline(lines, line);
+  for (const char* press : exact) {
+    ASSERT_TRUE(std::getline(lines, line)) << r.out;
+    std::istringstream cells(line);
+    std::vector<std::string> row;
+    for (std::string c; cells >> c;) {
+      row.push_back(c);
+    }
+    // Ten cells, "< 2e-16" taking two words.
+    ASSERT_GE(row.size(), 10U) << line;
+    EXPECT_EQ(row[7], press) << line;
+  }
+  EXPECT_NE(r.out.find(" warned\nwarned: not every number of its row is "
+                       "proven to the digits shown (try --refine)\n"
+                       "lowest cross-validation error: degree 2\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }

@@ -1,0 +1,228 @@
+#include "degrees.hpp"
+
+#include <cmath>
+#include <cstring>
+
+#include "distributions.hpp"
+#include "rounding.hpp"
+#include "summary.hpp"
+
+namespace lsqpoly {
+
+namespace {
+
+using rounding::kU;
+using rounding::mul_up;
+using rounding::up;
+
+// Whether the row holds a fit, warned of or not.
+bool fitted(const DegreeFit& row) {
+  return row.outcome == Outcome::kFit || row.outcome == Outcome::kInaccurate ||
+         row.outcome == Outcome::kUnverified;
+}
+
+// Whether the residual sum of st is proven: an exact fit's 0, or one
+// within kTrustedRelativeError.
+bool rss_proven(const Statistics& st) {
+  return st.exact || st.rss_relative <= kTrustedRelativeError;
+}
+
+// 2 pi, to the double nearest.
+constexpr double kTwoPi = 6.283185307179586;
+
+// PRESS of the fit P[0..m1-1] and the bound of its relative error against
+// the exact fit's: each point's deleted residual r_k / (1 - h_k) from its
+// residual and leverage, both off by at most their bounds, so that
+// 1 - h_k is off by delta_k = h_k eps_k and the deleted residual by d_k =
+// (e_k + |r_k| delta_k / (1 - h_k)) / (1 - h_k - delta_k); PRESS then by
+// sum (2 |t_k| d_k + d_k^2) and its own rounding; for residuals that are
+// all exactly 0 (exact), those of the exact fit, by nothing. inf for PRESS
+// where a point's leverage may be 1, and for the bound where a bound is
+// missing.
+double press(const int n, const int m1, const double* x, const double* y,
+             const VectorT& P, const Solution& s, const bool exact,
+             const StatisticsWork& sw, const FitWork& work, double& relative) {
+  double sum = 0.0;
+  double error = 0.0;
+  for (int k = 0; k < n; k++) {
+    const DoubleDouble rr = residual_at(m1, P, x[k], y[k]);
+    const double r = rr.hi + rr.lo;
+    double h_relative = 0.0;
+    double fitted_error = HUGE_VAL;
+    const double h = leverage(m1, x[k], sw, work, h_relative, &fitted_error);
+    const double delta = mul_up(h, h_relative);
+    const double gap = 1.0 - h;  // exact for h in [1/2, 1], nearly below
+    if (!(gap - delta > 0.0)) {
+      relative = HUGE_VAL;
+      return HUGE_VAL;
+    }
+    const double t = r / gap;
+    // Residuals all 0 are those of the exact fit, which they show to be P.
+    const double e =
+        exact ? 0.0 : residual_error_at(m1, P, s, x[k], y[k], fitted_error);
+    const double d =
+        up((e + up(mul_up(std::fabs(r), delta) / gap, 1)) / (gap - delta), 3);
+    sum = sum + t * t;
+    error = error + mul_up(up(2.0 * std::fabs(t) + d, 1), d);
+  }
+  // The quotient and the square of each term round by u, the gap by u of
+  // 1, and the sum of n terms by n u of itself.
+  error = up(error + mul_up((n + 8.0) * kU, sum), 2 * n);
+  relative = sum > 0.0 ? up(error / sum, 1) : (error > 0.0 ? HUGE_VAL : 0.0);
+  return sum;
+}
+
+}  // namespace
+
+void fit_degree(const int n, const double* x, const double* y,
+                const bool refine, double* scratch, FitWork& work, VectorT& P,
+                StatisticsWork& sw, const DegreeFit* below, DegreeFit& row) {
+  const int m1 = row.degree + 1;
+  Solution s{};
+  solve_fit(n, m1, x, y, scratch, work, P, s, nullptr, refine);
+  row.outcome = s.outcome;
+  row.quiet = false;
+  row.aic = NAN;
+  row.bic = NAN;
+  row.press = NAN;
+  row.press_relative = HUGE_VAL;
+  row.f_p = NAN;
+  if (!fitted(row)) {
+    return;
+  }
+  Statistics& st = row.st;
+  fit_statistics(n, m1, x, y, P, s, work, sw, st);
+  // R's logLik for lm: -n/2 (log(2 pi RSS / n) + 1), with the residual
+  // variance as a parameter of its own.
+  const double log_likelihood =
+      -0.5 * n * (std::log(kTwoPi * st.rss / n) + 1.0);
+  row.aic = -2.0 * log_likelihood + 2.0 * (m1 + 1);
+  row.bic = -2.0 * log_likelihood + std::log(static_cast<double>(n)) * (m1 + 1);
+  if (st.df > 0) {
+    row.press =
+        press(n, m1, x, y, P, s, st.exact, sw, work, row.press_relative);
+  }
+  // The row's numbers rest on its residual sum, proven when the fit is
+  // exact (the residuals are 0) or within kTrustedRelativeError, and on
+  // PRESS.
+  row.quiet = s.outcome == Outcome::kFit && rss_proven(st) &&
+              (st.df <= 0 || row.press_relative <= kTrustedRelativeError);
+  // The F test of one more coefficient, on 1 and df degrees of freedom,
+  // rests on the residual sum below too.
+  if (below != nullptr && fitted(*below) && rss_proven(below->st) &&
+      below->st.df > 0 && st.df > 0) {
+    const double f = (below->st.rss - st.rss) / (st.rss / st.df);
+    row.f_p = f_test_p(f, 1, st.df);
+  }
+}
+
+namespace {
+
+constexpr int kColumns = 10;
+constexpr const char* kHeadings[kColumns] = {
+    "degree", "RSS", "Resid. SE", "R-squared", "Adj. R-squared",
+    "AIC",    "BIC", "PRESS",     "Pr(>F)",    "fit"};
+
+numdemo::NumberText word(const char* text) {
+  numdemo::NumberText t{};
+  std::strcpy(t.text, text);
+  t.length = static_cast<int>(std::strlen(text));
+  return t;
+}
+
+// A statistic of the table, "-" where it is undefined.
+numdemo::NumberText number(const double v, const int digits) {
+  return std::isnan(v) ? word("-") : statistic_text(v, significant_of(digits));
+}
+
+// The cell of row (the heading for null) in column c.
+numdemo::NumberText cell(const DegreeFit* row, const int c, const int digits) {
+  if (row == nullptr) {
+    return word(kHeadings[c]);
+  }
+  if (c == 0) {
+    numdemo::NumberText t{};
+    t.length = std::snprintf(t.text, sizeof t.text, "%d", row->degree);
+    return t;
+  }
+  if (c == kColumns - 1) {
+    return word(row->quiet ? "quiet" : (fitted(*row) ? "warned" : "refused"));
+  }
+  if (!fitted(*row)) {
+    return word("-");
+  }
+  const Statistics& st = row->st;
+  switch (c) {
+    case 1:
+      return number(st.rss, digits);
+    case 2:
+      return number(st.s, digits);
+    case 3:
+      return number(st.r_squared, digits);
+    case 4:
+      return number(st.adjusted, digits);
+    case 5:
+      return number(row->aic, digits);
+    case 6:
+      return number(row->bic, digits);
+    case 7:
+      return number(row->press, digits);
+    default:
+      return std::isnan(row->f_p) ? word("-") : p_text(row->f_p, digits);
+  }
+}
+
+}  // namespace
+
+void write_degrees(std::FILE* out, const DegreeFit* rows, const int count,
+                   const int digits, const bool refine) {
+  int widths[kColumns] = {};
+  for (int i = -1; i < count; i++) {
+    for (int c = 0; c < kColumns; c++) {
+      const int w = cell(i < 0 ? nullptr : &rows[i], c, digits).length;
+      widths[c] = w > widths[c] ? w : widths[c];
+    }
+  }
+  for (int i = -1; i < count; i++) {
+    const DegreeFit* row = i < 0 ? nullptr : &rows[i];
+    for (int c = 0; c < kColumns; c++) {
+      const numdemo::NumberText t = cell(row, c, digits);
+      // The fit's word is left aligned, so that no line ends in blanks.
+      if (c == kColumns - 1) {
+        std::fprintf(out, "  %s", t.text);
+      } else {
+        std::fprintf(out, c == 0 ? "%*s" : "  %*s", widths[c], t.text);
+      }
+    }
+    std::fputc('\n', out);
+  }
+  bool warned = false;
+  for (int i = 0; i < count; i++) {
+    warned = warned || (!rows[i].quiet && fitted(rows[i]));
+  }
+  if (warned) {
+    std::fprintf(out,
+                 "warned: not every number of its row is proven to the "
+                 "digits shown%s\n",
+                 refine ? "" : " (try --refine)");
+  }
+  int best = -1;
+  for (int i = 0; i < count; i++) {
+    if (rows[i].quiet && std::isfinite(rows[i].press) &&
+        (best < 0 || rows[i].press < rows[best].press)) {
+      best = i;
+    }
+  }
+  if (best < 0) {
+    std::fputs(
+        "lowest cross-validation error: none, as no fit here is quiet (a "
+        "quiet fit has proven coefficients and statistics, and points "
+        "enough to leave one out)\n",
+        out);
+    return;
+  }
+  std::fprintf(out, "lowest cross-validation error: degree %d\n",
+               rows[best].degree);
+}
+
+}  // namespace lsqpoly
