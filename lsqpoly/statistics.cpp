@@ -276,15 +276,22 @@ double diagonal(const int m1, const ScaledSystem& sys, const StatisticsWork& sw,
   return worst;
 }
 
-// The relative error of s and of the standard errors for a residual sum
-// off by rss_error relative and a diagonal off by diagonal_error relative:
-// the square root halves a relative error d, and sqrt(1 - d) >= 1 - 0.6 d
-// for d <= 1/2.
+// The relative error, against the exact ones, of s and of the standard
+// errors for a residual sum and a diagonal within rss_error and
+// diagonal_error of themselves (relative to the computed values): the
+// product's ratio to the exact one lies between 1 / ((1 + d1) (1 + d2))
+// and 1 / ((1 - d1) (1 - d2)) = 1 + D, D <= (d1 + d2) / ((1 - d1) (1 -
+// d2)), and its square root within D / 2 of 1 on either side; the product
+// s sqrt(v) rounds twice. inf unless both are below 1/2.
 double standard_error_bound(const double rss_error,
                             const double diagonal_error) {
-  const double d =
-      up(rss_error + diagonal_error + rss_error * diagonal_error, 3) + 4.0 * kU;
-  return d <= 0.5 ? up(0.6 * d, 1) + 2.0 * kU : HUGE_VAL;
+  if (!(rss_error < 0.5) || !(diagonal_error < 0.5)) {
+    return HUGE_VAL;
+  }
+  const double below = (1.0 - up(rss_error, 1)) *
+                       (1.0 - up(diagonal_error, 1)) * (1.0 - 4.0 * kU);
+  const double D = up(up(rss_error + diagonal_error, 1) / below, 1);
+  return up(0.5 * D, 1) + 2.0 * kU;
 }
 
 // The coefficients' standard errors, t values and p-values from st.s and

@@ -105,6 +105,12 @@ int random_sets(int count);
 // error exceeds its bound.
 int nist_statistics(const std::string& dir);
 
+// count random data sets of lsqpoly_random's kinds: the standard errors,
+// s and three fitted values' standard errors of each fit with degrees of
+// freedom, plain and refined, against exact arithmetic; a summary by
+// kind, 1 when an error exceeds its bound or a proven one a millionth.
+int check_statistics(int count);
+
 // count random data sets: a summary by kind; 1 when an error exceeds its
 // bound, a quiet fit is off, or a refined fit warns where the plain one is
 // quiet.

@@ -3,8 +3,10 @@
 // least-squares solution of the same double data, in rational arithmetic.
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@ struct ExactStatistics {
   std::vector<Rational> variance;  // se_i^2
   Rational s2;
   Rational r_squared;
+  RationalMatrix a;  // the normal matrix
 };
 
 bool exact_statistics(const DataSet& d, ExactStatistics& e) {
@@ -68,8 +71,12 @@ bool exact_statistics(const DataSet& d, ExactStatistics& e) {
     tss += t * t;
   }
   const int df = d.n - static_cast<int>(m1);
+  if (df <= 0) {
+    return false;
+  }
   e.s2 = rss / df;
-  e.r_squared = 1 - rss / tss;
+  e.r_squared = tss != 0 ? Rational(1 - rss / tss) : Rational(0);
+  e.a = a;
   e.variance.assign(m1, 0);
   for (std::size_t i = 0; i < m1; i++) {
     std::vector<Rational> unit(m1, 0);
@@ -83,17 +90,25 @@ bool exact_statistics(const DataSet& d, ExactStatistics& e) {
   return true;
 }
 
-// The relative error of q against the square root of the exact square q2:
-// |q^2 - q2| / q2 halved, which it is to first order; 0 for both 0.
+// The relative error of q against the square root of the exact square q2,
+// |r - 1| = |r^2 - 1| / (r + 1) for r^2 = q^2 / q2: r^2 - 1 exactly, the
+// rest in double; 0 for both 0, inf for a q that is not finite.
 double relative_to_root(const double q, const Rational& q2) {
+  if (!std::isfinite(q)) {
+    return HUGE_VAL;
+  }
   if (q2 == 0) {
     return q == 0.0 ? 0.0 : HUGE_VAL;
   }
-  const Rational d = Rational(q) * Rational(q) - q2;
-  return Rational(abs(d) / q2).get_d() / 2.0;
+  const Rational ratio = Rational(q) * Rational(q) / q2;
+  const Rational d = ratio - 1;
+  return Rational(abs(d)).get_d() / (std::sqrt(ratio.get_d()) + 1.0);
 }
 
 double relative_to(const double q, const Rational& exact) {
+  if (!std::isfinite(q)) {
+    return HUGE_VAL;
+  }
   if (exact == 0) {
     return q == 0.0 ? 0.0 : HUGE_VAL;
   }
@@ -108,24 +123,25 @@ double digits_of(const double relative) {
   return std::fmax(0.0, std::fmin(17.0, -std::log10(relative)));
 }
 
-// The statistics of d as lsqpoly computes them, refined or not.
+// The statistics of d as lsqpoly computes them, refined or not, with the
+// work that the fitted values at new x are computed from.
 struct Computed {
   Solution s{};
   Statistics st{};
   bool fitted = false;
+  std::unique_ptr<FitWork> work = std::make_unique<FitWork>();
+  StatisticsWork sw{};  // points into *work
 };
 
 Computed compute(const DataSet& d, const bool refine) {
   Computed c;
-  auto work = std::make_unique<FitWork>();
-  auto sw = std::make_unique<StatisticsWork>();
   std::vector<double> scratch(static_cast<std::size_t>(d.n));
   VectorT P{};
-  solve_fit(d.n, d.m + 1, d.x.data(), d.y.data(), scratch.data(), *work, P, c.s,
-            nullptr, refine);
+  solve_fit(d.n, d.m + 1, d.x.data(), d.y.data(), scratch.data(), *c.work, P,
+            c.s, nullptr, refine);
   c.fitted = fitted(c.s.outcome);
   if (c.fitted) {
-    fit_statistics(d.n, d.m + 1, d.x.data(), d.y.data(), P, c.s, *work, *sw,
+    fit_statistics(d.n, d.m + 1, d.x.data(), d.y.data(), P, c.s, *c.work, c.sw,
                    c.st);
   }
   return c;
@@ -201,6 +217,140 @@ int nist_statistics(const std::string& dir) {
                stderr);
   }
   return std::fflush(stdout) == 0 && !beyond ? 0 : 1;
+}
+
+namespace {
+
+// The sets of one kind for the check of the statistics.
+struct StatisticsTally {
+  int sets = 0;
+  int statistics = 0;  // fits with degrees of freedom left
+  int proven = 0;      // within a millionth, as printed without a warning
+  int proven_beyond = 0;
+  int warned = 0;
+  int warned_accurate = 0;  // warned, error below 1e-9
+  int beyond_bound = 0;
+  double worst_ratio = 0.0;  // largest error / bound
+};
+
+void statistics_row(const char* name, const StatisticsTally& t) {
+  std::printf("| %s | %d | %d | %d | %d | %d | %d | %d | %.3f |\n", name,
+              t.sets, t.statistics, t.proven, t.proven_beyond, t.warned,
+              t.warned_accurate, t.beyond_bound, t.worst_ratio);
+}
+
+void statistics_table(const StatisticsTally* by_kind,
+                      const StatisticsTally& all) {
+  std::printf(
+      "| Kind | sets | with statistics | proven | proven, error > 1e-06 | "
+      "warned | warned, error < 1e-09 | error > bound | largest error / "
+      "bound |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (std::size_t k = 0; k < std::size(kKinds); k++) {
+    statistics_row(kind_name(kKinds[k]), by_kind[k]);
+  }
+  statistics_row("all", all);
+}
+
+// The worst relative error and the largest bound of the standard errors
+// of the fitted values at the first x, the middle of the x and twice the
+// farthest, against s^2 v^T A*^-1 v exactly.
+void fitted_values(const DataSet& d, const Computed& c,
+                   const ExactStatistics& e, double& error, double& bound) {
+  double low = d.x[0];
+  double high = d.x[0];
+  for (int k = 1; k < d.n; k++) {
+    low = std::fmin(low, d.x[k]);
+    high = std::fmax(high, d.x[k]);
+  }
+  const int m1 = d.m + 1;
+  for (const double x : {d.x[0], low / 2 + high / 2,
+                         2 * std::fmax(std::fabs(low), std::fabs(high))}) {
+    std::vector<Rational> v(static_cast<std::size_t>(m1));
+    Rational power = 1;
+    for (int i = 0; i < m1; i++) {
+      v[static_cast<std::size_t>(i)] = power;
+      power *= Rational(x);
+    }
+    std::vector<Rational> z = v;
+    RationalMatrix elimination = e.a;
+    if (!solve_exact(elimination, z)) {
+      continue;
+    }
+    Rational q = 0;
+    for (int i = 0; i < m1; i++) {
+      q += v[static_cast<std::size_t>(i)] * z[static_cast<std::size_t>(i)];
+    }
+    double relative = 0.0;
+    const double se = fit_error_at(m1, x, c.st, c.sw, *c.work, relative);
+    error = std::fmax(error, relative_to_root(se, e.s2 * q));
+    bound = std::fmax(bound, relative);
+  }
+}
+
+// Counts one fit's statistics, of the worst error and the largest bound
+// given, into t.
+void count_statistics(StatisticsTally& t, const double error,
+                      const double bound) {
+  t.statistics++;
+  if (bound <= kTrustedRelativeError) {
+    t.proven++;
+    t.proven_beyond += error > kTrustedRelativeError ? 1 : 0;
+  } else {
+    t.warned++;
+    t.warned_accurate += error < 1e-9 ? 1 : 0;
+  }
+  t.beyond_bound += error > bound ? 1 : 0;
+  if (bound > 0 && std::isfinite(bound)) {
+    t.worst_ratio = std::fmax(t.worst_ratio, error / bound);
+  }
+}
+
+}  // namespace
+
+int check_statistics(const int count) {
+  std::uint64_t state = kSeed;
+  StatisticsTally by_kind[2][std::size(kKinds)];
+  StatisticsTally all[2];
+  for (int i = 0; i < count; i++) {
+    const std::size_t k = static_cast<std::size_t>(i) % std::size(kKinds);
+    const DataSet d = random_set(kKinds[k], state);
+    ExactStatistics e;
+    const bool exact = exact_statistics(d, e);
+    for (int refine = 0; refine < 2; refine++) {
+      for (StatisticsTally* t : {&by_kind[refine][k], &all[refine]}) {
+        t->sets++;
+      }
+      if (!exact) {
+        continue;
+      }
+      const Computed c = compute(d, refine == 1);
+      if (!c.fitted) {
+        continue;
+      }
+      double error = worst_error(c, e);
+      double bound = c.st.relative_error;
+      fitted_values(d, c, e, error, bound);
+      for (StatisticsTally* t : {&by_kind[refine][k], &all[refine]}) {
+        count_statistics(*t, error, bound);
+      }
+      if (error > bound) {
+        std::fprintf(stderr,
+                     "lsqpoly_accuracy: set %d (%s%s): statistics' error "
+                     "%.3e beyond their bound %.3e\n",
+                     i, kind_name(kKinds[k]), refine == 1 ? ", refined" : "",
+                     error, bound);
+      }
+    }
+  }
+  std::printf("lsqpoly --stats:\n\n");
+  statistics_table(by_kind[0], all[0]);
+  std::printf("\nlsqpoly --stats --refine:\n\n");
+  statistics_table(by_kind[1], all[1]);
+  bool ok = true;
+  for (const StatisticsTally& t : all) {
+    ok = ok && t.beyond_bound == 0 && t.proven_beyond == 0;
+  }
+  return std::fflush(stdout) == 0 && ok ? 0 : 1;
 }
 
 }  // namespace accuracy

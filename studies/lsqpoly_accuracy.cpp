@@ -13,6 +13,10 @@
 //                                   line each, for the picture
 //   lsqpoly_accuracy --check N      N random data sets: a summary by kind;
 //                                   fails when an error exceeds its bound
+//   lsqpoly_accuracy --check-stats N
+//                                   the same sets' statistics against
+//                                   exact arithmetic, by kind; fails the
+//                                   same way
 //   lsqpoly_accuracy --many N       N random sets each of 100,000 and of
 //                                   1,000,000 points near 0, degree 1 to
 //                                   10, plain and refined, one a line
@@ -57,6 +61,10 @@ int main(int argc, char** argv) {
       parse_count(argv[2], count)) {
     return accuracy::check(count);
   }
+  if (argc == 3 && std::strcmp(argv[1], "--check-stats") == 0 &&
+      parse_count(argv[2], count)) {
+    return accuracy::check_statistics(count);
+  }
   if (argc == 3 && std::strcmp(argv[1], "--many") == 0 &&
       parse_count(argv[2], count)) {
     return accuracy::many_points(count);
@@ -78,7 +86,9 @@ int main(int argc, char** argv) {
   }
   std::fputs(
       "Usage: lsqpoly_accuracy EXAMPLES_DIR | --nist DIR | --nist-points DIR "
-      "| --nist-stats DIR | --random N | --check N | --many N | --numpy FILE\n",
+      "| --nist-stats DIR | --random N | --check N | --check-stats N | --many "
+      "N "
+      "| --numpy FILE\n",
       stderr);
   return 2;
 }

@@ -963,6 +963,9 @@ TEST(LsqpolyDegrees, RefinedWarnedNamesNoRefinement) {
 // shown, is lowest at degree 2. Plain, degree 6 is not proven to every
 // digit shown, which its row and a line say.
 TEST(LsqpolyDegrees, NameTheDegreeOfTheData) {
+  if (kMaxPoints < 40 || kMaxDegree < 6) {
+    GTEST_SKIP() << "a build that takes fewer than 40 points or degree 6";
+  }
   const RunResult r =
       run_program(kProgram, {"--degrees", "0-6", kExamples + "/ball.csv"}, "");
   const char* exact[] = {"93.0039",  "96.6525",  "0.224915", "0.250306",
