@@ -31,14 +31,14 @@ bool rss_proven(const Statistics& st) {
 constexpr double kTwoPi = 6.283185307179586;
 
 // PRESS of the fit P[0..m1-1] and the bound of its relative error against
-// the exact fit's: each point's deleted residual r_k / (1 - h_k) from its
-// residual and leverage, both off by at most their bounds, so that
-// 1 - h_k is off by delta_k = h_k eps_k and the deleted residual by d_k =
-// (e_k + |r_k| delta_k / (1 - h_k)) / (1 - h_k - delta_k); PRESS then by
-// sum (2 |t_k| d_k + d_k^2) and its own rounding; for residuals that are
-// all exactly 0 (exact), those of the exact fit, by nothing. inf for PRESS
-// where a point's leverage may be 1, and for the bound where a bound is
-// missing.
+// the exact fit's PRESS (inf unless within 1/2 of the computed one): each
+// point's deleted residual r_k / (1 - h_k) from its residual and leverage, both
+// off by at most their bounds, so that 1 - h_k is off by delta_k = h_k eps_k
+// and the deleted residual by d_k = (e_k + |r_k| delta_k / (1 - h_k)) / (1 -
+// h_k - delta_k); PRESS then by sum (2 |t_k| d_k + d_k^2) and its own rounding;
+// for residuals that are all exactly 0 (exact), those of the exact fit, by
+// nothing. inf for PRESS where a point's leverage may be 1, and for the bound
+// where a bound is missing.
 double press(const int n, const int m1, const double* x, const double* y,
              const VectorT& P, const Solution& s, const bool exact,
              const StatisticsWork& sw, const FitWork& work, double& relative) {
@@ -68,7 +68,11 @@ double press(const int n, const int m1, const double* x, const double* y,
   // The quotient and the square of each term round by u, the gap by u of
   // 1, and the sum of n terms by n u of itself.
   error = up(error + mul_up((n + 8.0) * kU, sum), 2 * n);
-  relative = sum > 0.0 ? up(error / sum, 1) : (error > 0.0 ? HUGE_VAL : 0.0);
+  // Relative to the exact PRESS: e / (1 - e) for e relative to the computed.
+  const double computed =
+      sum > 0.0 ? up(error / sum, 1) : (error > 0.0 ? HUGE_VAL : 0.0);
+  relative =
+      computed < 0.5 ? up(computed / (1.0 - up(computed, 1)), 2) : HUGE_VAL;
   return sum;
 }
 

@@ -26,8 +26,8 @@ struct DegreeFit {
   double aic = 0.0;
   double bic = 0.0;
   double press = 0.0;  // inf where a point's leverage is 1
-  // An upper bound of PRESS's relative error against the exact fit's;
-  // inf when none can be proven.
+  // An upper bound of PRESS's relative error against the exact fit's
+  // PRESS; inf when none can be proven.
   double press_relative = 0.0;
   double f_p = 0.0;  // NaN without a fit of the degree below
 };

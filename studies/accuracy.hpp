@@ -106,9 +106,10 @@ int random_sets(int count);
 int nist_statistics(const std::string& dir);
 
 // count random data sets of lsqpoly_random's kinds: the standard errors,
-// s and three fitted values' standard errors of each fit with degrees of
-// freedom, plain and refined, against exact arithmetic; a summary by
-// kind, 1 when an error exceeds its bound or a proven one a millionth.
+// s, three fitted values' standard errors and (for sets of at most 100
+// points) PRESS of each fit with degrees of freedom, plain and refined,
+// against exact arithmetic; a summary by kind, 1 when an error exceeds its
+// bound or a proven one a millionth.
 int check_statistics(int count);
 
 // count random data sets: a summary by kind; 1 when an error exceeds its

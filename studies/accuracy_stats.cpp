@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "accuracy.hpp"
+#include "degrees.hpp"
 #include "statistics.hpp"
 
 namespace accuracy {
@@ -24,7 +25,9 @@ struct ExactStatistics {
   std::vector<Rational> variance;  // se_i^2
   Rational s2;
   Rational r_squared;
-  RationalMatrix a;  // the normal matrix
+  RationalMatrix a;        // the normal matrix
+  RationalMatrix inverse;  // its inverse, by columns
+  std::vector<Rational> coefficients;
 };
 
 bool exact_statistics(const DataSet& d, ExactStatistics& e) {
@@ -77,6 +80,8 @@ bool exact_statistics(const DataSet& d, ExactStatistics& e) {
   e.s2 = rss / df;
   e.r_squared = tss != 0 ? Rational(1 - rss / tss) : Rational(0);
   e.a = a;
+  e.coefficients = c;
+  e.inverse.assign(m1, {});
   e.variance.assign(m1, 0);
   for (std::size_t i = 0; i < m1; i++) {
     std::vector<Rational> unit(m1, 0);
@@ -86,6 +91,7 @@ bool exact_statistics(const DataSet& d, ExactStatistics& e) {
       return false;
     }
     e.variance[i] = e.s2 * unit[i];
+    e.inverse[i] = unit;
   }
   return true;
 }
@@ -287,6 +293,54 @@ void fitted_values(const DataSet& d, const Computed& c,
   }
 }
 
+// The relative error and the bound of the cross-validation error PRESS
+// of d's fit as --degrees works it out, against the exact fit's
+// sum_k (r_k / (1 - h_k))^2, into error and bound (their largest), for
+// sets of at most 100 points whose leverages are all below 1.
+void press_check(const DataSet& d, const bool refine, const ExactStatistics& e,
+                 double& error, double& bound) {
+  if (d.n > 100) {
+    return;
+  }
+  const auto m1 = static_cast<std::size_t>(d.m) + 1;
+  Rational press = 0;
+  for (int k = 0; k < d.n; k++) {
+    const Rational x(d.x[k]);
+    std::vector<Rational> v(m1);
+    Rational power = 1;
+    for (std::size_t i = 0; i < m1; i++) {
+      v[i] = power;
+      power *= x;
+    }
+    Rational h = 0;
+    Rational p = 0;
+    for (std::size_t i = 0; i < m1; i++) {
+      p += e.coefficients[i] * v[i];
+      for (std::size_t j = 0; j < m1; j++) {
+        h += v[i] * e.inverse[j][i] * v[j];
+      }
+    }
+    if (h == 1) {
+      return;
+    }
+    const Rational t = (Rational(d.y[k]) - p) / (1 - h);
+    press += t * t;
+  }
+  auto work = std::make_unique<FitWork>();
+  std::vector<double> scratch(static_cast<std::size_t>(d.n));
+  VectorT P{};
+  StatisticsWork sw;
+  DegreeFit row;
+  row.degree = d.m;
+  fit_degree(d.n, d.x.data(), d.y.data(), refine, scratch.data(), *work, P, sw,
+             nullptr, row);
+  if (std::isnan(row.press)) {
+    return;
+  }
+  error = std::fmax(error, relative_to(row.press, press));
+  bound = std::fmax(bound, row.press_relative);
+}
+
 // Counts one fit's statistics, of the worst error and the largest bound
 // given, into t.
 void count_statistics(StatisticsTally& t, const double error,
@@ -330,6 +384,7 @@ int check_statistics(const int count) {
       double error = worst_error(c, e);
       double bound = c.st.relative_error;
       fitted_values(d, c, e, error, bound);
+      press_check(d, refine == 1, e, error, bound);
       for (StatisticsTally* t : {&by_kind[refine][k], &all[refine]}) {
         count_statistics(*t, error, bound);
       }
@@ -342,9 +397,9 @@ int check_statistics(const int count) {
       }
     }
   }
-  std::printf("lsqpoly --stats:\n\n");
+  std::printf("lsqpoly's statistics (--stats, --at, --degrees):\n\n");
   statistics_table(by_kind[0], all[0]);
-  std::printf("\nlsqpoly --stats --refine:\n\n");
+  std::printf("\nThe same, with --refine:\n\n");
   statistics_table(by_kind[1], all[1]);
   bool ok = true;
   for (const StatisticsTally& t : all) {
