@@ -310,6 +310,25 @@ TEST(QuadraticForm, BoundHoldsForAPoorInverse) {
   EXPECT_LE(std::fabs(se - exact), relative * exact);
 }
 
+// A cubic through seven points that it nearly fits, refined: the residual
+// sum is proven only to 0.43 of itself, and the exact one (rational
+// arithmetic) is well below it, s = 9.9897474191131302e-16 against the
+// computed 1.316e-15. The bound, against the exact value, must allow the
+// computed sum's 1 / (1 - 0.43) of the exact one.
+TEST(Statistics, BoundIsAgainstTheExactValue) {
+  const auto r = summarise(
+      {0x1.3f60fdb1602f7p+4, 0x1.77762fbe48129p+4, 0x1.90b82d7f8703p+4,
+       0x1.ae29eb8e50da1p+4, 0x1.d8f05c4b8dddep+4, 0x1.030591bea31bcp+5,
+       0x1.07ff1d6e5e82ep+5},
+      {0x1.33ce17d43049cp+2, 0x1.a9c083182bb7fp+2, 0x1.e51da6c9553e3p+2,
+       0x1.179c03b234d78p+3, 0x1.52234b25092f9p+3, 0x1.95e451aa7b448p+3,
+       0x1.a5ac356300d28p+3},
+      4, true);
+  const double exact = 9.9897474191131302e-16;
+  ASSERT_GT(r->st.rss_relative, 0.3);
+  EXPECT_GE(r->st.relative_error, std::fabs(r->st.s - exact) / exact);
+}
+
 // The warning on standard errors: nothing within a millionth; beyond it,
 // the bound and a true cause.
 struct WarningCase {
