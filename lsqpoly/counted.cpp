@@ -51,11 +51,13 @@ void read_token(Reader& r, bool stop_at_comma, Token& t) {
   }
   while (r.c != EOF && !is_space(r.c) && !(stop_at_comma && r.c == ',')) {
     r.after_newline = false;
-    if (t.length < kMaxToken) {
-      t.text[t.length++] = static_cast<char>(r.c);
-    } else {
+    if (t.length == kMaxToken) {
+      // Refused whatever follows: the rest is not read, which may never end
+      // (/dev/zero).
       t.too_long = true;
+      break;
     }
+    t.text[t.length++] = static_cast<char>(r.c);
     advance(r);
   }
   t.text[t.length] = '\0';

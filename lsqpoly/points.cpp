@@ -22,8 +22,19 @@ bool is_blank(const int c) {
   return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Reads the next line into l, its line end taken; false at the end of the
-// input (or after a read error) with nothing read.
+// Whether the text of l so far is a comment: its first character other
+// than a blank is #.
+bool comment(const Line& l) {
+  int at = 0;
+  while (at < l.length && is_blank(static_cast<unsigned char>(l.text[at]))) {
+    at++;
+  }
+  return at < l.length && l.text[at] == '#';
+}
+
+// Reads the next line into l, its line end taken, or as much of a line too
+// long as shows it is not a comment; false at the end of the input (or
+// after a read error) with nothing read.
 bool read_line(Reader& r, Line& l) {
   if (r.c == EOF) {
     return false;
@@ -53,6 +64,12 @@ bool read_line(Reader& r, Line& l) {
       l.length += static_cast<int>(copied);
       l.too_long = l.too_long || count > room;
       b->at += count;
+    }
+    // A line too long is refused unless it is a comment, which is skipped
+    // to its end; the rest of any other is not read, which may never end
+    // (/dev/zero).
+    if (l.too_long && !comment(l)) {
+      break;
     }
     advance(r);
   }

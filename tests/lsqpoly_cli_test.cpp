@@ -1336,6 +1336,33 @@ TEST(LsqpolyOutput, LostMessageIsAFailure) {
 
 // Typed at a console, the fit appears as soon as the degree is read; the
 // program does not wait for the end of input.
+// A word beyond 400 characters, or a line beyond 1,000 that is not a
+// comment, ends the run as soon as the limit is passed, with the input
+// still open: the separator after it may never come (/dev/zero never
+// ended).
+TEST(LsqpolyInput, EndlessWordEndsTheRunAtItsLimit) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{},
+       "lsqpoly: line 1: expected the point count, but found a word of more "
+       "than 400 characters\n"},
+      {{"-d", "1"},
+       "lsqpoly: line 1: expected a point, but found a line of more than "
+       "1000 characters\n"},
+  };
+  for (const auto& c : cases) {
+    Child child(kProgram, c.args);
+    // One block of the points' reader, 64 KiB.
+    child.send(std::string(std::size_t{1} << 16U, '\0'));
+    EXPECT_EQ(child.read_err(c.message.size(), patience_ms()), c.message);
+    const RunResult r = child.finish();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 TEST(LsqpolyOutput, AnswersBeforeEndOfInput) {
   Child c(kProgram, {});
   c.send("1\n5,3\n");
