@@ -94,22 +94,43 @@ void usage_error(std::FILE* err, const Usage& usage, const char* message) {
 bool read_whole(std::FILE* err, const Usage& usage, const char* option,
                 const char* what, const char* text, const int lowest,
                 const int highest, int& value) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text, &end, 10);
+  // Blanks before and after the number are taken alike.
+  const char* start = text;
+  while (*start == ' ' || *start == '\t') {
+    start++;
+  }
+  const char* stop = start + std::strlen(start);
+  while (stop > start && (stop[-1] == ' ' || stop[-1] == '\t')) {
+    stop--;
+  }
+  const char* digit =
+      start < stop && (*start == '+' || *start == '-') ? start + 1 : start;
+  bool whole = digit < stop;
+  for (const char* c = digit; c < stop && whole; c++) {
+    whole = *c >= '0' && *c <= '9';
+  }
   char message[400];
-  if (*text == '\0' || *end != '\0' || errno == ERANGE || v < INT_MIN ||
-      v > INT_MAX) {
+  if (!whole) {
     std::snprintf(message, sizeof message, "%s takes a whole number, not %s",
                   option, quoted(text).text);
     usage_error(err, usage, message);
     return false;
   }
-  if (v < lowest || v > highest) {
+  // The number, or as much of its digits as the message shows.
+  char number[64];
+  const auto length = static_cast<std::size_t>(stop - start);
+  const bool cut = length >= sizeof number;
+  const std::size_t kept = cut ? sizeof number - 1 : length;
+  std::memcpy(number, start, kept);
+  number[kept] = '\0';
+  // strtol clamps a number beyond long to LONG_MIN or LONG_MAX, beyond
+  // every int range.
+  const long v = cut ? 0 : std::strtol(number, nullptr, 10);
+  if (cut || v < lowest || v > highest) {
     std::snprintf(message, sizeof message,
-                  "%s %ld is out of range: the %s is a whole number from %d "
+                  "%s %s%s is out of range: the %s is a whole number from %d "
                   "to %d",
-                  what, v, what, lowest, highest);
+                  what, number, cut ? "..." : "", what, lowest, highest);
     usage_error(err, usage, message);
     return false;
   }

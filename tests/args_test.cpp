@@ -290,8 +290,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kLsq,
                  {"-d99999999999999999999"},
                  2,
-                 lsq_refusal("--degree takes a whole number, not "
-                             "'99999999999999999999'"),
+                 lsq_refusal("degree 99999999999999999999 is out of range: "
+                             "the degree is a whole number from 0 to " +
+                             std::to_string(LSQPOLY_MAX_DEGREE)),
                  ""},
         // Beyond int, and beyond a 32-bit long, as Windows has: the same
         // message on every system.
@@ -299,22 +300,48 @@ INSTANTIATE_TEST_SUITE_P(
                  kLsq,
                  {"-d", "2147483648"},
                  2,
-                 lsq_refusal("--degree takes a whole number, not "
-                             "'2147483648'"),
+                 lsq_refusal("degree 2147483648 is out of range: the degree "
+                             "is a whole number from 0 to " +
+                             std::to_string(LSQPOLY_MAX_DEGREE)),
                  ""},
         ArgsCase{"LsqpolyDigitsBeyondLong32",
                  kLsq,
                  {"--digits=4294967296"},
                  2,
-                 lsq_refusal("--digits takes a whole number, not "
-                             "'4294967296'"),
+                 lsq_refusal("number of digits 4294967296 is out of range: "
+                             "the number of digits is a whole number from 1 "
+                             "to 17"),
+                 ""},
+        // A number too long to show whole is cut in the message.
+        ArgsCase{"LsqpolyDegreeOfSeventyDigits",
+                 kLsq,
+                 {"-d", std::string(70, '9')},
+                 2,
+                 lsq_refusal("degree " + std::string(63, '9') +
+                             "... is out of range: the degree is a whole "
+                             "number from 0 to " +
+                             std::to_string(LSQPOLY_MAX_DEGREE)),
+                 ""},
+        // Blanks around a whole number are taken alike, before and after.
+        ArgsCase{"LsqpolyDigitsBlankAfter",
+                 kLsq,
+                 {"--digits", "5 "},
+                 0,
+                 "3.0000e+00 ",
+                 ""},
+        ArgsCase{"LsqpolyDigitsBlankBefore",
+                 kLsq,
+                 {"--digits", " 5"},
+                 0,
+                 "3.0000e+00 ",
                  ""},
         ArgsCase{"LsqpolyDegreeBelowInt",
                  kLsq,
                  {"--degree", "-2147483649"},
                  2,
-                 lsq_refusal("--degree takes a whole number, not "
-                             "'-2147483649'"),
+                 lsq_refusal("degree -2147483649 is out of range: the degree "
+                             "is a whole number from 0 to " +
+                             std::to_string(LSQPOLY_MAX_DEGREE)),
                  ""},
         ArgsCase{"LsqpolyDegreeNegative",
                  kLsq,
@@ -467,8 +494,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kOde,
                  {"--steps", "4294967297"},
                  2,
-                 ode_refusal("--steps takes a whole number, not "
-                             "'4294967297'"),
+                 ode_refusal("number of steps 4294967297 is out of range: "
+                             "the number of steps is a whole number from 1 "
+                             "to 1000000"),
                  ""},
         ArgsCase{"OdestepOperand",
                  kOde,
