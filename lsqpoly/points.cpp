@@ -43,7 +43,11 @@ bool read_line(Reader& r, Line& l) {
   l.number = r.line;
   l.too_long = false;
   while (r.c != EOF && r.c != '\n') {
-    if (l.length < kMaxLine) {
+    // Blanks before the first other character are not kept, and blanks
+    // beyond the longest line (the CR of a CR LF among them) do not make
+    // it too long: only the rest counts.
+    if (is_blank(r.c) && (l.length == 0 || l.length == kMaxLine)) {
+    } else if (l.length < kMaxLine) {
       l.text[l.length++] = static_cast<char>(r.c);
     } else {
       l.too_long = true;
@@ -58,11 +62,19 @@ bool read_line(Reader& r, Line& l) {
           end != nullptr
               ? static_cast<std::size_t>(static_cast<const char*>(end) - from)
               : left;
+      std::size_t skipped = 0;
+      while (l.length == 0 && skipped < count &&
+             is_blank(static_cast<unsigned char>(from[skipped]))) {
+        skipped++;
+      }
+      const std::size_t rest = count - skipped;
       const auto room = static_cast<std::size_t>(kMaxLine - l.length);
-      const std::size_t copied = count < room ? count : room;
-      std::memcpy(l.text + l.length, from, copied);
+      const std::size_t copied = rest < room ? rest : room;
+      std::memcpy(l.text + l.length, from + skipped, copied);
       l.length += static_cast<int>(copied);
-      l.too_long = l.too_long || count > room;
+      for (std::size_t i = skipped + copied; i < count && !l.too_long; i++) {
+        l.too_long = !is_blank(static_cast<unsigned char>(from[i]));
+      }
       b->at += count;
     }
     // A line too long is refused unless it is a comment, which is skipped
@@ -209,7 +221,7 @@ bool read_points_only(Reader& r, const int capacity, double* x, double* y,
       return false;
     }
     const int first = skip_blanks(l, 0);
-    if (first == l.length && !l.too_long) {
+    if (first == l.length) {
       continue;
     }
     if (l.text[first] == '#') {

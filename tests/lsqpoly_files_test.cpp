@@ -336,15 +336,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "lsqpoly: {}:2: expected a point, but found a line of more "
                  "than 1000 characters\n",
                  1},
-        // A long line is refused even when its start is blank: what follows
-        // might be a point.
+        // Blanks do not count against the longest line: before a point, in
+        // a blank line, or as the CR of a CR LF after a line of 1000
+        // characters.
         FileCase{"LongLineOfBlanksThenAPoint",
                  {"-d", "1"},
                  "0,1\n" + std::string(1001, ' ') + "1,3\n",
+                 "1.000000 + x^1*2.000000 ",
                  "",
-                 "lsqpoly: {}:2: expected a point, but found a line of more "
-                 "than 1000 characters\n",
-                 1},
+                 0},
+        FileCase{"BlankLineOf1001Blanks",
+                 {"-d", "1"},
+                 "0,1\n" + std::string(1001, ' ') + "\n1,3\n",
+                 "1.000000 + x^1*2.000000 ",
+                 "",
+                 0},
+        // The same with the line's 1000th character the last of a 64 KiB
+        // block of the reader, and its CR the first of the next.
+        FileCase{"LineOf1000CharactersWithCrLfAtABlockEnd",
+                 {"-d", "1"},
+                 "0,1\n#" + std::string(64530, 'x') + "\n1," +
+                     std::string(997, '0') + "3\r\n",
+                 "1.000000 + x^1*2.000000 ",
+                 "",
+                 0},
+        FileCase{"LineOf1000CharactersWithCrLf",
+                 {"-d", "1"},
+                 "0,1\r\n1," + std::string(997, '0') + "3\r\n",
+                 "1.000000 + x^1*2.000000 ",
+                 "",
+                 0},
         // Decimal commas are suspected only where a comma separated x and
         // y and another comma follows.
         FileCase{"BlanksThenCommas",
