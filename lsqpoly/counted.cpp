@@ -27,12 +27,17 @@ bool is_space(int c) {
          c == '\r';
 }
 
+// Skips white space, counting its line ends: LF, CR LF and CR alone (old
+// Macs, some loggers).
 void skip_space(Reader& r) {
+  bool cr = false;  // the character before was a CR
   while (is_space(r.c)) {
-    r.after_newline = (r.c == '\n');
-    if (r.c == '\n') {
+    const bool line_end = r.c == '\r' || (r.c == '\n' && !cr);
+    r.after_newline = r.c == '\n' || r.c == '\r';
+    if (line_end) {
       r.line++;
     }
+    cr = r.c == '\r';
     advance(r);
   }
 }

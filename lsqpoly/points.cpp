@@ -32,6 +32,19 @@ bool comment(const Line& l) {
   return at < l.length && l.text[at] == '#';
 }
 
+// The length of the part of text[0..length-1] before its first LF or CR.
+std::size_t line_part(const char* text, const std::size_t length) {
+  const void* lf = std::memchr(text, '\n', length);
+  const std::size_t before =
+      lf != nullptr
+          ? static_cast<std::size_t>(static_cast<const char*>(lf) - text)
+          : length;
+  const void* cr = std::memchr(text, '\r', before);
+  return cr != nullptr
+             ? static_cast<std::size_t>(static_cast<const char*>(cr) - text)
+             : before;
+}
+
 // Reads the next line into l, its line end taken, or as much of a line too
 // long as shows it is not a comment; false at the end of the input (or
 // after a read error) with nothing read.
@@ -42,10 +55,10 @@ bool read_line(Reader& r, Line& l) {
   l.length = 0;
   l.number = r.line;
   l.too_long = false;
-  while (r.c != EOF && r.c != '\n') {
+  while (r.c != EOF && r.c != '\n' && r.c != '\r') {
     // Blanks before the first other character are not kept, and blanks
-    // beyond the longest line (the CR of a CR LF among them) do not make
-    // it too long: only the rest counts.
+    // beyond the longest line do not make it too long: only the rest
+    // counts.
     if (is_blank(r.c) && (l.length == 0 || l.length == kMaxLine)) {
     } else if (l.length < kMaxLine) {
       l.text[l.length++] = static_cast<char>(r.c);
@@ -57,11 +70,7 @@ bool read_line(Reader& r, Line& l) {
     if (b != nullptr && r.ahead_count == 0) {
       const char* from = b->data + b->at;
       const std::size_t left = b->length - b->at;
-      const void* end = std::memchr(from, '\n', left);
-      const std::size_t count =
-          end != nullptr
-              ? static_cast<std::size_t>(static_cast<const char*>(end) - from)
-              : left;
+      const std::size_t count = line_part(from, left);
       std::size_t skipped = 0;
       while (l.length == 0 && skipped < count &&
              is_blank(static_cast<unsigned char>(from[skipped]))) {
@@ -86,7 +95,14 @@ bool read_line(Reader& r, Line& l) {
     advance(r);
   }
   l.text[l.length] = '\0';
-  if (r.c == '\n') {
+  // LF, CR LF or CR alone (old Macs, some loggers) ends the line.
+  if (r.c == '\r') {
+    r.line++;
+    advance(r);
+    if (r.c == '\n') {
+      advance(r);
+    }
+  } else if (r.c == '\n') {
     r.line++;
     advance(r);
   }

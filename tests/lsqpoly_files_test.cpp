@@ -337,8 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "than 1000 characters\n",
                  1},
         // Blanks do not count against the longest line: before a point, in
-        // a blank line, or as the CR of a CR LF after a line of 1000
-        // characters.
+        // a blank line, or after a line of 1000 characters.
         FileCase{"LongLineOfBlanksThenAPoint",
                  {"-d", "1"},
                  "0,1\n" + std::string(1001, ' ') + "1,3\n",
@@ -352,17 +351,52 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  0},
         // The same with the line's 1000th character the last of a 64 KiB
-        // block of the reader, and its CR the first of the next.
-        FileCase{"LineOf1000CharactersWithCrLfAtABlockEnd",
+        // block of the reader, and a blank the first of the next.
+        FileCase{"LineOf1000CharactersThenABlankAtABlockEnd",
                  {"-d", "1"},
                  "0,1\n#" + std::string(64530, 'x') + "\n1," +
-                     std::string(997, '0') + "3\r\n",
+                     std::string(997, '0') + "3 \n",
                  "1.000000 + x^1*2.000000 ",
                  "",
                  0},
-        FileCase{"LineOf1000CharactersWithCrLf",
+        // CR alone ends a line (old Macs, some loggers), in both layouts,
+        // and the lines are numbered by it.
+        FileCase{"CrLineEnds",
                  {"-d", "1"},
-                 "0,1\r\n1," + std::string(997, '0') + "3\r\n",
+                 "0,1\r1,3\r",
+                 "1.000000 + x^1*2.000000 ",
+                 "",
+                 0},
+        FileCase{"CrLineEndsNumbered",
+                 {"-d", "1"},
+                 "0,1\r1,3\rx,5\r",
+                 "",
+                 "lsqpoly: {}:3: expected x of point 3, a number, but found "
+                 "\"x\"\n",
+                 1},
+        FileCase{"CrLfLineEndsNumbered",
+                 {"-d", "1"},
+                 "0,1\r\n1,3\r\nx,5\r\n",
+                 "",
+                 "lsqpoly: {}:3: expected x of point 3, a number, but found "
+                 "\"x\"\n",
+                 1},
+        FileCase{"CrLineEndsCounted",
+                 {},
+                 "2\r0,1\r1,3\r1\r",
+                 "1.000000 + x^1*2.000000 ",
+                 "",
+                 0},
+        FileCase{"CrLineEndsCountedNumbered",
+                 {},
+                 "2\r0,1\rx,3\r1\r",
+                 "",
+                 "lsqpoly: {}:3: expected x of point 2, a number, but found "
+                 "\"x\"\n",
+                 1},
+        FileCase{"LineOf1000CharactersThenBlanksAndCrLf",
+                 {"-d", "1"},
+                 "0,1\r\n1," + std::string(997, '0') + "3 \t \r\n",
                  "1.000000 + x^1*2.000000 ",
                  "",
                  0},
