@@ -22,13 +22,6 @@ using rounding::sum_error;
 using rounding::tiny;
 using rounding::up;
 
-// The residual r~ = S B^ 2^t - (S A^ S) P~ in double-double, with the
-// bound of its error against the exact system and the size of its terms.
-void scaled_residual(const int m1, BoundWork& work) {
-  system_residual(m1, work.system, work.system.B, work.system.B_error, work.P,
-                  work.P_error, work.r, work.r_error, work.r_size);
-}
-
 // gamma_k = k u / (1 - k u), enlarged.
 double gamma(const int k) { return up(k * kU / (1.0 - k * kU), 3); }
 
@@ -262,7 +255,8 @@ bool normal_residual(const int m1, const VectorT& P, BoundWork& work) {
       return false;
     }
   }
-  scaled_residual(m1, work);
+  system_residual(m1, sys, sys.B, sys.B_error, work.P, work.P_error, work.r,
+                  work.r_error, work.r_size);
   return true;
 }
 

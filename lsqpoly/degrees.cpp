@@ -1,7 +1,6 @@
 #include "degrees.hpp"
 
 #include <cmath>
-#include <cstring>
 
 #include "distributions.hpp"
 #include "rounding.hpp"
@@ -127,22 +126,16 @@ constexpr const char* kHeadings[kColumns] = {
     "degree", "RSS", "Resid. SE", "R-squared", "Adj. R-squared",
     "AIC",    "BIC", "PRESS",     "Pr(>F)",    "fit"};
 
-numdemo::NumberText word(const char* text) {
-  numdemo::NumberText t{};
-  std::strcpy(t.text, text);
-  t.length = static_cast<int>(std::strlen(text));
-  return t;
-}
-
 // A statistic of the table, "-" where it is undefined.
 numdemo::NumberText number(const double v, const int digits) {
-  return std::isnan(v) ? word("-") : statistic_text(v, significant_of(digits));
+  return std::isnan(v) ? word_cell("-")
+                       : statistic_text(v, significant_of(digits));
 }
 
 // The cell of row (the heading for null) in column c.
 numdemo::NumberText cell(const DegreeFit* row, const int c, const int digits) {
   if (row == nullptr) {
-    return word(kHeadings[c]);
+    return word_cell(kHeadings[c]);
   }
   if (c == 0) {
     numdemo::NumberText t{};
@@ -150,10 +143,11 @@ numdemo::NumberText cell(const DegreeFit* row, const int c, const int digits) {
     return t;
   }
   if (c == kColumns - 1) {
-    return word(row->quiet ? "quiet" : (fitted(*row) ? "warned" : "refused"));
+    return word_cell(row->quiet ? "quiet"
+                                : (fitted(*row) ? "warned" : "refused"));
   }
   if (!fitted(*row)) {
-    return word("-");
+    return word_cell("-");
   }
   const Statistics& st = row->st;
   switch (c) {
@@ -172,7 +166,7 @@ numdemo::NumberText cell(const DegreeFit* row, const int c, const int digits) {
     case 7:
       return number(row->press, digits);
     default:
-      return std::isnan(row->f_p) ? word("-") : p_text(row->f_p, digits);
+      return std::isnan(row->f_p) ? word_cell("-") : p_text(row->f_p, digits);
   }
 }
 

@@ -315,7 +315,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
     }
   }
 
-  const bool more = asks_more(options) && m1 >= 1;
+  const bool more = asks_more(options);
   if (more) {
     fit_statistics(n, m1, x, y, P, s, storage.work, storage.statistics_work,
                    storage.statistics);

@@ -61,6 +61,13 @@ double polynomial_error(const int m1, const double size) {
   return mul_up(8.0 * (m1 + 1) * kU2, size) + 4.0 * (m1 + 1) * kEta;
 }
 
+// The bound of the rounding of residual_at, r, against y - p(x).
+double residual_rounding(const int m1, const VectorT& P, const double x,
+                         const DoubleDouble& r) {
+  return polynomial_error(m1, polynomial_size(m1, P, x)) +
+         mul_up(3.0 * kU2, std::fabs(r.hi) + std::fabs(r.lo));
+}
+
 // The sum of squared residuals of P at the points, into st.rss and
 // st.exact, and an upper bound of its distance from the exact sum of
 // squares of y - p(x) into error.
@@ -73,8 +80,7 @@ void residual_sum(const int n, const int m1, const double* x, const double* y,
   for (int k = 0; k < n; k++) {
     const DoubleDouble r = residual_at(m1, P, x[k], y[k]);
     exact = exact && r.hi == 0.0;
-    const double e = polynomial_error(m1, polynomial_size(m1, P, x[k])) +
-                     mul_up(3.0 * kU2, std::fabs(r.hi) + std::fabs(r.lo));
+    const double e = residual_rounding(m1, P, x[k], r);
     const double ar = std::fabs(r.hi);
     spread = spread + mul_up(2.0 * ar + e, e);
     const DoubleDouble r2 = multiply(r, r);
@@ -364,20 +370,12 @@ int scaled_powers(const int m1, const double x, const ScaledSystem& sys,
 double residual_error_at(const int m1, const VectorT& P, const Solution& s,
                          const double x, const double y,
                          const double fitted_error) {
-  double through = HUGE_VAL;
-  if (s.bound.status == BoundStatus::kBounded) {
-    const double ax = std::fabs(x);
-    through = s.bound.coefficient[m1 - 1];
-    for (int i = m1 - 2; i >= 0; i--) {
-      through = mul_up(through, ax) + s.bound.coefficient[i];
-    }
-    through = up(through, 2 * m1);
-  }
+  // sum_i e_i |x|^i, enlarged, as polynomial_size sums |P_i| |x|^i.
+  double through = s.bound.status == BoundStatus::kBounded
+                       ? polynomial_size(m1, s.bound.coefficient, x)
+                       : HUGE_VAL;
   through = fitted_error < through ? fitted_error : through;
-  const DoubleDouble r = residual_at(m1, P, x, y);
-  return up(polynomial_error(m1, polynomial_size(m1, P, x)) +
-                mul_up(3.0 * kU2, std::fabs(r.hi) + std::fabs(r.lo)) + through,
-            2);
+  return up(residual_rounding(m1, P, x, residual_at(m1, P, x, y)) + through, 2);
 }
 
 void fit_statistics(const int n, const int m1, const double* x, const double* y,

@@ -7,14 +7,19 @@
 
 namespace lsqpoly {
 
-numdemo::NumberText statistic_text(const double v, const int significant) {
+numdemo::NumberText word_cell(const char* text) {
   numdemo::NumberText t{};
+  std::strcpy(t.text, text);
+  t.length = static_cast<int>(std::strlen(text));
+  return t;
+}
+
+numdemo::NumberText statistic_text(const double v, const int significant) {
   if (std::isnan(v)) {
-    std::strcpy(t.text, "nan");
-  } else {
-    std::snprintf(t.text, sizeof t.text, "%.*g", significant, v);
+    return word_cell("nan");
   }
-  t.length = static_cast<int>(std::strlen(t.text));
+  numdemo::NumberText t{};
+  t.length = std::snprintf(t.text, sizeof t.text, "%.*g", significant, v);
   return t;
 }
 
@@ -22,10 +27,7 @@ int significant_of(const int digits) { return digits > 0 ? digits : 6; }
 
 numdemo::NumberText p_text(const double p, const int digits) {
   if (p < kSmallestP) {
-    numdemo::NumberText t{};
-    std::strcpy(t.text, "< 2e-16");
-    t.length = 7;
-    return t;
+    return word_cell("< 2e-16");
   }
   return statistic_text(p, digits > 0 ? digits : 3);
 }
@@ -39,12 +41,10 @@ constexpr const char* kHeadings[kColumns] = {"", "Estimate", "Std. Error",
 // The cell of row i (the heading for i < 0) in column c.
 numdemo::NumberText cell(const int i, const int c, const VectorT& P,
                          const Statistics& st, const int digits) {
-  numdemo::NumberText t{};
   if (i < 0) {
-    std::strcpy(t.text, kHeadings[c]);
-    t.length = static_cast<int>(std::strlen(t.text));
-    return t;
+    return word_cell(kHeadings[c]);
   }
+  numdemo::NumberText t{};
   switch (c) {
     case 0:
       t.length = std::snprintf(t.text, sizeof t.text, "x^%d", i);

@@ -15,6 +15,9 @@ namespace lsqpoly {
 // epsilon.
 inline constexpr double kSmallestP = 2.220446049250313e-16;
 
+// A cell of a table that holds text (shorter than a number's room).
+numdemo::NumberText word_cell(const char* text);
+
 // A statistic with `significant` digits ("%.*g"); nan without a sign.
 numdemo::NumberText statistic_text(double v, int significant);
 

@@ -817,19 +817,22 @@ TEST(LsqpolyStatistics, FittedValuesFarOut) {
   EXPECT_EQ(r.status, 0);
 }
 
-// --degrees on the points of kScattered, one a line: degree 0 is the mean
-// 4.05 with RSS = TSS = 20.05 and leverages 1/4, so PRESS = 20.05 (4/3)^2;
-// the line (kScattered) has leverages 1/4 + (x - 1.5)^2 / 5 = 0.7, 0.3,
-// 0.3, 0.7, so PRESS = 2 (0.05 / 0.3)^2 + 2 (0.15 / 0.7)^2, and F = 800 on
-// 1 and 2; its residuals 0.05 (-1, 3, -3, 1) are orthogonal to the
-// quadratics, so the quadratic keeps RSS = 0.05 on 1 degree of freedom
-// (F = 0, p = 1), with leverages 1 - (1, 9, 9, 1) / 20 and PRESS = 2 +
-// 2 / 9. AIC = n (log(2 pi RSS / n) + 1) + 2 (m + 2), BIC with log(n) for 2
-// (R's, for lm).
-TEST(LsqpolyDegrees, WorkedByHand) {
-  const RunResult r =
-      run_program(kProgram, {"--degrees", "0-2"}, "0,1\n1,3.2\n2,4.9\n3,7.1\n");
-  EXPECT_EQ(r.out,
+INSTANTIATE_TEST_SUITE_P(
+    Degrees, LsqpolyOptions,
+    testing::Values(
+        // --degrees on the points of kScattered, one a line: degree 0 is the
+        // mean 4.05 with RSS = TSS = 20.05 and leverages 1/4, so PRESS = 20.05
+        // (4/3)^2; the line (kScattered) has leverages 1/4 + (x - 1.5)^2 / 5 =
+        // 0.7, 0.3, 0.3, 0.7, so PRESS = 2 (0.05 / 0.3)^2 + 2 (0.15 / 0.7)^2,
+        // and F = 800 on 1 and 2; its residuals 0.05 (-1, 3, -3, 1) are
+        // orthogonal to the quadratics, so the quadratic keeps RSS = 0.05 on 1
+        // degree of freedom (F = 0, p = 1), with leverages 1 - (1, 9, 9, 1) /
+        // 20 and PRESS = 2 + 2 / 9. AIC = n (log(2 pi RSS / n) + 1) + 2 (m +
+        // 2), BIC with log(n) for 2 (R's, for lm).
+        OptionCase{
+            "WorkedByHand",
+            {"--degrees", "0-2"},
+            "0,1\n1,3.2\n2,4.9\n3,7.1\n",
             "degree    RSS  Resid. SE  R-squared  Adj. R-squared        AIC  "
             "      BIC     PRESS   Pr(>F)  fit\n"
             "     0  20.05    2.58521          0               0    21.7992  "
@@ -838,20 +841,18 @@ TEST(LsqpolyDegrees, WorkedByHand) {
             " -2.01772  0.147392  0.00125  quiet\n"
             "     2   0.05   0.223607   0.997506        0.992519     1.8234  "
             "-0.631421   2.22222        1  quiet\n"
-            "lowest cross-validation error: degree 1\n");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 0);
-}
-
-// Three points, refined: the mean (RSS 42/9, leverages 1/3, PRESS 10.5),
-// the line 7/6 + 1.5 x (RSS 1/6, leverages 5/6, 1/3, 5/6, PRESS 2.25, F =
-// 27 on 1 and 1, p = 1 - 2 atan(sqrt(27)) / pi), the parabola through
-// them with nothing left to test, and degrees that three points cannot
-// determine.
-TEST(LsqpolyDegrees, BeyondThePoints) {
-  const RunResult r = run_program(kProgram, {"--degrees", "0-4", "--refine"},
-                                  "0,1\n1,3\n2,4\n");
-  EXPECT_EQ(r.out,
+            "lowest cross-validation error: degree 1\n",
+            "",
+            0},
+        // Three points, refined: the mean (RSS 42/9, leverages 1/3,
+        // PRESS 10.5), the line 7/6 + 1.5 x (RSS 1/6, leverages 5/6, 1/3, 5/6,
+        // PRESS 2.25, F = 27 on 1 and 1, p = 1 - 2 atan(sqrt(27)) / pi), the
+        // parabola through them with nothing left to test, and degrees that
+        // three points cannot determine.
+        OptionCase{
+            "BeyondThePoints",
+            {"--degrees", "0-4", "--refine"},
+            "0,1\n1,3\n2,4\n",
             "degree       RSS  Resid. SE  R-squared  Adj. R-squared      AIC  "
             "    BIC  PRESS  Pr(>F)  fit\n"
             "     0   4.66667    1.52753          0               0  13.8391  "
@@ -864,9 +865,10 @@ TEST(LsqpolyDegrees, BeyondThePoints) {
             "      -      -       -  refused\n"
             "     4         -          -          -               -        -  "
             "      -      -       -  refused\n"
-            "lowest cross-validation error: degree 1\n");
-  EXPECT_EQ(r.status, 0);
-}
+            "lowest cross-validation error: degree 1\n",
+            "",
+            0}),
+    CaseName());
 
 // The cells of the table's row of index row (0: the heading), "< 2e-16"
 // one cell.
@@ -1216,7 +1218,7 @@ TEST(LsqpolyRefined, FilipIsCertified) {
 // them, F = (R^2 / 10) / ((1 - R^2) / 71) and adjusted R^2 = 1 - (1 -
 // R^2) 81 / 71. At x = -6 the fitted value's standard error is
 // 8.34522151609435703e-4 in exact rational arithmetic. Nothing is doubted:
-// the bound of the standard errors is 1.8e-9 (docs/accuracy.md).
+// the bound of the standard errors is 1.5e-9 (docs/accuracy.md).
 TEST(LsqpolyRefined, FilipStatisticsAreCertified) {
   if (kMaxPoints < 82 || kMaxDegree < 10) {
     GTEST_SKIP() << "a build that takes fewer than 82 points or degree 10";
