@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <numeric>
 #include <sstream>
@@ -787,6 +788,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "< 2e-16\n",
                    "",
                    0},
+        // Every y 1, refined: the fit 1 + 0 x is exact, so both standard
+        // errors are 0 and the slope's t value is 0 / 0, which prints as
+        // nan whatever its sign bit, as its p-value does.
+        OptionCase{"FlatDataExactly",
+                   {"--stats", "--refine"},
+                   "4\n0,1\n1,1\n2,1\n3,1\n1\n",
+                   "1.000000 + x^1*0.000000 \n"
+                   "Coefficients:\n"
+                   "     Estimate  Std. Error  t value  Pr(>|t|)\n"
+                   "x^0  1.000000    0.000000      inf   < 2e-16\n"
+                   "x^1  0.000000    0.000000      nan       nan\n"
+                   "Residual standard error: 0 on 2 degrees of freedom\n"
+                   "R-squared: none, as every y is the same: there is no "
+                   "variation for the fit to explain\n",
+                   "",
+                   0},
         // Non-determination prints nothing more.
         OptionCase{"Undetermined",
                    {"--stats", "--residuals", "--at", "1"},
@@ -958,6 +975,31 @@ TEST(LsqpolyDegrees, RefinedWarnedNamesNoRefinement) {
                        "degree 8\n"),
             std::string::npos)
       << r.out;
+}
+
+// A residual's bound at a point is the smaller of two routes, through the
+// normal equations' residual and through the coefficients' bound: 40
+// noisy points of 1 - 2x + 0.75x^2 at x = k / 8 fitted with degree 5 are
+// quiet only with the second, their PRESS 0.107458 as exact rational
+// arithmetic gives it.
+TEST(LsqpolyDegrees, ResidualBoundTakesTheSmallerRoute) {
+  const double y[] = {1.031,  0.723,  0.582,  0.277,  0.191,  0.041,  -0.058,
+                      -0.202, -0.299, -0.326, -0.263, -0.397, -0.353, -0.241,
+                      -0.145, -0.016, 0.06,   0.13,   0.305,  0.506,  0.637,
+                      0.959,  1.215,  1.545,  1.716,  2.063,  2.464,  2.841,
+                      3.122,  3.509,  4.103,  4.42,   5.019,  5.461,  6.058,
+                      6.609,  7.167,  7.729,  8.451,  9.118};
+  std::string points;
+  for (int k = 0; k < 40; k++) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.17g,%.17g\n", k / 8.0, y[k]);
+    points += line;
+  }
+  const RunResult r = run_program(kProgram, {"--degrees", "5-5"}, points);
+  const std::vector<std::string> row = degree_cells(r.out, 1);
+  ASSERT_EQ(row.size(), 10U) << r.out;
+  EXPECT_EQ(row[7], "0.107458") << r.out;
+  EXPECT_EQ(row[9], "quiet") << r.out;
 }
 
 // A ball's heights, a parabola in time with noise: the cross-validation
