@@ -28,7 +28,8 @@ constexpr const char* kHelpHead =
     "\n"
     "  lsqpoly data.txt           the point count, the points x,y, the degree\n"
     "  lsqpoly -d 2 data.csv      only the points, one x,y or x y a line\n"
-    "  lsqpoly --refine data.txt  the same fit, the digits lost to rounding won back\n"
+    "  lsqpoly --refine data.txt  the same fit, the digits lost to rounding "
+    "won back\n"
     "  printf '3\\n0,1\\n1,3\\n2,5\\n1\\n' | lsqpoly\n"
     "                             prints 1.000000 + x^1*2.000000 \n"
     "\n";
