@@ -983,6 +983,9 @@ TEST(LsqpolyDegrees, RefinedWarnedNamesNoRefinement) {
 // quiet only with the second, their PRESS 0.107458 as exact rational
 // arithmetic gives it.
 TEST(LsqpolyDegrees, ResidualBoundTakesTheSmallerRoute) {
+  if (kMaxPoints < 40) {
+    GTEST_SKIP() << "a build that takes fewer than 40 points";
+  }
   const double y[] = {1.031,  0.723,  0.582,  0.277,  0.191,  0.041,  -0.058,
                       -0.202, -0.299, -0.326, -0.263, -0.397, -0.353, -0.241,
                       -0.145, -0.016, 0.06,   0.13,   0.305,  0.506,  0.637,
