@@ -156,6 +156,7 @@ bool one_warning_line(const char* text, std::size_t size) {
 }
 
 // The run's storage, static for its size; each run rewrites what it uses.
+PointArrays points;
 FitStorage storage;
 
 // The verdict of the data set in data, read and solved again as the run's
@@ -170,12 +171,12 @@ bool verdict_of(std::uint8_t* data, std::size_t size, const FitOptions& options,
   }
   int n = 0;
   int m = 0;
-  const bool read = read_input(in, quiet, options.input, kMaxPoints, storage.x,
-                               storage.y, n, m);
+  const bool read = read_input(in, quiet, options.input, kMaxPoints, points.x,
+                               points.y, n, m);
   std::fclose(in);
   std::fclose(quiet);
   if (read) {
-    solve_fit(n, m + 1, storage.x, storage.y, storage.scratch, storage.work,
+    solve_fit(n, m + 1, points.x, points.y, points.scratch, storage.work,
               storage.P, s, nullptr, options.refine);
   }
   return read;
@@ -301,6 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   options.refine = size % 5 == 0;
   options.digits = size % 7 == 0 ? static_cast<int>(size / 7 % 17) + 1 : 0;
   const bool explain = options.explain;
+  storage.points = &points;
   const int status = run_fit(in, out, err, options, storage);
   std::fclose(in);
   std::fclose(out);

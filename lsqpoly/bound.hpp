@@ -129,11 +129,12 @@ void verify(int m1, const MatrixT& X_hi, const MatrixT* X_lo, const VectorT& P,
             BoundWork& work, ErrorBound& b);
 
 // Bounds the error of P[0..m1-1], the coefficients computed for the n points
-// x[0..n-1], y[0..n-1] with the computed inverse A_inv of their normal
-// matrix, in the caller's work. Needs 1 <= m1 <= kOrder. Returns whether
-// work.system holds the scaled system of the data (build_scaled_system).
+// x[0..n-1], y[0..n-1] (weighted by weights when not null) with the
+// computed inverse A_inv of their normal matrix, in the caller's work.
+// Needs 1 <= m1 <= kOrder. Returns whether work.system holds the scaled
+// system of the data (build_scaled_system).
 bool error_bound(int n, int m1, const double* x, const double* y,
                  const MatrixT& A_inv, const VectorT& P, BoundWork& work,
-                 ErrorBound& b);
+                 ErrorBound& b, const Weights* weights = nullptr);
 
 }  // namespace lsqpoly

@@ -183,6 +183,29 @@ void write_coefficients(std::FILE* out, const int m1, const VectorT& P,
   }
 }
 
+// The weights of sigma[0..n-1] into hi, lo and w (sigma_weights); false
+// after one line on errout naming the two points whose sigmas lie too far
+// apart.
+bool sigma_weights(const int n, const double* sigma, double* hi, double* lo,
+                   Weights& w, std::FILE* errout) {
+  int smallest = 0;
+  int largest = 0;
+  if (sigma_weights(n, sigma, hi, lo, w, smallest, largest)) {
+    return true;
+  }
+  char large[32];
+  char small[32];
+  write_shortest(large, sizeof large, sigma[largest]);
+  write_shortest(small, sizeof small, sigma[smallest]);
+  std::fprintf(errout,
+               "lsqpoly: the sigma of point %d, %s, is 2^%d (about %.1e) "
+               "times that of point %d, %s, or more: their weights "
+               "1/sigma^2 lie too far apart for double precision\n",
+               largest + 1, large, kSigmaSpread, std::ldexp(1.0, kSigmaSpread),
+               smallest + 1, small);
+  return false;
+}
+
 // Whether the options ask for more than the coefficient line.
 bool asks_more(const FitOptions& options) {
   return options.stats || options.residuals || options.at_count > 0;
@@ -211,7 +234,8 @@ void write_more(std::FILE* out, const FitOptions& options, const int n,
     write_statistics(out, n, m1, storage.P, st, options.digits);
   }
   if (options.residuals) {
-    write_point_residuals(out, n, m1, x, y, storage.P, st.rss, options.digits);
+    write_point_residuals(out, n, m1, x, y, storage.P, unscaled_rss(st),
+                          options.digits, options.sigma);
   }
   write_values_at(out, m1, storage.P, options.at, options.at_count,
                   options.stats ? &st : nullptr, storage.statistics_work,
@@ -244,8 +268,9 @@ void write_term(std::FILE* out, const int i, const double c, const int digits) {
 int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
             const FitOptions& options, FitStorage& storage,
             const numdemo::Console& console) {
-  double* x = storage.x;
-  double* y = storage.y;
+  PointArrays& points = *storage.points;
+  double* x = points.x;
+  double* y = points.y;
   VectorT& P = storage.P;
   Solution& s = storage.s;
   int n = 0;
@@ -264,16 +289,23 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
 #endif
                errout);
   }
-  if (!read_input(in, errout, options.input, kMaxPoints, x, y, n, m)) {
+  if (!read_input(in, errout, options.input, kMaxPoints, x, y, n, m,
+                  options.sigma ? points.sigma : nullptr)) {
     return 1;
   }
+  Weights weights{};
+  if (options.sigma && !sigma_weights(n, points.sigma, points.weight_hi,
+                                      points.weight_lo, weights, errout)) {
+    return 1;
+  }
+  const Weights* w = options.sigma ? &weights : nullptr;
   if (options.first_degree >= 0) {
     errno = 0;
     const int count = options.last_degree - options.first_degree + 1;
     for (int i = 0; i < count; i++) {
       DegreeFit& row = storage.degrees[i];
       row.degree = options.first_degree + i;
-      fit_degree(n, x, y, options.refine, storage.scratch, storage.work, P,
+      fit_degree(n, x, y, options.refine, points.scratch, storage.work, P,
                  storage.statistics_work,
                  i > 0 ? &storage.degrees[i - 1] : nullptr, row);
     }
@@ -290,9 +322,9 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   errno = 0;
   Explanation e{out, n, m1, x, y, {}, options.refine};
   const FitObserver observer = explanation_observer(e);
-  solve_fit(n, m1, x, y, storage.scratch, storage.work, P, s,
+  solve_fit(n, m1, x, y, points.scratch, storage.work, P, s,
             options.explain ? &observer : nullptr, options.refine,
-            options.digits);
+            options.digits, w);
   switch (s.outcome) {
     case Outcome::kTooFewAbscissas:
     case Outcome::kNotFinite:
@@ -318,7 +350,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   const bool more = asks_more(options);
   if (more) {
     fit_statistics(n, m1, x, y, P, s, storage.work, storage.statistics_work,
-                   storage.statistics);
+                   storage.statistics, w);
   }
 
   // The warnings go first, so that at a console they stand above the

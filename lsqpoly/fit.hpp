@@ -43,15 +43,29 @@ struct FitOptions {
   // the fits of degrees first to last (write_degrees); -1 for one fit.
   int first_degree = -1;
   int last_degree = -1;
+  // In the points-only layout, a third number on each line is the standard
+  // deviation sigma of its y, and the fit is weighted by 1 / sigma^2
+  // (weights.hpp).
+  bool sigma = false;
+};
+
+// The points of a run, kMaxPoints of each array: 48 MB at the default
+// limit, so they belong in static storage, where, having no initializers,
+// they take no room in the program file and no memory until used.
+struct PointArrays {
+  double x[kMaxPoints];
+  double y[kMaxPoints];
+  double scratch[kMaxPoints];
+  // For a weighted fit: each point's sigma and weight.
+  double sigma[kMaxPoints];
+  double weight_hi[kMaxPoints];
+  double weight_lo[kMaxPoints];
 };
 
 // The storage of a run, the caller's: the points, the solve's work and its
-// results. At the default limit the points take 24 MB, so it belongs in
-// static storage.
+// results.
 struct FitStorage {
-  double x[kMaxPoints]{};
-  double y[kMaxPoints]{};
-  double scratch[kMaxPoints]{};
+  PointArrays* points = nullptr;  // the caller's, not null
   VectorT P{};
   FitWork work{};
   Solution s{};

@@ -5,7 +5,8 @@
 namespace lsqpoly {
 
 bool read_input(std::FILE* in, std::FILE* err, const InputFormat& format,
-                const int capacity, double* x, double* y, int& n, int& m) {
+                const int capacity, double* x, double* y, int& n, int& m,
+                double* sigma) {
   reading::Reader r{in,         nullptr, err, format.file, EOF, 1, false,
                     {EOF, EOF}, 0,       0,   0,           0,   0};
   if (format.degree < 0) {
@@ -14,7 +15,8 @@ bool read_input(std::FILE* in, std::FILE* err, const InputFormat& format,
   reading::Block block{};
   r.block = &block;
   m = format.degree;
-  return reading::start(r) && reading::read_points_only(r, capacity, x, y, n);
+  return reading::start(r) && reading::read_points_only(r, capacity, x, y, sigma,
+                                                          n);
 }
 
 }  // namespace lsqpoly

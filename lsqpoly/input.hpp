@@ -40,7 +40,13 @@ struct InputFormat {
 // once. Input that starts with a UTF-16 byte-order mark gets one line
 // asking for plain text, and a read error one line "lsqpoly: cannot read
 // ...: REASON".
+//
+// With sigma not null, in the points-only layout each line holds a third
+// number after y, separated as y is from x: the standard deviation of the
+// point's y, into sigma[0..n-1]. One that is missing, not a number, or not
+// positive and finite gets one line naming the line and the point.
 bool read_input(std::FILE* in, std::FILE* err, const InputFormat& format,
-                int capacity, double* x, double* y, int& n, int& m);
+                int capacity, double* x, double* y, int& n, int& m,
+                double* sigma = nullptr);
 
 }  // namespace lsqpoly

@@ -5,7 +5,8 @@
 
 namespace lsqpoly {
 
-void generate_A(const int n, const int m1, const double* x, MatrixT& A) {
+void generate_A(const int n, const int m1, const double* x, MatrixT& A,
+                const double* w) {
   assert(m1 <= kOrder);
   // The power sums s(p), p = 0 ... 2m.
   double s[kSums] = {};
@@ -14,13 +15,23 @@ void generate_A(const int n, const int m1, const double* x, MatrixT& A) {
   // negative; a negative bound makes no sums.
   const long long top = 2LL * m;
 
-  s[0] = static_cast<double>(n);
-  for (int p = 1; p <= top; p++) {
-    double sum = 0.0;
-    for (int k = 0; k < n; k++) {
-      sum += std::pow(x[k], static_cast<double>(p));
+  if (w == nullptr) {
+    s[0] = static_cast<double>(n);
+    for (int p = 1; p <= top; p++) {
+      double sum = 0.0;
+      for (int k = 0; k < n; k++) {
+        sum += std::pow(x[k], static_cast<double>(p));
+      }
+      s[p] = sum;
     }
-    s[p] = sum;
+  } else {
+    for (int p = 0; p <= top; p++) {
+      double sum = 0.0;
+      for (int k = 0; k < n; k++) {
+        sum += w[k] * std::pow(x[k], static_cast<double>(p));
+      }
+      s[p] = sum;
+    }
   }
 
   for (int i = 0; i < m1; i++) {
@@ -31,15 +42,26 @@ void generate_A(const int n, const int m1, const double* x, MatrixT& A) {
 }
 
 void generate_B(const int n, const int m1, const double* x, const double* y,
-                VectorT& B) {
+                VectorT& B, const double* w) {
   assert(m1 <= kOrder);
+  const int m = m1 - 1;
+  if (w != nullptr) {
+    const int top = m > 0 ? m : 0;
+    for (int p = 0; p <= top; p++) {
+      double sum = 0.0;
+      for (int k = 0; k < n; k++) {
+        sum += w[k] * std::pow(x[k], static_cast<double>(p)) * y[k];
+      }
+      B[p] = sum;
+    }
+    return;
+  }
   double sum = 0.0;
   for (int k = 0; k < n; k++) {
     sum += y[k];
   }
   B[0] = sum;
 
-  const int m = m1 - 1;
   for (int p = 1; p <= m; p++) {
     sum = 0.0;
     for (int k = 0; k < n; k++) {

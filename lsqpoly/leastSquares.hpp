@@ -38,13 +38,17 @@ using MatrixT = double[kOrder][kOrder];
 // Fills the leading m1 x m1 block of A with the normal-equation matrix of
 // the n points with abscissas x[0..n-1]: A[i][j] = sum over k of x[k]^(i+j).
 // n <= 0 gives an all-zero block (n itself as s(0)); m1 <= 0 writes nothing.
-// Needs m1 <= kOrder.
-void generate_A(int n, int m1, const double* x, MatrixT& A);
+// With weights w[0..n-1] (not null), the weighted sums: sum over k of
+// w[k] * x[k]^(i+j), s(0) the sum of the weights. Needs m1 <= kOrder.
+void generate_A(int n, int m1, const double* x, MatrixT& A,
+                const double* w = nullptr);
 
 // Fills B[0..m1-1] with the right-hand side of the normal equations:
 // B[i] = sum over k of x[k]^i * y[k]. B[0] (the plain sum of the ordinates)
-// is written even when m1 <= 0. Needs m1 <= kOrder.
-void generate_B(int n, int m1, const double* x, const double* y, VectorT& B);
+// is written even when m1 <= 0. With weights w[0..n-1] (not null), the
+// terms are (w[k] * x[k]^i) * y[k]. Needs m1 <= kOrder.
+void generate_B(int n, int m1, const double* x, const double* y, VectorT& B,
+                const double* w = nullptr);
 
 // Where matrix_inverse is in a step of the elimination when it calls its
 // observer.

@@ -30,14 +30,20 @@ constexpr const char* kHelpHead =
     "  lsqpoly -d 2 data.csv      only the points, one x,y or x y a line\n"
     "  lsqpoly --refine data.txt  the same fit, the digits lost to rounding "
     "won back\n"
-    "  printf '3\\n0,1\\n1,3\\n2,5\\n1\\n' | lsqpoly\n"
-    "                             prints 1.000000 + x^1*2.000000 \n"
+    "  printf '3\\n0,1\\n1,3\\n2,5\\n1\\n' | lsqpoly   prints "
+    "1.000000 + x^1*2.000000 \n"
     "\n";
 
 constexpr const char* kHelpTail =
     "FILE - is standard input. With -d or --degrees, blank lines, lines\n"
     "starting with # and a header are skipped.\n"
     "This build takes at most %d points and degree %d.\n"
+    "\n"
+    "With --sigma each line holds x, y and sigma, the standard deviation of\n"
+    "y, and each point weighs 1/sigma^2 in the sum of squares, as R's lm\n"
+    "weights and gnuplot's error column do; numpy's polyfit takes w =\n"
+    "1/sigma, which it squares. --stats then reports the standard errors\n"
+    "scaled by the residual standard error, as R and numpy do.\n"
     "\n"
     "Numbers take a decimal point. The coefficients come with six decimals\n"
     "and a blank after each term, and no line end, so that a pipe or file\n"
@@ -63,6 +69,7 @@ enum Option {
   kResiduals,
   kAt,
   kDegrees,
+  kSigma,
   kExplain,
   kHelp,
   kVersionOption
@@ -86,6 +93,8 @@ constexpr numdemo::OptionRow kOptionRows[] = {
      "the fit at each X (with --stats, its std. error)"},
     {kDegrees, "--degrees", 0, "A-B",
      "compare the fits of degrees A to B, points as for -d"},
+    {kSigma, "--sigma", 0, nullptr,
+     "with -d, a third column: sigma of y, weight 1/sigma^2"},
     {kExplain, "--explain", 0, nullptr, "show the work first, step by step"},
     {kHelp, "--help", 'h', nullptr, "print this text"},
     {kVersionOption, "--version", 0, nullptr, "print the version"},
@@ -229,6 +238,9 @@ int run(int argc, char** argv) {
           case kExplain:
             options.explain = true;
             break;
+          case kSigma:
+            options.sigma = true;
+            break;
           case kRefine:
             options.refine = true;
             break;
@@ -287,6 +299,16 @@ int run(int argc, char** argv) {
                          "--degree, --stats, --residuals, --at and --explain");
     return 2;
   }
+  if (!help && !version && options.sigma &&
+      (!degree_given || options.explain || options.first_degree >= 0)) {
+    numdemo::usage_error(
+        stderr, kUsage,
+        degree_given ? "--sigma weighs one fit: --explain and --degrees do "
+                       "not take it"
+                     : "--sigma reads sigma as a third column of points one "
+                       "a line: give the degree with -d");
+    return 2;
+  }
   if (help) {
     return print_help();
   }
@@ -305,8 +327,10 @@ int run(int argc, char** argv) {
   numdemo::Console console;
   console.input_is_terminal = from_stdin && numdemo::is_terminal(stdin);
   console.output_is_terminal = numdemo::is_terminal(stdout);
-  // The run's storage, static for its size.
+  // The run's storage: the points static for their size.
+  static lsqpoly::PointArrays points;
   static lsqpoly::FitStorage storage;
+  storage.points = &points;
   const int status =
       lsqpoly::run_fit(in, stdout, stderr, options, storage, console);
   if (!from_stdin) {

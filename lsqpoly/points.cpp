@@ -2,6 +2,7 @@
 // comments and a header skipped.
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "reader.hpp"
@@ -171,9 +172,50 @@ bool report_field(const Reader& r, const Line& l, const Field& f,
   return false;
 }
 
-// Reads the point of a line that is not blank, a comment or the header.
+// Reads the standard deviation of the point's y from the line at `at`,
+// after y and its blanks: an optional comma, blanks and a positive finite
+// number. Returns where the rest of the line starts, or -1 after a
+// message.
+int parse_sigma(const Reader& r, const Line& l, const int point, int at,
+                double& sigma) {
+  if (at < l.length && l.text[at] == ',') {
+    at = skip_blanks(l, at + 1);
+  }
+  if (at == l.length) {
+    write_where(r, l.number);
+    std::fprintf(r.err,
+                 "expected sigma of point %d, but found the end of the line; "
+                 "with --sigma a line holds x, y and the standard deviation "
+                 "of y\n",
+                 point);
+    return -1;
+  }
+  const Field f = field_at(l, at);
+  if (f.length == 0) {
+    report_field(r, l, {at, 1}, "sigma", point);
+    return -1;
+  }
+  if (!is_number(l.text + f.start, f.length, sigma)) {
+    report_field(r, l, f, "sigma", point);
+    return -1;
+  }
+  // NaN fails the comparison too.
+  if (!(sigma > 0.0) || !(sigma < HUGE_VAL)) {
+    write_where(r, l.number);
+    std::fprintf(r.err, "sigma of point %d is ", point);
+    quote(r.err, l.text + f.start, f.length, false);
+    std::fputs(
+        ", but a standard deviation must be a positive finite number\n",
+        r.err);
+    return -1;
+  }
+  return skip_blanks(l, f.start + f.length);
+}
+
+// Reads the point of a line that is not blank, a comment or the header,
+// and with sigma not null the standard deviation of its y.
 bool parse_point(const Reader& r, const Line& l, const int point, double& xi,
-                 double& yi) {
+                 double& yi, double* sigma) {
   const int x_at = skip_blanks(l, 0);
   const Field fx = field_at(l, x_at);
   if (fx.length == 0) {
@@ -202,7 +244,13 @@ bool parse_point(const Reader& r, const Line& l, const int point, double& xi,
   if (!is_number(l.text + fy.start, fy.length, yi)) {
     return report_field(r, l, fy, "y", point);
   }
-  const int rest = skip_blanks(l, fy.start + fy.length);
+  int rest = skip_blanks(l, fy.start + fy.length);
+  if (sigma != nullptr) {
+    rest = parse_sigma(r, l, point, rest, *sigma);
+    if (rest < 0) {
+      return false;
+    }
+  }
   if (rest < l.length) {
     write_where(r, l.number);
     std::fprintf(r.err,
@@ -217,7 +265,9 @@ bool parse_point(const Reader& r, const Line& l, const int point, double& xi,
           "(1.5, not 1,5)",
           r.err);
     } else {
-      std::fputs("; a line holds one point, x and y", r.err);
+      std::fputs(sigma != nullptr ? "; a line holds one point, x, y and sigma"
+                                  : "; a line holds one point, x and y",
+                 r.err);
     }
     std::fputc('\n', r.err);
     return false;
@@ -228,7 +278,7 @@ bool parse_point(const Reader& r, const Line& l, const int point, double& xi,
 }  // namespace
 
 bool read_points_only(Reader& r, const int capacity, double* x, double* y,
-                      int& n) {
+                      double* sigma, int& n) {
   Line l{};
   bool header_possible = true;
   n = 0;
@@ -271,7 +321,8 @@ bool read_points_only(Reader& r, const int capacity, double* x, double* y,
                    n + 1, capacity, kLargerBuild);
       return false;
     }
-    if (!parse_point(r, l, n + 1, x[n], y[n])) {
+    if (!parse_point(r, l, n + 1, x[n], y[n],
+                     sigma != nullptr ? sigma + n : nullptr)) {
       return false;
     }
     n++;

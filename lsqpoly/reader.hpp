@@ -129,7 +129,9 @@ bool read_counted(Reader& r, int capacity, double* x, double* y, int& n,
                   int& m);
 
 // Only the points, one a line, to the end of the input (read_input's second
-// layout), at most capacity; false after one message.
-bool read_points_only(Reader& r, int capacity, double* x, double* y, int& n);
+// layout), at most capacity, with sigma not null each with a third number,
+// the standard deviation of its y; false after one message.
+bool read_points_only(Reader& r, int capacity, double* x, double* y,
+                      double* sigma, int& n);
 
 }  // namespace lsqpoly::reading

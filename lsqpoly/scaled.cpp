@@ -31,13 +31,14 @@ using rounding::up;
 // down (lost: by less than the smallest subnormal). Once a power is near
 // underflow, |xk| < 1 and every later power adds at most kUnderflow to its
 // error; its products with yk carry that error times |yk|, plus kUnderflow
-// of their own, plus the power times a lost yk's error.
-void underflow_errors(const double xk, const double yk, const int m1,
-                      const bool lost, PowerSums& s) {
+// of their own, plus the power times a lost yk's error. The powers start
+// from the point's weight wk, a normal double-double (1 unweighted).
+void underflow_errors(const double xk, const double yk, const DoubleDouble wk,
+                      const int m1, const bool lost, PowerSums& s) {
   const int top = 2 * (m1 - 1);
   const SplitDouble xs = split(xk);
   const SplitDouble ys = split(yk);
-  DoubleDouble power{1.0, 0.0};
+  DoubleDouble power = wk;
   double tiny_error = 0.0;
   for (int p = 0; p <= top; p++) {
     const SplitDouble ps = split(power.hi);
@@ -70,10 +71,11 @@ struct Shift {
 };
 
 // Adds the powers of the points k ... k + L - 1 and their products with
-// y 2^t to the sums of work, point by point in each sum.
+// y 2^t to the sums of work, point by point in each sum, each power
+// multiplied by the point's weight when weights is not null.
 template <int L>
 void add_points(const int k, const int m1, const double* x, const double* y,
-                const Shift& shift, ScaledWork& work) {
+                const Shift& shift, const Weights* weights, ScaledWork& work) {
   CompensatedSum* sums = work.sum;
   CompensatedSum* rhs = work.rhs;
   double* size = work.size;
@@ -82,13 +84,17 @@ void add_points(const int k, const int m1, const double* x, const double* y,
   SplitDouble xs[L];
   SplitDouble ys[L];
   DoubleDouble power[L];
-  double last_term[L];  // x^m y 2^t
+  double first_term[L];  // w y 2^t
+  double last_term[L];   // w x^m y 2^t
   for (int l = 0; l < L; l++) {
     const double yk = y[k + l] * shift.first * shift.second;
     xs[l] = split(x[k + l]);
     ys[l] = split(yk);
-    power[l] = {1.0, 0.0};
+    power[l] = weights != nullptr
+                   ? DoubleDouble{weights->hi[k + l], weights->lo[k + l]}
+                   : DoubleDouble{1.0, 0.0};
     last_term[l] = yk;
+    first_term[l] = yk;
   }
   for (int p = 0; p < m1; p++) {
     SplitDouble ps[L];
@@ -103,6 +109,11 @@ void add_points(const int k, const int m1, const double* x, const double* y,
       rhs[p].add(term[l]);
       rhs_size[p] += std::fabs(term[l].hi);
       last_term[l] = term[l].hi;
+    }
+    if (p == 0) {
+      for (int l = 0; l < L; l++) {
+        first_term[l] = term[l].hi;
+      }
     }
     if (p < top) {
       for (int l = 0; l < L; l++) {
@@ -121,21 +132,29 @@ void add_points(const int k, const int m1, const double* x, const double* y,
       }
     }
   }
-  // |x^p| and |x^p y| are monotonic in p: the smallest are at the ends.
+  // |w x^p| and |w x^p y| are monotonic in p: the smallest are at the
+  // ends, w (a normal double) and w y, which is y unweighted.
   for (int l = 0; l < L; l++) {
     const double xk = x[k + l];
     const double yk = ys[l].value;
     const double xtop = std::fabs(power[l].hi);
+    const double yfirst = std::fabs(first_term[l]);
     const double ytop = std::fabs(last_term[l]);
     const bool lost = shift.down && y[k + l] != 0.0 && std::fabs(yk) < kNormal;
     if ((xk != 0.0 && xtop < kTiny) ||
-        (yk != 0.0 && (std::fabs(yk) < kTiny || (xk != 0.0 && ytop < kTiny))) ||
+        (yk != 0.0 && (yfirst < kTiny || (xk != 0.0 && ytop < kTiny))) ||
         lost) {
-      underflow_errors(xk, yk, m1, lost, work.sums);
+      underflow_errors(xk, yk,
+                       weights != nullptr
+                           ? DoubleDouble{weights->hi[k + l],
+                                          weights->lo[k + l]}
+                           : DoubleDouble{1.0, 0.0},
+                       m1, lost, work.sums);
     }
     if ((xk != 0.0 && xtop < kNormal) ||
         (y[k + l] != 0.0 && std::fabs(y[k + l]) < kNormal) ||
-        (yk != 0.0 && xk != 0.0 && ytop < shift.tiny_term)) {
+        (yk != 0.0 && xk != 0.0 && ytop < shift.tiny_term) ||
+        (weights != nullptr && yk != 0.0 && yfirst < shift.tiny_term)) {
       work.sums.tiny_data = true;
     }
   }
@@ -168,7 +187,7 @@ int shift_of(const int n, const double* y) {
 }
 
 void power_sums(const int n, const int m1, const double* x, const double* y,
-                const int t, ScaledWork& work) {
+                const int t, const Weights* weights, ScaledWork& work) {
   PowerSums& s = work.sums;
   CompensatedSum* sums = work.sum;
   CompensatedSum* rhs = work.rhs;
@@ -210,10 +229,10 @@ void power_sums(const int n, const int m1, const double* x, const double* y,
     const int end = n - start > kBlock ? start + kBlock : n;
     int k = start;
     for (; k + 4 <= end; k += 4) {
-      add_points<4>(k, m1, x, y, shift, work);
+      add_points<4>(k, m1, x, y, shift, weights, work);
     }
     for (; k < end; k++) {
-      add_points<1>(k, m1, x, y, shift, work);
+      add_points<1>(k, m1, x, y, shift, weights, work);
     }
     if (blocked) {
       for (int p = 0; p <= top; p++) {
@@ -231,13 +250,17 @@ void power_sums(const int n, const int m1, const double* x, const double* y,
   const CompensatedSum* total = blocked ? work.blocks : sums;
   const CompensatedSum* rhs_total = blocked ? work.rhs_blocks : rhs;
 
-  // |power.hi| is within 2u of the exact |x^p| (relative), and each sum of
-  // magnitudes takes n roundings.
+  // |power.hi| is within 2u of the exact |w x^p| (relative), and each sum
+  // of magnitudes takes n roundings. Weights off by a relative error add
+  // that much of each sum's size.
   for (int p = 0; p <= top; p++) {
     s.value[p] = total[p].value();
-    s.error[p] =
-        blocked_sum_error(n, p, up(size[p], n + 2),
-                          work.rounded[p] + total[p].rounded, s.tiny[p]);
+    const double magnitude = up(size[p], n + 2);
+    s.error[p] = blocked_sum_error(n, p, magnitude,
+                                   work.rounded[p] + total[p].rounded, s.tiny[p]);
+    if (weights != nullptr) {
+      s.error[p] = up(s.error[p] + mul_up(weights->error, magnitude), 1);
+    }
   }
   for (int i = 0; i < m1; i++) {
     s.rhs[i] = rhs_total[i].value();
@@ -245,18 +268,23 @@ void power_sums(const int n, const int m1, const double* x, const double* y,
     s.rhs_error[i] = blocked_sum_error(
         n, i + 1, s.rhs_size[i], work.rhs_rounded[i] + rhs_total[i].rounded,
         s.rhs_tiny[i]);
+    if (weights != nullptr) {
+      s.rhs_error[i] =
+          up(s.rhs_error[i] + mul_up(weights->error, s.rhs_size[i]), 1);
+    }
   }
 }
 
 }  // namespace
 
 bool build_scaled_system(const int n, const int m1, const double* x,
-                         const double* y, ScaledWork& work) {
+                         const double* y, ScaledWork& work,
+                         const Weights* weights) {
   assert(m1 >= 1 && m1 <= kOrder);
   ScaledSystem& sys = work.system;
   const PowerSums& s = work.sums;
   sys.shift = shift_of(n, y);
-  power_sums(n, m1, x, y, sys.shift, work);
+  power_sums(n, m1, x, y, sys.shift, weights, work);
   sys.tiny_data = s.tiny_data;
   for (int p = 0; p <= 2 * (m1 - 1); p++) {
     if (!finite(s.value[p]) || !std::isfinite(s.error[p])) {

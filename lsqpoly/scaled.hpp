@@ -5,6 +5,7 @@
 
 #include "doubleDouble.hpp"
 #include "leastSquares.hpp"
+#include "weights.hpp"
 
 namespace lsqpoly {
 
@@ -54,10 +55,10 @@ struct ScaledWork {
 
 // Builds work.system, the scaled normal equations of the n points x[0..n-1],
 // y[0..n-1] with m1 coefficients (1 <= m1 <= kOrder), from their
-// double-double power sums. false when a power sum is not finite or a
-// diagonal entry is not a positive normal number, so that nothing can be
-// scaled.
+// double-double power sums, weighted by weights when not null. false when
+// a power sum is not finite or a diagonal entry is not a positive normal
+// number, so that nothing can be scaled.
 bool build_scaled_system(int n, int m1, const double* x, const double* y,
-                         ScaledWork& work);
+                         ScaledWork& work, const Weights* weights = nullptr);
 
 }  // namespace lsqpoly

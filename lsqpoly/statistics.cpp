@@ -68,51 +68,76 @@ double residual_rounding(const int m1, const VectorT& P, const double x,
          mul_up(3.0 * kU2, std::fabs(r.hi) + std::fabs(r.lo));
 }
 
-// The sum of squared residuals of P at the points, into st.rss and
-// st.exact, and an upper bound of its distance from the exact sum of
-// squares of y - p(x) into error.
+// The weight of point k in double-double: 1 without weights.
+DoubleDouble weight_of(const Weights* weights, const int k) {
+  return weights != nullptr ? DoubleDouble{weights->hi[k], weights->lo[k]}
+                            : DoubleDouble{1.0, 0.0};
+}
+
+// The sum of squared residuals of P at the points, each weighted when
+// weights is not null, into st.rss and st.exact, and an upper bound of its
+// distance from the exact sum of w (y - p(x))^2 into error.
 void residual_sum(const int n, const int m1, const double* x, const double* y,
-                  const VectorT& P, Statistics& st, double& error) {
+                  const VectorT& P, const Weights* weights, Statistics& st,
+                  double& error) {
   CompensatedSum sum;
-  double size = 0.0;    // sum of r^2, in double
-  double spread = 0.0;  // sum of 2 |r| e + e^2, e the residual's error
+  double size = 0.0;    // sum of w r^2, in double
+  double spread = 0.0;  // sum of w (2 |r| e + e^2), e the residual's error
   bool exact = true;
+  // A weighted square w r^2 carries w's relative error and one product
+  // more.
+  const double weight_error = weights != nullptr ? weights->error : 0.0;
   for (int k = 0; k < n; k++) {
     const DoubleDouble r = residual_at(m1, P, x[k], y[k]);
     exact = exact && r.hi == 0.0;
     const double e = residual_rounding(m1, P, x[k], r);
     const double ar = std::fabs(r.hi);
-    spread = spread + mul_up(2.0 * ar + e, e);
-    const DoubleDouble r2 = multiply(r, r);
-    size = size + r2.hi;
+    DoubleDouble r2 = multiply(r, r);
+    double term_spread = mul_up(2.0 * ar + e, e);
+    if (weights != nullptr) {
+      const DoubleDouble w = weight_of(weights, k);
+      r2 = multiply(r2, w);
+      term_spread = mul_up(term_spread, up(w.hi + std::fabs(w.lo), 1));
+    }
+    spread = spread + term_spread;
+    size = size + std::fabs(r2.hi);
     sum.add(r2);
   }
   const DoubleDouble total = sum.value();
   st.rss = total.hi;
   st.exact = exact;
-  // Each square carries 7u^2 of its size and near underflow 4 subnormals;
-  // the compensated sum its own error; rounding the sum to double half an
-  // ulp.
+  // Each square carries 7u^2 of its size (and its weighting as much again)
+  // and near underflow 4 subnormals (8 weighted); the compensated sum its
+  // own error; rounding the sum to double half an ulp.
   const double squares = up(size, n);
-  error =
-      up(up(spread, n) +
-             rounding::sum_error(n, 2, squares, sum.rounded, 4.0 * n * kEta) +
-             mul_up(kU, std::fabs(st.rss)),
-         3);
+  const int products = weights != nullptr ? 4 : 2;
+  error = up(up(spread, n) +
+                 rounding::sum_error(n, products, squares, sum.rounded,
+                                     2.0 * products * n * kEta) +
+                 mul_up(weight_error, squares) + mul_up(kU, std::fabs(st.rss)),
+             3);
 }
 
-// The sum of squares of y about their mean, in double-double.
-double total_sum(const int n, const double* y) {
+// The sum of squares of y about their mean, each weighted when weights is
+// not null (about the weighted mean), in double-double.
+double total_sum(const int n, const double* y, const Weights* weights) {
   CompensatedSum sum;
+  CompensatedSum weight_sum;
   for (int k = 0; k < n; k++) {
-    sum.add(y[k], 0.0);
+    const DoubleDouble w = weight_of(weights, k);
+    sum.add(weights != nullptr ? multiply(DoubleDouble{y[k], 0.0}, w)
+                               : DoubleDouble{y[k], 0.0});
+    weight_sum.add(w);
   }
   const DoubleDouble mean =
-      divide(sum.value(), DoubleDouble{static_cast<double>(n), 0.0});
+      divide(sum.value(), weights != nullptr
+                              ? weight_sum.value()
+                              : DoubleDouble{static_cast<double>(n), 0.0});
   CompensatedSum squares;
   for (int k = 0; k < n; k++) {
     const DoubleDouble d = add(DoubleDouble{y[k], 0.0}, negated(mean));
-    squares.add(multiply(d, d));
+    const DoubleDouble d2 = multiply(d, d);
+    squares.add(weights != nullptr ? multiply(d2, weight_of(weights, k)) : d2);
   }
   return squares.value().hi;
 }
@@ -126,13 +151,16 @@ double total_sum(const int n, const double* y) {
 // The second is far smaller where the error lies along the directions that
 // A* shrinks, as in badly conditioned fits. inf without a bound.
 double coefficient_term(const int n, const int m1, const Solution& s,
-                        const FitWork& work, const bool residual) {
+                        const FitWork& work, const bool residual,
+                        const bool weighted) {
   if (s.bound.status != BoundStatus::kBounded) {
     return HUGE_VAL;
   }
   double t = 0.0;
   for (int i = 0; i < m1; i++) {
-    const double a = up(up(work.A[i][i], n), 1);
+    // A weighted term carries the roundings of its weight and of the
+    // product too.
+    const double a = up(up(work.A[i][i], n), weighted ? 4 : 1);
     t = t + mul_up(s.bound.coefficient[i], up(std::sqrt(a), 1));
   }
   const double spread = mul_up(up(t, m1), up(t, m1));
@@ -380,19 +408,22 @@ double residual_error_at(const int m1, const VectorT& P, const Solution& s,
 
 void fit_statistics(const int n, const int m1, const double* x, const double* y,
                     const VectorT& P, const Solution& s, FitWork& work,
-                    StatisticsWork& sw, Statistics& st) {
+                    StatisticsWork& sw, Statistics& st,
+                    const Weights* weights) {
   assert(m1 >= 1 && m1 <= kOrder && n >= m1);
   st.df = n - m1;
+  st.weight_exponent = weights != nullptr ? weights->exponent : 0;
   double rss_error = 0.0;
-  residual_sum(n, m1, x, y, P, st, rss_error);
-  st.tss = total_sum(n, y);
+  residual_sum(n, m1, x, y, P, weights, st, rss_error);
+  st.tss = total_sum(n, y, weights);
   if (!work.scaled) {
-    work.scaled = build_scaled_system(n, m1, x, y, work.bound);
+    work.scaled = build_scaled_system(n, m1, x, y, work.bound, weights);
   }
   // The scaled residual of the normal equations at P, for the excess of
   // its residual sum.
   const bool residual = work.scaled && normal_residual(m1, P, work.bound);
-  const double coefficients = coefficient_term(n, m1, s, work, residual);
+  const double coefficients =
+      coefficient_term(n, m1, s, work, residual, weights != nullptr);
   const double rss_relative =
       st.rss > 0.0 ? up((rss_error + coefficients) / st.rss, 2) : HUGE_VAL;
 
@@ -440,8 +471,23 @@ void fit_statistics(const int n, const int m1, const double* x, const double* y,
   if (st.exact && !(diagonal_error < HUGE_VAL)) {
     st.relative_error = HUGE_VAL;
   }
+  // Scaled back to sigma's own weights, a residual standard error beyond
+  // the normal range of doubles has lost digits or is inf.
+  const double printed = unscaled_s(st);
+  if (st.s > 0.0 && std::isfinite(st.s) &&
+      !(printed >= rounding::kNormal && printed < HUGE_VAL)) {
+    st.relative_error = HUGE_VAL;
+  }
   coefficient_tests(m1, P, st);
   fit_tests(n, m1, st);
+}
+
+double unscaled_rss(const Statistics& st) {
+  return rounding::times_power(st.rss, 2 * st.weight_exponent);
+}
+
+double unscaled_s(const Statistics& st) {
+  return rounding::times_power(st.s, st.weight_exponent);
 }
 
 namespace {

@@ -75,7 +75,16 @@ struct Statistics {
   bool double_double = false;
   // Every residual is 0 in double-double: s and the standard errors are 0.
   bool exact = false;
+  // For a weighted fit, the exponent a of its weights (weights.hpp): rss,
+  // tss and s are those of sigma 2^a, the standard errors and the ratios
+  // those of sigma itself (unscaled_rss, unscaled_s).
+  int weight_exponent = 0;
 };
+
+// The residual sum and the residual standard error of sigma's own weights:
+// st.rss 2^2a and st.s 2^a for the weights' exponent a (0 unweighted).
+double unscaled_rss(const Statistics& st);
+double unscaled_s(const Statistics& st);
 
 // Which scaled inverse the statistics used, for the standard error of the
 // fit at new x: one held in the fit's work (null when there is none), with
@@ -93,10 +102,13 @@ struct StatisticsWork {
 // y[0..n-1] that solve_fit solved into work and s (a fit, m1 >= 1), the
 // diagonal from the scaled matrix's inverse in double-double wherever its
 // bound is no larger than that of the inversion's A_inv. sw points at the
-// inverse used, in work.
+// inverse used, in work. With weights not null, those that solve_fit
+// weighted the fit with: the residual sum and the sum of squares of y are
+// weighted, as are the normal equations.
 void fit_statistics(int n, int m1, const double* x, const double* y,
                     const VectorT& P, const Solution& s, FitWork& work,
-                    StatisticsWork& sw, Statistics& st);
+                    StatisticsWork& sw, Statistics& st,
+                    const Weights* weights = nullptr);
 
 // v^T A*^-1 v for v = (1, x, ..., x^m), the leverage h of a point at x
 // (the diagonal of the hat matrix, at a point of the data), from the

@@ -99,7 +99,7 @@ void write_statistics(std::FILE* out, const int n, const int m1,
   }
   write_table(out, m1, P, st, digits, kColumns);
   std::fprintf(out, "Residual standard error: %s on %d degrees of freedom\n",
-               statistic_text(st.s, g).text, st.df);
+               statistic_text(unscaled_s(st), g).text, st.df);
   if (m1 < 2) {
     return;
   }
@@ -120,7 +120,8 @@ void write_statistics(std::FILE* out, const int n, const int m1,
 
 void write_point_residuals(std::FILE* out, const int n, const int m1,
                            const double* x, const double* y, const VectorT& P,
-                           const double rss, const int digits) {
+                           const double rss, const int digits,
+                           const bool weighted) {
   for (int k = 0; k < n; k++) {
     const DoubleDouble p = polynomial_at(m1, P, x[k]);
     const DoubleDouble r = residual_at(m1, P, x[k], y[k]);
@@ -129,7 +130,9 @@ void write_point_residuals(std::FILE* out, const int n, const int m1,
                  numdemo::number_text(p.hi + p.lo, digits).text,
                  numdemo::number_text(r.hi + r.lo, digits).text);
   }
-  std::fprintf(out, "sum of squared residuals: %s\n",
+  std::fprintf(out, "%s: %s\n",
+               weighted ? "chi-square, the sum of ((y-p(x))/sigma)^2"
+                        : "sum of squared residuals",
                statistic_text(rss, significant_of(digits)).text);
 }
 

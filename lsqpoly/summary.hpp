@@ -48,10 +48,12 @@ void write_statistics(std::FILE* out, int n, int m1, const VectorT& P,
 // Writes one line "x y p(x) y-p(x)" for each point, p(x) and the residual
 // from polynomial_at rounded to double, then "sum of squared residuals:
 // S" with the double-double sum rss; the numbers as the coefficients are
-// printed, S with digits significant digits (6 for 0).
+// printed, S with digits significant digits (6 for 0). For a weighted fit
+// (weighted), rss is the weighted sum, which the last line calls
+// "chi-square, the sum of ((y-p(x))/sigma)^2: S".
 void write_point_residuals(std::FILE* out, int n, int m1, const double* x,
                            const double* y, const VectorT& P, double rss,
-                           int digits);
+                           int digits, bool weighted = false);
 
 // Writes one line "X p(X)" for each of at[0..count-1], p(X) from
 // polynomial_at, and with st (not null) the standard error of the fitted

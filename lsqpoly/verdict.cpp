@@ -96,9 +96,10 @@ void observe_refinement(void* context, const RefineWork& /*work*/) {
 // below the inversion's, or the inversion has none, takes them and judges
 // them.
 void refine_solution(const int n, const int m1, const double* x,
-                     const double* y, FitWork& work, VectorT& P, Solution& s,
-                     const FitObserver* observer, const int digits) {
-  if (!work.scaled && !build_scaled_system(n, m1, x, y, work.bound)) {
+                     const double* y, const Weights* weights, FitWork& work,
+                     VectorT& P, Solution& s, const FitObserver* observer,
+                     const int digits) {
+  if (!work.scaled && !build_scaled_system(n, m1, x, y, work.bound, weights)) {
     return;
   }
   work.scaled = true;
@@ -190,7 +191,7 @@ int distinct_abscissas(const int n, const double* x, double* scratch) {
 void solve_fit(const int n, const int m1, const double* x, const double* y,
                double* scratch, FitWork& work, VectorT& P, Solution& s,
                const FitObserver* observer, const bool refine,
-               const int digits) {
+               const int digits, const Weights* weights) {
   assert(m1 <= kOrder);
   s.outcome = Outcome::kFit;
   s.refined = false;
@@ -213,8 +214,9 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
     return;
   }
 
-  generate_A(n, m1, x, work.A);
-  generate_B(n, m1, x, y, work.B);
+  const double* w = weights != nullptr ? weights->hi : nullptr;
+  generate_A(n, m1, x, work.A, w);
+  generate_B(n, m1, x, y, work.B, w);
   // Every power sum stands in the first row or the last column. Sums that
   // overflowed, or an x that is inf or nan, leave nothing to invert: an
   // infinite pivot would pass the tolerance and make the determinant inf.
@@ -243,7 +245,8 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
     if (m1 <= 0) {
       return;
     }
-    work.scaled = error_bound(n, m1, x, y, work.A_inv, P, work.bound, s.bound);
+    work.scaled =
+        error_bound(n, m1, x, y, work.A_inv, P, work.bound, s.bound, weights);
     if (work.scaled) {
       s.verified_in_double_double =
           prove_in_double_double(m1, P, work, s.bound);
@@ -256,7 +259,7 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
     s.small_x = fails_by_scale(n, m1, x, work, s.largest_x);
   }
   if (refine && m1 >= 1) {
-    refine_solution(n, m1, x, y, work, P, s, observer, digits);
+    refine_solution(n, m1, x, y, weights, work, P, s, observer, digits);
   }
 }
 

@@ -129,10 +129,12 @@ int distinct_abscissas(int n, const double* x, double* scratch);
 // failed). digits: the significant digits the coefficients are printed
 // with, 0 for six decimals, for the judgement of a zero fit. Reports how
 // it ended in s, working in scratch (n doubles) and work; observer, when
-// not null, is told of each stage. Needs m1 <= kOrder.
+// not null, is told of each stage. With weights not null, the fit is
+// weighted: the plain sums take the weights' high parts, the bound and
+// the refinement the weights in double-double. Needs m1 <= kOrder.
 void solve_fit(int n, int m1, const double* x, const double* y, double* scratch,
                FitWork& work, VectorT& P, Solution& s,
                const FitObserver* observer = nullptr, bool refine = false,
-               int digits = 0);
+               int digits = 0, const Weights* weights = nullptr);
 
 }  // namespace lsqpoly

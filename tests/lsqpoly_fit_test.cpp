@@ -71,6 +71,8 @@ Refused explain_into(const std::size_t budget, const int degree,
   options.explain = true;
   options.input.degree = degree;
   const auto storage = std::make_unique<FitStorage>();
+  const std::unique_ptr<PointArrays> points(new PointArrays);
+  storage->points = points.get();
   Refused r{run_fit(in, out, err, options, *storage), 0, "", ""};
   std::fclose(out);
   r.refused = refusing.refused;

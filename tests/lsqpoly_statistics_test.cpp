@@ -15,6 +15,7 @@
 #include "lsqpoly_solve.hpp"
 #include "statistics.hpp"
 #include "summary.hpp"
+#include "weights.hpp"
 
 namespace lsqpoly {
 namespace {
@@ -107,6 +108,108 @@ std::unique_ptr<Summary> summarise(const std::vector<double>& x,
   fit_statistics(n, m1, xs.data(), ys.data(), r->fit.P, r->fit.s, *r->work,
                  r->sw, r->st);
   return r;
+}
+
+// The same, weighted by the standard deviations sigma[0..n-1].
+struct WeightedSummary : Summary {
+  std::vector<double> hi;
+  std::vector<double> lo;
+  Weights weights;
+};
+
+std::unique_ptr<WeightedSummary> summarise_weighted(
+    const std::vector<double>& x, const std::vector<double>& y,
+    const std::vector<double>& sigma, const int m1, const bool refine = false) {
+  auto r = std::make_unique<WeightedSummary>();
+  const int n = static_cast<int>(x.size());
+  r->hi.resize(x.size());
+  r->lo.resize(x.size());
+  int smallest = 0;
+  int largest = 0;
+  EXPECT_TRUE(sigma_weights(n, sigma.data(), r->hi.data(), r->lo.data(),
+                            r->weights, smallest, largest));
+  std::vector<double> scratch(x.size());
+  solve_fit(n, m1, x.data(), y.data(), scratch.data(), *r->work, r->fit.P,
+            r->fit.s, nullptr, refine, 0, &r->weights);
+  fit_statistics(n, m1, x.data(), y.data(), r->fit.P, r->fit.s, *r->work,
+                 r->sw, r->st, &r->weights);
+  return r;
+}
+
+// (0, 1), (1, 3), (2, 5), (3, 7.5) with sigma 1, 1, 2, 1/2, weights 1, 1,
+// 1/4, 4, worked by hand in fractions: sum w = 25/4, sum w x = 27/2,
+// sum w x^2 = 38, sum w y = 141/4, sum w x y = 191/2, so the determinant
+// is 221/4, the line 201/221 + 484/221 x, the weighted residual sum 9/221
+// on 2 degrees of freedom and the diagonal of the inverse 152/221 and
+// 25/221; the weighted mean of y is 141/25, and the weighted sum of
+// squares about it 1061/25. Every value is a quotient of a few roundings
+// of small integers: 1e-14 relative.
+TEST(WeightedStatistics, LineWorkedByHand) {
+  const auto r = summarise_weighted({0, 1, 2, 3}, {1, 3, 5, 7.5},
+                                    {1, 1, 2, 0.5}, 2);
+  constexpr double kTol = 1e-14;
+  const Fit& f = r->fit;
+  ASSERT_EQ(f.s.outcome, Outcome::kFit);
+  EXPECT_NEAR(f.P[0], 201.0 / 221.0, kTol);
+  EXPECT_NEAR(f.P[1], 484.0 / 221.0, kTol);
+  const Statistics& st = r->st;
+  EXPECT_EQ(st.df, 2);
+  EXPECT_NEAR(unscaled_rss(st), 9.0 / 221.0, 9.0 / 221.0 * kTol);
+  const double s = std::sqrt(9.0 / 442.0);
+  EXPECT_NEAR(unscaled_s(st), s, s * kTol);
+  EXPECT_NEAR(st.se[0], s * std::sqrt(152.0 / 221.0), kTol);
+  EXPECT_NEAR(st.se[1], s * std::sqrt(25.0 / 221.0), kTol);
+  EXPECT_NEAR(st.r_squared, 1.0 - (9.0 / 221.0) / (1061.0 / 25.0), kTol);
+  EXPECT_LE(st.relative_error, 1e-12);
+  // At x = 3/2: v^T A^-1 v = (38 - 2 (27/2) (3/2) + (25/4) (9/4)) / (221/4).
+  double relative = 0.0;
+  const double at = fit_error_at(2, 1.5, st, r->sw, *r->work, relative);
+  const double expected =
+      s * std::sqrt((38.0 - 40.5 + 225.0 / 16.0) / (221.0 / 4.0));
+  EXPECT_NEAR(at, expected, expected * kTol);
+  EXPECT_LE(relative, 1e-12);
+}
+
+// A weight of 4 (sigma 1/2) is the point taken four times: the same
+// least-squares polynomial and the same residual sum, in exact arithmetic
+// and so within the bounds of both fits; sigma 2^300 times larger scales
+// every weight by a power of two, which changes no coefficient and no
+// standard error at all, and scales s by 2^-300 exactly.
+TEST(WeightedStatistics, WeightsAreRepeatedPointsAndTheirScaleCancels) {
+  const std::vector<double> x = {0.5, 1, 2, 3.25, 4, 5.5};
+  const std::vector<double> y = {2.1, 1.4, 3.3, 2.2, 6.5, 9.75};
+  const std::vector<double> sigma = {1, 0.5, 1, 0.5, 1, 1};
+  const auto weighted = summarise_weighted(x, y, sigma, 3);
+  std::vector<double> xs;
+  std::vector<double> ys;
+  for (std::size_t k = 0; k < x.size(); k++) {
+    for (int c = 0; c < (sigma[k] == 1 ? 1 : 4); c++) {
+      xs.push_back(x[k]);
+      ys.push_back(y[k]);
+    }
+  }
+  const auto repeated = summarise(xs, ys, 3);
+  for (int i = 0; i < 3; i++) {
+    EXPECT_NEAR(weighted->fit.P[i], repeated->fit.P[i],
+                weighted->fit.s.bound.coefficient[i] +
+                    repeated->fit.s.bound.coefficient[i])
+        << i;
+  }
+  EXPECT_NEAR(unscaled_rss(weighted->st), repeated->st.rss,
+              repeated->st.rss * 1e-12);
+
+  std::vector<double> scaled = sigma;
+  for (double& v : scaled) {
+    v = v * 0x1p300;
+  }
+  const auto far = summarise_weighted(x, y, scaled, 3);
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(far->fit.P[i], weighted->fit.P[i]) << i;
+    EXPECT_EQ(far->st.se[i], weighted->st.se[i]) << i;
+  }
+  EXPECT_EQ(unscaled_s(far->st), unscaled_s(weighted->st) * 0x1p-300);
+  EXPECT_EQ(unscaled_rss(far->st), unscaled_rss(weighted->st) * 0x1p-600);
+  EXPECT_EQ(far->st.relative_error, weighted->st.relative_error);
 }
 
 // The points (0, 1), (1, 3.2), (2, 4.9), (3, 7.1), worked by hand: the line
