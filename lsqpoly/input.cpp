@@ -15,8 +15,8 @@ bool read_input(std::FILE* in, std::FILE* err, const InputFormat& format,
   reading::Block block{};
   r.block = &block;
   m = format.degree;
-  return reading::start(r) && reading::read_points_only(r, capacity, x, y, sigma,
-                                                          n);
+  return reading::start(r) &&
+         reading::read_points_only(r, capacity, x, y, sigma, n);
 }
 
 }  // namespace lsqpoly

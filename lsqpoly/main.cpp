@@ -303,10 +303,10 @@ int run(int argc, char** argv) {
       (!degree_given || options.explain || options.first_degree >= 0)) {
     numdemo::usage_error(
         stderr, kUsage,
-        degree_given ? "--sigma weighs one fit: --explain and --degrees do "
-                       "not take it"
-                     : "--sigma reads sigma as a third column of points one "
-                       "a line: give the degree with -d");
+        options.explain || options.first_degree >= 0
+            ? "--sigma weighs one fit: --explain and --degrees do not take it"
+            : "--sigma reads sigma as a third column of points one a line: "
+              "give the degree with -d");
     return 2;
   }
   if (help) {

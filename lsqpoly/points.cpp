@@ -204,9 +204,8 @@ int parse_sigma(const Reader& r, const Line& l, const int point, int at,
     write_where(r, l.number);
     std::fprintf(r.err, "sigma of point %d is ", point);
     quote(r.err, l.text + f.start, f.length, false);
-    std::fputs(
-        ", but a standard deviation must be a positive finite number\n",
-        r.err);
+    std::fputs(", but a standard deviation must be a positive finite number\n",
+               r.err);
     return -1;
   }
   return skip_blanks(l, f.start + f.length);

@@ -145,10 +145,9 @@ void add_points(const int k, const int m1, const double* x, const double* y,
         (yk != 0.0 && (yfirst < kTiny || (xk != 0.0 && ytop < kTiny))) ||
         lost) {
       underflow_errors(xk, yk,
-                       weights != nullptr
-                           ? DoubleDouble{weights->hi[k + l],
-                                          weights->lo[k + l]}
-                           : DoubleDouble{1.0, 0.0},
+                       weights != nullptr ? DoubleDouble{weights->hi[k + l],
+                                                         weights->lo[k + l]}
+                                          : DoubleDouble{1.0, 0.0},
                        m1, lost, work.sums);
     }
     if ((xk != 0.0 && xtop < kNormal) ||
@@ -256,8 +255,8 @@ void power_sums(const int n, const int m1, const double* x, const double* y,
   for (int p = 0; p <= top; p++) {
     s.value[p] = total[p].value();
     const double magnitude = up(size[p], n + 2);
-    s.error[p] = blocked_sum_error(n, p, magnitude,
-                                   work.rounded[p] + total[p].rounded, s.tiny[p]);
+    s.error[p] = blocked_sum_error(
+        n, p, magnitude, work.rounded[p] + total[p].rounded, s.tiny[p]);
     if (weights != nullptr) {
       s.error[p] = up(s.error[p] + mul_up(weights->error, magnitude), 1);
     }

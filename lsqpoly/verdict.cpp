@@ -190,8 +190,8 @@ int distinct_abscissas(const int n, const double* x, double* scratch) {
 
 void solve_fit(const int n, const int m1, const double* x, const double* y,
                double* scratch, FitWork& work, VectorT& P, Solution& s,
-               const FitObserver* observer, const bool refine,
-               const int digits, const Weights* weights) {
+               const FitObserver* observer, const bool refine, const int digits,
+               const Weights* weights) {
   assert(m1 <= kOrder);
   s.outcome = Outcome::kFit;
   s.refined = false;

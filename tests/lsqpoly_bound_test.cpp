@@ -16,6 +16,7 @@
 #include "lsqpoly_solve.hpp"
 #include "scaled.hpp"
 #include "verdict.hpp"
+#include "weights.hpp"
 
 namespace lsqpoly {
 
@@ -237,6 +238,102 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"DegreeZero", {7, 8, 9}, {5}, 1}),
     CaseName());
 
+// Data on the polynomial have it as their least-squares polynomial whatever
+// the weights: weighted by sigma from 1/4 to 3, the bound still holds for
+// every coefficient (its tightness is the unweighted test's).
+TEST_P(Bound, HoldsWeighted) {
+  const BoundCase& c = GetParam();
+  const int n = static_cast<int>(c.x.size());
+  std::vector<double> y;
+  std::vector<double> sigma;
+  constexpr double kSigmas[] = {1, 0.5, 3, 0.25, 1.5};
+  for (std::size_t k = 0; k < c.x.size(); k++) {
+    double v = 0;
+    double power = 1;
+    for (const double a : c.coeff) {
+      v += a * power;
+      power *= c.x[k];
+    }
+    y.push_back(v);
+    sigma.push_back(kSigmas[k % 5]);
+  }
+  std::vector<double> hi(c.x.size());
+  std::vector<double> lo(c.x.size());
+  Weights w;
+  int smallest = 0;
+  int largest = 0;
+  ASSERT_TRUE(sigma_weights(n, sigma.data(), hi.data(), lo.data(), w, smallest,
+                            largest));
+  // The smallest sigma, 1/4 (1/2 for three points), times 2^a is 1.
+  EXPECT_EQ(w.exponent, n > 3 ? 2 : 1);
+  EXPECT_GT(w.error, 0.0);
+  EXPECT_LT(w.error, 1e-30);
+  std::vector<double> x = c.x;
+  std::vector<double> scratch(c.x.size());
+  auto work = std::make_unique<FitWork>();
+  VectorT P{};
+  Solution s{};
+  solve_fit(n, c.m1, x.data(), y.data(), scratch.data(), *work, P, s, nullptr,
+            false, 0, &w);
+  ASSERT_EQ(s.bound.status, BoundStatus::kBounded);
+  for (int i = 0; i < c.m1; i++) {
+    const double error = std::fabs(P[i] - c.coeff[static_cast<std::size_t>(i)]);
+    EXPECT_GE(s.bound.coefficient[i], error) << "coefficient " << i;
+  }
+}
+
+// The bound holds for every weight within the weights' error of those
+// given: data weighted by 1, or by 1 + 2^-10 on every other point, have
+// least-squares polynomials that differ by far more than rounding. With
+// weights of 1 said to be within 2^-9 of the exact ones, the bound must
+// cover the other polynomial too, which is one of those weights' own. Where
+// y is 0 at the points reweighted, only the matrix changes with them;
+// where y there is large next to the fit, mostly the right-hand side.
+class WeightedBound : public testing::TestWithParam<std::vector<double>> {};
+
+TEST_P(WeightedBound, CoversTheWeightsError) {
+  const std::vector<double> x = {0, 1, 2, 3, 4, 5, 6, 7};
+  const std::vector<double>& y = GetParam();
+  const int n = 8;
+  const std::vector<double> ones(x.size(), 1.0);
+  std::vector<double> other(x.size(), 1.0);
+  for (std::size_t k = 1; k < other.size(); k += 2) {
+    other[k] = 1.0 + 0x1p-10;
+  }
+  const std::vector<double> zeros(x.size(), 0.0);
+  const auto fit_with = [&](const std::vector<double>& hi, const double error,
+                            VectorT& P, Solution& s) {
+    const Weights w{hi.data(), zeros.data(), error, 0};
+    std::vector<double> xs = x;
+    std::vector<double> ys = y;
+    std::vector<double> scratch(x.size());
+    auto work = std::make_unique<FitWork>();
+    solve_fit(n, 3, xs.data(), ys.data(), scratch.data(), *work, P, s, nullptr,
+              false, 0, &w);
+  };
+  VectorT P{};
+  Solution s{};
+  fit_with(ones, 0x1p-9, P, s);
+  VectorT Q{};
+  Solution t{};
+  fit_with(other, 0.0, Q, t);
+  ASSERT_EQ(s.bound.status, BoundStatus::kBounded);
+  ASSERT_EQ(t.bound.status, BoundStatus::kBounded);
+  double apart = 0.0;
+  for (int i = 0; i < 3; i++) {
+    apart = std::fmax(apart, std::fabs(P[i] - Q[i]));
+    EXPECT_GE(s.bound.coefficient[i],
+              std::fabs(P[i] - Q[i]) - t.bound.coefficient[i])
+        << i;
+  }
+  EXPECT_GT(apart, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Data, WeightedBound,
+    testing::Values(std::vector<double>{1, 0, 2, 0, 8, 0, 3, 0},
+                    std::vector<double>{1, 400, 2, -400, 5, 400, 3, -400}));
+
 // Which rounding weighs more: ordinates 12 and 50 times a residual pattern
 // (1, -2, 1) orthogonal to every line, about 1 + x on x = 0.5, 0.6, 0.7,
 // make the sums of |x^i| |y| about 5 and 21 times those of |A| |P|; data
@@ -292,6 +389,65 @@ TEST(ScaledSystemNearUnderflow, EveryTinyPointAddsItsAllowance) {
     for (int i = 0; i < 3; i++) {
       EXPECT_EQ(work->sums.rhs_error[i], 0.0) << i << ", " << n << " points";
     }
+  }
+}
+
+// A small weight can bring the product w y near or below the normal range
+// where y itself is not: y beside y = 1 (which keeps y unshifted) with
+// sigma 2^350, weight 2^-700. At y = 2^-300, w y = 2^-1000 is normal but
+// its Dekker product is no longer exact: the sum of w y is allowed the
+// loss, as the unweighted sums are for tiny powers. At y = 2^-400, w y is
+// below the normal range, where the data lose digits.
+TEST(ScaledSystemNearUnderflow, TinyWeightedTermsAddTheirAllowance) {
+  constexpr double kLoss = 0x1p-1021;
+  const std::vector<double> x = {0.5, 0.75};
+  const std::vector<double> sigma = {1.0, 0x1p350};
+  std::vector<double> hi(2);
+  std::vector<double> lo(2);
+  Weights w;
+  int smallest = 0;
+  int largest = 0;
+  ASSERT_TRUE(sigma_weights(2, sigma.data(), hi.data(), lo.data(), w, smallest,
+                            largest));
+  EXPECT_EQ(hi[1], 0x1p-700);
+  EXPECT_EQ(lo[1], 0.0);
+  auto work = std::make_unique<BoundWork>();
+  for (const double tiny : {0x1p-300, 0x1p-400}) {
+    const std::vector<double> y = {1.0, tiny};
+    ASSERT_TRUE(build_scaled_system(2, 2, x.data(), y.data(), *work, &w));
+    EXPECT_EQ(work->system.shift, 0);
+    EXPECT_EQ(work->sums.tiny_data, tiny < 0x1p-322) << tiny;
+    EXPECT_GE(work->sums.rhs_error[0], kLoss) << tiny;
+  }
+}
+
+// The weights' error is an error of every sum they weigh: with weights 1
+// said to be within 2^-10 of the exact ones, the exact weights may be
+// 1 + 2^-10 wherever x^p (or x^i y) is positive and 1 - 2^-10 elsewhere, so
+// each sum's error is at least 2^-10 times the sum of its terms' sizes.
+TEST(ScaledSystemWeighted, WeightsErrorIsInEverySum) {
+  const std::vector<double> x = {0.5, 1, 2, -3};
+  const std::vector<double> y = {1, -2, 3, -4};
+  const std::vector<double> ones(4, 1.0);
+  const std::vector<double> zeros(4, 0.0);
+  constexpr double kError = 0x1p-10;
+  const Weights w{ones.data(), zeros.data(), kError, 0};
+  auto work = std::make_unique<BoundWork>();
+  ASSERT_TRUE(build_scaled_system(4, 3, x.data(), y.data(), *work, &w));
+  ASSERT_EQ(work->system.shift, 0);
+  for (int p = 0; p <= 4; p++) {
+    double size = 0.0;
+    for (const double xk : x) {
+      size += std::fabs(std::pow(xk, p));
+    }
+    EXPECT_GE(work->sums.error[p], kError * size) << "x^" << p;
+  }
+  for (int i = 0; i < 3; i++) {
+    double size = 0.0;
+    for (std::size_t k = 0; k < x.size(); k++) {
+      size += std::fabs(std::pow(x[k], i) * y[k]);
+    }
+    EXPECT_GE(work->sums.rhs_error[i], kError * size) << "x^" << i << " y";
   }
 }
 

@@ -834,6 +834,145 @@ TEST(LsqpolyStatistics, FittedValuesFarOut) {
   EXPECT_EQ(r.status, 0);
 }
 
+// --sigma on (0, 1), (1, 3), (2, 5), (3, 7.5) with sigma 1, 1, 2, 1/2,
+// weights 1, 1, 1/4, 4, worked by hand in fractions: the weighted sums
+// 25/4, 27/2, 38 and 141/4, 191/2 give the line 201/221 + 484/221 x, the
+// weighted residual sum 9/221 on 2 degrees of freedom, s^2 = 9/442, the
+// diagonal of the inverse 152/221 and 25/221, the weighted mean of y
+// 141/25 with the sum of squares 1061/25 about it; t on 2 degrees of
+// freedom has the tail 1 - t / sqrt(2 + t^2), F = t^2. At 1.5 the fit is
+// 927/221 with s^2 (38 - 40.5 + 225/16) / (221/4) its variance.
+const std::string kWeighted = "0 1 1\n1,3,1\n2, 5, 2\n3 7.5 0.5\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Weighted, LsqpolyOptions,
+    testing::Values(
+        OptionCase{"Line",
+                   {"-d", "1", "--sigma"},
+                   kWeighted,
+                   "0.909502 + x^1*2.190045 ",
+                   "",
+                   0},
+        OptionCase{
+            "Statistics",
+            {"-d", "1", "--sigma", "--stats", "--residuals", "--at", "1.5"},
+            kWeighted,
+            "0.909502 + x^1*2.190045 \n"
+            "Coefficients:\n"
+            "     Estimate  Std. Error  t value  Pr(>|t|)\n"
+            "x^0  0.909502    0.118341    7.685    0.0165\n"
+            "x^1  2.190045    0.047994    45.63   0.00048\n"
+            "Residual standard error: 0.142695 on 2 degrees of "
+            "freedom\n"
+            "R-squared: 0.99904, adjusted R-squared: 0.998561\n"
+            "F-statistic: 2082.28 on 1 and 2 degrees of freedom, "
+            "p-value: 0.00048\n"
+            "0.000000 1.000000 0.909502 0.090498\n"
+            "1.000000 3.000000 3.099548 -0.099548\n"
+            "2.000000 5.000000 5.289593 -0.289593\n"
+            "3.000000 7.500000 7.479638 0.020362\n"
+            "chi-square, the sum of ((y-p(x))/sigma)^2: 0.040724\n"
+            "1.500000 4.194570 0.065278\n",
+            "",
+            0},
+        // Sigma scaled by 2^300 scales every weight alike: the same fit,
+        // and the residual standard error 2^-300 times as large,
+        // 0.14269544824634822 * 4.909093465297727e-91.
+        OptionCase{"FarScaledSigma",
+                   {"-d", "1", "--sigma", "--stats", "--digits", "6"},
+                   "0 1 0x1p300\n1,3,0x1p300\n2, 5, 0x1p301\n3 7.5 0x1p299\n",
+                   "9.09502e-01 + x^1*2.19005e+00 \n"
+                   "Coefficients:\n"
+                   "        Estimate   Std. Error  t value     Pr(>|t|)\n"
+                   "x^0  9.09502e-01  1.18341e-01  7.68543    0.0165121\n"
+                   "x^1  2.19005e+00  4.79937e-02   45.632  0.000479898\n"
+                   "Residual standard error: 7.00505e-92 on 2 degrees of "
+                   "freedom\n"
+                   "R-squared: 0.99904, adjusted R-squared: 0.998561\n"
+                   "F-statistic: 2082.28 on 1 and 2 degrees of freedom, "
+                   "p-value: 0.000479898\n",
+                   "",
+                   0},
+        OptionCase{"MissingSigma",
+                   {"-d", "1", "--sigma"},
+                   "0 1 1\n1 3\n",
+                   "",
+                   "lsqpoly: line 2: expected sigma of point 2, but found the "
+                   "end of the line; with --sigma a line holds x, y and the "
+                   "standard deviation of y\n",
+                   1},
+        OptionCase{"SigmaNotANumber",
+                   {"-d", "1", "--sigma"},
+                   "# t U dU\n0 1 1\n1 3 a\n",
+                   "",
+                   "lsqpoly: line 3: expected sigma of point 2, a number, but "
+                   "found \"a\"\n",
+                   1},
+        OptionCase{"ZeroSigma",
+                   {"-d", "1", "--sigma"},
+                   "0 1 1\n1 3 0\n",
+                   "",
+                   "lsqpoly: line 2: sigma of point 2 is \"0\", but a standard "
+                   "deviation must be a positive finite number\n",
+                   1},
+        OptionCase{"NegativeSigma",
+                   {"-d", "1", "--sigma"},
+                   "0 1 -1\n",
+                   "",
+                   "lsqpoly: line 1: sigma of point 1 is \"-1\", but a "
+                   "standard deviation must be a positive finite number\n",
+                   1},
+        OptionCase{"NotANumberSigma",
+                   {"-d", "1", "--sigma"},
+                   "0 1 nan\n",
+                   "",
+                   "lsqpoly: line 1: sigma of point 1 is \"nan\", but a "
+                   "standard deviation must be a positive finite number\n",
+                   1},
+        OptionCase{"InfiniteSigma",
+                   {"-d", "1", "--sigma"},
+                   "0 1 1\n1 2 1\n2 3 inf\n",
+                   "",
+                   "lsqpoly: line 3: sigma of point 3 is \"inf\", but a "
+                   "standard deviation must be a positive finite number\n",
+                   1},
+        OptionCase{"FourthNumber",
+                   {"-d", "1", "--sigma"},
+                   "0 1 1 2\n",
+                   "",
+                   "lsqpoly: line 1: expected the end of the line after point "
+                   "1, but found \"2\"; a line holds one point, x, y and "
+                   "sigma\n",
+                   1},
+        // The largest weight 1, the smallest 2^-800: still normal doubles.
+        // One more power of two and they are refused.
+        OptionCase{"WidestSpread",
+                   {"-d", "1", "--sigma"},
+                   "0 1 1\n1 3 1\n2 5 0x1.fffffffffffffp399\n",
+                   "1.000000 + x^1*2.000000 ",
+                   "",
+                   0},
+        OptionCase{"SpreadTooWide",
+                   {"-d", "1", "--sigma"},
+                   "0 1 0.5\n1 3 1\n2 5 0x1p399\n",
+                   "",
+                   "lsqpoly: the sigma of point 3, 1.2911249390434543e+120, "
+                   "is 2^400 (about 2.6e+120) times that of point 1, 0.5, or "
+                   "more: their weights 1/sigma^2 lie too far apart for "
+                   "double precision\n",
+                   1},
+        // Too few distinct x, weighted or not.
+        OptionCase{"Undetermined",
+                   {"-d", "1", "--sigma"},
+                   "2 1 1\n2 3 0.5\n",
+                   "",
+                   kNonDet +
+                       "lsqpoly: 1 distinct x value cannot determine the 2 "
+                       "coefficients of a degree-1 polynomial; fit degree 0, "
+                       "or add points at other x values\n",
+                   0}),
+    CaseName());
+
 INSTANTIATE_TEST_SUITE_P(
     Degrees, LsqpolyOptions,
     testing::Values(

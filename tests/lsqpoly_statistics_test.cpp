@@ -131,8 +131,8 @@ std::unique_ptr<WeightedSummary> summarise_weighted(
   std::vector<double> scratch(x.size());
   solve_fit(n, m1, x.data(), y.data(), scratch.data(), *r->work, r->fit.P,
             r->fit.s, nullptr, refine, 0, &r->weights);
-  fit_statistics(n, m1, x.data(), y.data(), r->fit.P, r->fit.s, *r->work,
-                 r->sw, r->st, &r->weights);
+  fit_statistics(n, m1, x.data(), y.data(), r->fit.P, r->fit.s, *r->work, r->sw,
+                 r->st, &r->weights);
   return r;
 }
 
@@ -145,8 +145,8 @@ std::unique_ptr<WeightedSummary> summarise_weighted(
 // squares about it 1061/25. Every value is a quotient of a few roundings
 // of small integers: 1e-14 relative.
 TEST(WeightedStatistics, LineWorkedByHand) {
-  const auto r = summarise_weighted({0, 1, 2, 3}, {1, 3, 5, 7.5},
-                                    {1, 1, 2, 0.5}, 2);
+  const auto r =
+      summarise_weighted({0, 1, 2, 3}, {1, 3, 5, 7.5}, {1, 1, 2, 0.5}, 2);
   constexpr double kTol = 1e-14;
   const Fit& f = r->fit;
   ASSERT_EQ(f.s.outcome, Outcome::kFit);
