@@ -361,6 +361,14 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
     write_statistics_warning(errout, statistics_error(options, m1, storage), s,
                              storage.statistics, options.refine);
   }
+  if ((options.stats || options.residuals) && storage.statistics.beyond_range) {
+    std::fputs(
+        "lsqpoly: warning: the sum of ((y-p(x))/sigma)^2 lies beyond the "
+        "range of double precision, so it and the residual standard error "
+        "print as 0 or inf or lose digits: sigma is far smaller or larger "
+        "than the scatter of y about the fit\n",
+        errout);
+  }
   write_coefficients(out, m1, P, options.digits);
   if (more || console.output_is_terminal) {
     std::fputc('\n', out);

@@ -79,6 +79,9 @@ struct Statistics {
   // tss and s are those of sigma 2^a, the standard errors and the ratios
   // those of sigma itself (unscaled_rss, unscaled_s).
   int weight_exponent = 0;
+  // Those of sigma itself lie beyond the normal range of doubles: they are
+  // 0, inf or short of digits.
+  bool beyond_range = false;
 };
 
 // The residual sum and the residual standard error of sigma's own weights:

@@ -7,9 +7,21 @@
 
 namespace lsqpoly {
 
+double weight_error(const DoubleDouble& q, const double v) {
+  using rounding::kU2;
+  // t = q v v within (1 + 3u^2)^2 of itself, and 1 - t within 3u^2 of
+  // itself: |1 - q v^2|, the relative error of q against 1 / v^2, is at
+  // most |rho| (1 + 3.1u^2) + 6.2u^2 |t|.
+  const SplitDouble vs = split(v);
+  const DoubleDouble t1 = multiply(split(q.hi), q.lo, vs);
+  const DoubleDouble t = multiply(split(t1.hi), t1.lo, vs);
+  const DoubleDouble rho = add(DoubleDouble{1.0, 0.0}, negated(t));
+  return rounding::up(std::fabs(rho.hi) + std::fabs(rho.lo), 2) +
+         rounding::mul_up(7.0 * kU2, std::fabs(t.hi));
+}
+
 bool sigma_weights(const int n, const double* sigma, double* hi, double* lo,
                    Weights& w, int& smallest, int& largest) {
-  using rounding::kU2;
   smallest = 0;
   largest = 0;
   for (int k = 1; k < n; k++) {
@@ -39,16 +51,7 @@ bool sigma_weights(const int n, const double* sigma, double* hi, double* lo,
     DoubleDouble square{};
     two_product(vs, vs, square.hi, square.lo);
     const DoubleDouble q = divide(DoubleDouble{1.0, 0.0}, square);
-    // t = q v v within (1 + 3u^2)^2 of itself, and 1 - t within 3u^2 of
-    // itself: |1 - q v^2|, the relative error of q against 1 / v^2, is at
-    // most |rho| (1 + 3.1u^2) + 6.2u^2 |t|.
-    const DoubleDouble t1 = multiply(split(q.hi), q.lo, vs);
-    const DoubleDouble t = multiply(split(t1.hi), t1.lo, vs);
-    const DoubleDouble rho = add(DoubleDouble{1.0, 0.0}, negated(t));
-    const double bound =
-        rounding::up(std::fabs(rho.hi) + std::fabs(rho.lo), 2) +
-        rounding::mul_up(7.0 * kU2, std::fabs(t.hi));
-    worst = rounding::larger(worst, bound);
+    worst = rounding::larger(worst, weight_error(q, v));
     hi[k] = q.hi;
     lo[k] = q.lo;
   }

@@ -11,6 +11,8 @@
 // printed.
 #pragma once
 
+#include "doubleDouble.hpp"
+
 namespace lsqpoly {
 
 // The most the largest sigma may exceed the smallest, as a power of two:
@@ -28,6 +30,11 @@ struct Weights {
   // a: the weights are those of sigma 2^a.
   int exponent = 0;
 };
+
+// An upper bound of |1 - q v^2|, the relative error of q as the quotient
+// 1 / v^2, from its residual in double-double, for v from 1 to
+// 2^kSigmaSpread.
+double weight_error(const DoubleDouble& q, double v);
 
 // The weights of sigma[0..n-1] (positive and finite) into hi[0..n-1],
 // lo[0..n-1] and w, each a double-double quotient whose error is bounded a

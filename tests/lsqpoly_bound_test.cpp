@@ -282,6 +282,25 @@ TEST_P(Bound, HoldsWeighted) {
   }
 }
 
+// The error of a weight is bounded from its residual: a quotient 1/v^2 in
+// double alone, for v whose square is a double, is off by its rounding,
+// |v^2 q - 1| (which fma rounds once), of which the bound is an upper bound
+// within a few percent; 1/4, exact, gets only the allowance for the
+// residual's own rounding.
+TEST(WeightError, IsBoundedByTheResidual) {
+  for (const double v : {3.0, 5.0, 1.5, 1000001.0}) {
+    const double q = 1.0 / (v * v);
+    const double exact = std::fabs(std::fma(v * v, q, -1.0));
+    const double bound = weight_error(DoubleDouble{q, 0.0}, v);
+    EXPECT_GE(bound, exact * (1.0 - 1e-10)) << v;
+    EXPECT_LE(bound, exact * 1.01 + 1e-30) << v;
+    EXPECT_GT(exact, 1e-18) << v;
+  }
+  const double exact_quarter = weight_error(DoubleDouble{0.25, 0.0}, 2.0);
+  EXPECT_GT(exact_quarter, 0.0);
+  EXPECT_LT(exact_quarter, 1e-31);
+}
+
 // The bound holds for every weight within the weights' error of those
 // given: data weighted by 1, or by 1 + 2^-10 on every other point, have
 // least-squares polynomials that differ by far more than rounding. With
@@ -397,10 +416,11 @@ TEST(ScaledSystemNearUnderflow, EveryTinyPointAddsItsAllowance) {
 // sigma 2^350, weight 2^-700. At y = 2^-300, w y = 2^-1000 is normal but
 // its Dekker product is no longer exact: the sum of w y is allowed the
 // loss, as the unweighted sums are for tiny powers. At y = 2^-400, w y is
-// below the normal range, where the data lose digits.
+// below the normal range, where the data lose digits. At x = 0 the
+// product w y is the point's only term.
 TEST(ScaledSystemNearUnderflow, TinyWeightedTermsAddTheirAllowance) {
   constexpr double kLoss = 0x1p-1021;
-  const std::vector<double> x = {0.5, 0.75};
+  const std::vector<double> x = {0.5, 0.0};
   const std::vector<double> sigma = {1.0, 0x1p350};
   std::vector<double> hi(2);
   std::vector<double> lo(2);

@@ -842,6 +842,11 @@ TEST(LsqpolyStatistics, FittedValuesFarOut) {
 // 141/25 with the sum of squares 1061/25 about it; t on 2 degrees of
 // freedom has the tail 1 - t / sqrt(2 + t^2), F = t^2. At 1.5 the fit is
 // 927/221 with s^2 (38 - 40.5 + 225/16) / (221/4) its variance.
+const std::string kBeyondRange =
+    "lsqpoly: warning: the sum of ((y-p(x))/sigma)^2 lies beyond the range of "
+    "double precision, so it and the residual standard error print as 0 or "
+    "inf or lose digits: sigma is far smaller or larger than the scatter of y "
+    "about the fit\n";
 const std::string kWeighted = "0 1 1\n1,3,1\n2, 5, 2\n3 7.5 0.5\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -961,6 +966,38 @@ INSTANTIATE_TEST_SUITE_P(
                    "more: their weights 1/sigma^2 lie too far apart for "
                    "double precision\n",
                    1},
+        // Sigma 2^1060 times smaller: the sum of ((y-p(x))/sigma)^2 is
+        // 9/221 2^2120, beyond the doubles, and said to be.
+        OptionCase{"ChiSquareBeyondTheDoubles",
+                   {"-d", "1", "--sigma", "--residuals"},
+                   "0 1 0x1p-1060\n1,3,0x1p-1060\n2, 5, 0x1p-1059\n"
+                   "3 7.5 0x1p-1061\n",
+                   "0.909502 + x^1*2.190045 \n"
+                   "0.000000 1.000000 0.909502 0.090498\n"
+                   "1.000000 3.000000 3.099548 -0.099548\n"
+                   "2.000000 5.000000 5.289593 -0.289593\n"
+                   "3.000000 7.500000 7.479638 0.020362\n"
+                   "chi-square, the sum of ((y-p(x))/sigma)^2: inf\n",
+                   kBeyondRange,
+                   0},
+        // And 2^1000 times larger: 9/221 2^-2000 is below the doubles.
+        OptionCase{"ChiSquareBelowTheDoubles",
+                   {"-d", "1", "--sigma", "--stats"},
+                   "0 1 0x1p1000\n1,3,0x1p1000\n2, 5, 0x1p1001\n"
+                   "3 7.5 0x1p999\n",
+                   "<any>",
+                   kBeyondRange,
+                   0},
+        // The plain inversion fails at x of 1e-12 (its pivots are too
+        // small); refined, the weighted line through t = x / 1e-12 = 0, 1, 2
+        // with y = 1, 2, 4 and weights 1, 1, 4: sums 6, 9, 17 and 19, 34,
+        // so 17/21 + 33/21 t.
+        OptionCase{"RefinedWherePlainFails",
+                   {"-d", "1", "--sigma", "--refine", "--digits", "10"},
+                   "0 1 1\n1e-12 2 1\n2e-12 4 0.5\n",
+                   "8.095238095e-01 + x^1*1.571428571e+12 ",
+                   "",
+                   0},
         // Too few distinct x, weighted or not.
         OptionCase{"Undetermined",
                    {"-d", "1", "--sigma"},

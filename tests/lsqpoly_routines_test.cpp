@@ -71,8 +71,9 @@ struct NormalCase {
   std::vector<double> x;
   std::vector<double> y;
   int m1;
-  Rows A;                 // expected leading block
-  std::vector<double> B;  // expected first m1 entries (at least B[0])
+  Rows A;                      // expected leading block
+  std::vector<double> B;       // expected first m1 entries (at least B[0])
+  std::vector<double> w = {};  // the weights; none when empty
 };
 
 void PrintTo(const NormalCase& c, std::ostream* os) { *os << c.name; }
@@ -90,8 +91,10 @@ TEST_P(NormalEquations, BuildsPowerSumsExactly) {
   fill(A, kSentinel);
   fill(B, kSentinel);
 
-  generate_A(n, c.m1, x.data(), A);
-  generate_B(n, c.m1, x.data(), y.data(), B);
+  const std::vector<double> w = padded(c.w);
+  const double* weights = c.w.empty() ? nullptr : w.data();
+  generate_A(n, c.m1, x.data(), A, weights);
+  generate_B(n, c.m1, x.data(), y.data(), B, weights);
 
   for (int i = 0; i < c.m1; i++) {
     for (int j = 0; j < c.m1; j++) {
@@ -147,7 +150,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, 2, 4, 8, 16, 32}},
         // B[0] is written even when there are no coefficients.
         NormalCase{"NoCoefficients", {1, 2}, {3, 4}, 0, {}, {7}},
-        NormalCase{"MostNegativeDegree", {1, 2}, {3, 4}, INT_MIN + 1, {}, {7}}),
+        NormalCase{"MostNegativeDegree", {1, 2}, {3, 4}, INT_MIN + 1, {}, {7}},
+        // Weights 2, 1, 4 at x = 0, 1, 2: s = (7, 9, 17), and with y = 1,
+        // 3, 5 the sums of w x^i y are 2 + 3 + 20 and 0 + 3 + 40.
+        NormalCase{"WeightedLine",
+                   {0, 1, 2},
+                   {1, 3, 5},
+                   2,
+                   {{7, 9}, {9, 17}},
+                   {25, 43},
+                   {2, 1, 4}},
+        // s = (7, 7, 19, 31, 67), and with y = 1 the right-hand side is
+        // s(0 ... 2).
+        NormalCase{"WeightedQuadratic",
+                   {-1, 1, 2},
+                   {1, 1, 1},
+                   3,
+                   {{7, 7, 19}, {7, 19, 31}, {19, 31, 67}},
+                   {7, 7, 19},
+                   {2, 1, 4}},
+        NormalCase{
+            "WeightedNoCoefficients", {1, 2}, {3, 4}, 0, {}, {11}, {1, 2}}),
     CaseName());
 
 // The highest degree of the build fills all 2 kMaxDegree + 1 power sums:

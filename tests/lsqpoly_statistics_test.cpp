@@ -170,6 +170,28 @@ TEST(WeightedStatistics, LineWorkedByHand) {
   EXPECT_LE(relative, 1e-12);
 }
 
+// Weights within 2^-10 of those given may weigh the residual sum 2^-10
+// more or less: its bound is at least that much of it.
+TEST(WeightedStatistics, WeightsErrorIsInTheResidualSum) {
+  const std::vector<double> x = {0, 1, 2, 3, 4};
+  std::vector<double> xs = x;
+  std::vector<double> ys = {1, 4, 2, 8, 5};
+  const std::vector<double> ones(5, 1.0);
+  const std::vector<double> zeros(5, 0.0);
+  const Weights w{ones.data(), zeros.data(), 0x1p-10, 0};
+  std::vector<double> scratch(5);
+  auto work = std::make_unique<FitWork>();
+  VectorT P{};
+  Solution s{};
+  solve_fit(5, 2, xs.data(), ys.data(), scratch.data(), *work, P, s, nullptr,
+            false, 0, &w);
+  StatisticsWork sw;
+  Statistics st;
+  fit_statistics(5, 2, xs.data(), ys.data(), P, s, *work, sw, st, &w);
+  EXPECT_GT(st.rss, 1.0);
+  EXPECT_GE(st.rss_relative, 0x1p-10);
+}
+
 // A weight of 4 (sigma 1/2) is the point taken four times: the same
 // least-squares polynomial and the same residual sum, in exact arithmetic
 // and so within the bounds of both fits; sigma 2^300 times larger scales
