@@ -299,8 +299,9 @@ int run(int argc, char** argv) {
                          "--degree, --stats, --residuals, --at and --explain");
     return 2;
   }
+  // --degrees takes no -d, so that it comes here too.
   if (!help && !version && options.sigma &&
-      (!degree_given || options.explain || options.first_degree >= 0)) {
+      (!degree_given || options.explain)) {
     numdemo::usage_error(
         stderr, kUsage,
         options.explain || options.first_degree >= 0

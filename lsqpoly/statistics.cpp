@@ -416,9 +416,8 @@ void fit_statistics(const int n, const int m1, const double* x, const double* y,
   double rss_error = 0.0;
   residual_sum(n, m1, x, y, P, weights, st, rss_error);
   st.tss = total_sum(n, y, weights);
-  if (!work.scaled) {
-    work.scaled = build_scaled_system(n, m1, x, y, work.bound, weights);
-  }
+  // work.scaled is false only where solve_fit could not build the scaled
+  // system of these data, which another try would not change.
   // The scaled residual of the normal equations at P, for the excess of
   // its residual sum.
   const bool residual = work.scaled && normal_residual(m1, P, work.bound);

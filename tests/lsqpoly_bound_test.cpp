@@ -301,6 +301,30 @@ TEST(WeightError, IsBoundedByTheResidual) {
   EXPECT_LT(exact_quarter, 1e-31);
 }
 
+// Each weight is the double-double quotient, its low part kept: for sigma
+// 3 and 2, scaled by 2^-1 to 1.5 and 1, the weights 4/9 and 1, with
+// 2.25 w - 1 (fma rounds its product once) of the order of u^2; and the
+// weights' error is that of the worse.
+TEST(SigmaWeights, DoubleDoubleQuotientsAndTheWorseError) {
+  const std::vector<double> sigma = {3.0, 2.0};
+  std::vector<double> hi(2);
+  std::vector<double> lo(2);
+  Weights w;
+  int smallest = 0;
+  int largest = 0;
+  ASSERT_TRUE(sigma_weights(2, sigma.data(), hi.data(), lo.data(), w, smallest,
+                            largest));
+  EXPECT_EQ(smallest, 1);
+  EXPECT_EQ(largest, 0);
+  EXPECT_EQ(w.exponent, -1);
+  EXPECT_EQ(hi[1], 1.0);
+  EXPECT_EQ(lo[1], 0.0);
+  EXPECT_NE(lo[0], 0.0);
+  EXPECT_LT(std::fabs(std::fma(2.25, hi[0], -1.0) + 2.25 * lo[0]), 1e-31);
+  EXPECT_GE(w.error, weight_error(DoubleDouble{hi[0], lo[0]}, 1.5));
+  EXPECT_GE(w.error, weight_error(DoubleDouble{hi[1], lo[1]}, 1.0));
+}
+
 // The bound holds for every weight within the weights' error of those
 // given: data weighted by 1, or by 1 + 2^-10 on every other point, have
 // least-squares polynomials that differ by far more than rounding. With
@@ -469,6 +493,47 @@ TEST(ScaledSystemWeighted, WeightsErrorIsInEverySum) {
     }
     EXPECT_GE(work->sums.rhs_error[i], kError * size) << "x^" << i << " y";
   }
+}
+
+// The weighted sums in double-double keep the weights' low parts: five
+// points of weight 4/9 sum to 20/9 to about u^2.
+TEST(ScaledSystemWeighted, SumsKeepTheWeightsLowParts) {
+  const std::vector<double> x = {1, 2, 3, 4, 5};
+  const std::vector<double> y = {1, 1, 1, 1, 1};
+  const std::vector<double> sigma(5, 1.5);
+  std::vector<double> hi(5);
+  std::vector<double> lo(5);
+  Weights w;
+  int smallest = 0;
+  int largest = 0;
+  ASSERT_TRUE(sigma_weights(5, sigma.data(), hi.data(), lo.data(), w, smallest,
+                            largest));
+  auto work = std::make_unique<BoundWork>();
+  ASSERT_TRUE(build_scaled_system(5, 1, x.data(), y.data(), *work, &w));
+  const DoubleDouble s = work->sums.value[0];
+  EXPECT_LT(std::fabs(std::fma(9.0, s.hi, -20.0) + 9.0 * s.lo), 1e-29);
+}
+
+// A weight can bring the powers near underflow where x^p alone is not:
+// x = 2^-100 and 1.5 2^-100 with sigma 2^300 (weight 2^-600) beside x = 0
+// of weight 1, which adds nothing to the sums of x^p, p > 0. w x^4 =
+// 2^-1000 and less lose the exactness of their products, and the sum of
+// x^4 is allowed that loss for both points.
+TEST(ScaledSystemNearUnderflow, WeightedPowersAddTheirAllowance) {
+  constexpr double kLoss = 0x1p-1021;
+  const std::vector<double> x = {0.0, 0x1p-100, 0x1.8p-100};
+  const std::vector<double> y = {1.0, 1.0, 1.0};
+  const std::vector<double> sigma = {1.0, 0x1p300, 0x1p300};
+  std::vector<double> hi(3);
+  std::vector<double> lo(3);
+  Weights w;
+  int smallest = 0;
+  int largest = 0;
+  ASSERT_TRUE(sigma_weights(3, sigma.data(), hi.data(), lo.data(), w, smallest,
+                            largest));
+  auto work = std::make_unique<BoundWork>();
+  build_scaled_system(3, 3, x.data(), y.data(), *work, &w);
+  EXPECT_GE(work->sums.error[4], 2 * kLoss);
 }
 
 // Zero data have the exact fit 0 and a bound of exactly 0.

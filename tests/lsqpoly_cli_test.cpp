@@ -913,6 +913,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "lsqpoly: line 3: expected sigma of point 2, a number, but "
                    "found \"a\"\n",
                    1},
+        OptionCase{"EmptySigma",
+                   {"-d", "1", "--sigma"},
+                   "0 1 ,,\n",
+                   "",
+                   "lsqpoly: line 1: expected sigma of point 1, a number, but "
+                   "found \",\"\n",
+                   1},
         OptionCase{"ZeroSigma",
                    {"-d", "1", "--sigma"},
                    "0 1 1\n1 3 0\n",
