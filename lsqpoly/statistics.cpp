@@ -470,14 +470,11 @@ void fit_statistics(const int n, const int m1, const double* x, const double* y,
   if (st.exact && !(diagonal_error < HUGE_VAL)) {
     st.relative_error = HUGE_VAL;
   }
-  // Scaled back to sigma's own weights, the residual sum and s may leave
-  // the normal range of doubles.
+  // Scaled back to sigma's own weights, the residual sum may leave the
+  // normal range of doubles, and s with it: s^2 df is the sum.
   const double rss = unscaled_rss(st);
-  const double s_printed = unscaled_s(st);
   st.beyond_range = st.rss > 0.0 && std::isfinite(st.rss) &&
-                    (!(rss >= rounding::kNormal && rss < HUGE_VAL) ||
-                     (st.df > 0 && !(s_printed >= rounding::kNormal &&
-                                     s_printed < HUGE_VAL)));
+                    !(rss >= rounding::kNormal && rss < HUGE_VAL);
   coefficient_tests(m1, P, st);
   fit_tests(n, m1, st);
 }

@@ -171,11 +171,47 @@ const char* verdict(const Outcome o) {
   return "?";
 }
 
+namespace {
+
+// The exact least-squares coefficients of a weighted data set, the weights
+// 1 / sigma^2 and the sums in rationals.
+bool exact_weighted_coefficients(const DataSet& d, std::vector<Rational>& c) {
+  const std::size_t m1 = static_cast<std::size_t>(d.m) + 1;
+  const std::size_t top = 2 * m1 - 2;
+  std::vector<Rational> power_sums(top + 1, Rational(0));
+  c.assign(m1, Rational(0));
+  for (int k = 0; k < d.n; k++) {
+    const Rational sigma(d.sigma[k]);
+    Rational term = 1 / (sigma * sigma);
+    const Rational x(d.x[k]);
+    const Rational y(d.y[k]);
+    for (std::size_t p = 0; p <= top; p++) {
+      power_sums[p] += term;
+      if (p < m1) {
+        c[p] += term * y;
+      }
+      term *= x;
+    }
+  }
+  RationalMatrix a(m1, std::vector<Rational>(m1));
+  for (std::size_t i = 0; i < m1; i++) {
+    for (std::size_t j = 0; j < m1; j++) {
+      a[i][j] = power_sums[i + j];
+    }
+  }
+  return solve_exact(a, c);
+}
+
+}  // namespace
+
 bool exact_coefficients(const DataSet& d, std::vector<Rational>& c) {
   for (int k = 0; k < d.n; k++) {
     if (!std::isfinite(d.x[k]) || !std::isfinite(d.y[k])) {
       return false;
     }
+  }
+  if (d.weighted) {
+    return exact_weighted_coefficients(d, c);
   }
   const std::size_t m1 = static_cast<std::size_t>(d.m) + 1;
   const std::size_t top = 2 * m1 - 2;

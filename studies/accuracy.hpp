@@ -114,8 +114,9 @@ int check_statistics(int count);
 
 // count random data sets: a summary by kind; 1 when an error exceeds its
 // bound, a quiet fit is off, or a refined fit warns where the plain one is
-// quiet.
-int check(int count);
+// quiet. weighted: each set weighted by sigma (draw_sigma), against the
+// exact weighted solution.
+int check(int count, bool weighted = false);
 
 // count random data sets of 100,000 and of 1,000,000 points at x within a
 // few units of 0 (points_near_zero), of degree 1 to 10, plain and refined: one

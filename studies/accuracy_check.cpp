@@ -64,15 +64,16 @@ void tally_row(const char* name, const Tally& t) {
               t.worst_ratio);
 }
 
-// The table of one way of fitting the sets, by kind.
-void tally_table(const Tally* by_kind, const Tally& all) {
+// The table of one way of fitting the sets, by the first `kinds` kinds.
+void tally_table(const Tally* by_kind, const Tally& all,
+                 const std::size_t kinds) {
   std::printf(
       "| Kind | sets | fits | quiet | quiet, error > %.0e | warned | warned, "
       "error < %.0e | error > bound | printed bound < error | largest "
       "error / bound |\n"
       "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
       kTrustedRelativeError, kTrustedRelativeError / 1000);
-  for (std::size_t k = 0; k < std::size(kKinds); k++) {
+  for (std::size_t k = 0; k < kinds; k++) {
     tally_row(kind_name(kKinds[k]), by_kind[k]);
   }
   tally_row("all", all);
@@ -131,14 +132,23 @@ int many_points(const int count) {
   return std::fflush(stdout) == 0 && ok ? 0 : 1;
 }
 
-int check(const int count_sets) {
-  std::uint64_t state = kSeed;
+int check(const int count_sets, const bool weighted) {
+  std::uint64_t state = weighted ? kSeed + 1 : kSeed;
   Tally by_kind[2][std::size(kKinds)];
   Tally all[2];
   int worse = 0;  // refined fits warned where the plain fit was quiet
+  // Weighted, the kinds of at most kSetCapacity points, whose rational sums
+  // stay small.
+  const std::size_t kinds =
+      weighted ? std::size(kKinds) - 1 : std::size(kKinds);
+  static_assert(kKinds[std::size(kKinds) - 1] == Kind::kManyPoints,
+                "the kind of many points comes last");
   for (int i = 0; i < count_sets; i++) {
-    const std::size_t k = static_cast<std::size_t>(i) % std::size(kKinds);
-    const DataSet d = random_set(kKinds[k], state);
+    const std::size_t k = static_cast<std::size_t>(i) % kinds;
+    DataSet d = random_set(kKinds[k], state);
+    if (weighted) {
+      draw_sigma(d, state);
+    }
     std::vector<Rational> exact;
     const bool determined = exact_coefficients(d, exact);
     bool plain_quiet = false;
@@ -162,10 +172,11 @@ int check(const int count_sets) {
       }
     }
   }
-  std::printf("lsqpoly:\n\n");
-  tally_table(by_kind[0], all[0]);
-  std::printf("\nlsqpoly --refine:\n\n");
-  tally_table(by_kind[1], all[1]);
+  const char* sigma = weighted ? " --sigma" : "";
+  std::printf("lsqpoly%s:\n\n", sigma);
+  tally_table(by_kind[0], all[0], kinds);
+  std::printf("\nlsqpoly%s --refine:\n\n", sigma);
+  tally_table(by_kind[1], all[1], kinds);
   std::printf("\nRefined fits warned where the plain fit is quiet: %d.\n",
               worse);
   bool ok = worse == 0;

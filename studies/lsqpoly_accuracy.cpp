@@ -13,6 +13,11 @@
 //                                   line each, for the picture
 //   lsqpoly_accuracy --check N      N random data sets: a summary by kind;
 //                                   fails when an error exceeds its bound
+//   lsqpoly_accuracy --check-weighted N
+//                                   the same kinds (but many points), each
+//                                   set weighted by random sigmas: the
+//                                   weighted fits against the exact weighted
+//                                   solutions; fails the same way
 //   lsqpoly_accuracy --check-stats N
 //                                   the same sets' statistics against
 //                                   exact arithmetic, by kind; fails the
@@ -61,6 +66,10 @@ int main(int argc, char** argv) {
       parse_count(argv[2], count)) {
     return accuracy::check(count);
   }
+  if (argc == 3 && std::strcmp(argv[1], "--check-weighted") == 0 &&
+      parse_count(argv[2], count)) {
+    return accuracy::check(count, true);
+  }
   if (argc == 3 && std::strcmp(argv[1], "--check-stats") == 0 &&
       parse_count(argv[2], count)) {
     return accuracy::check_statistics(count);
@@ -86,9 +95,8 @@ int main(int argc, char** argv) {
   }
   std::fputs(
       "Usage: lsqpoly_accuracy EXAMPLES_DIR | --nist DIR | --nist-points DIR "
-      "| --nist-stats DIR | --random N | --check N | --check-stats N | --many "
-      "N "
-      "| --numpy FILE\n",
+      "| --nist-stats DIR | --random N | --check N | --check-weighted N "
+      "| --check-stats N | --many N | --numpy FILE\n",
       stderr);
   return 2;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "input.hpp"
+#include "weights.hpp"
 
 namespace lsqpoly {
 
@@ -120,11 +121,32 @@ const char* kind_name(const Kind k) {
 
 Fitted fit(const DataSet& d, const bool refine) {
   Fitted f;
-  std::vector<double> scratch(static_cast<std::size_t>(d.x.size()));
+  const auto size = static_cast<std::size_t>(d.x.size());
+  std::vector<double> scratch(size);
   const auto work = std::make_unique<FitWork>();
+  std::vector<double> hi(size);
+  std::vector<double> lo(size);
+  Weights w;
+  int smallest = 0;
+  int largest = 0;
+  const bool weighted =
+      d.weighted && sigma_weights(d.n, d.sigma.data(), hi.data(), lo.data(), w,
+                                  smallest, largest);
   solve_fit(d.n, d.m + 1, d.x.data(), d.y.data(), scratch.data(), *work, f.P,
-            f.s, nullptr, refine);
+            f.s, nullptr, refine, 0, weighted ? &w : nullptr);
   return f;
+}
+
+void draw_sigma(DataSet& d, std::uint64_t& state) {
+  constexpr int kSpreads[] = {0, 8, 60, 380};
+  const int spread = kSpreads[pick(state, 0, 3)];
+  const int scale = pick(state, -200, 200);
+  d.weighted = true;
+  d.sigma.resize(d.x.size());
+  for (int k = 0; k < d.n; k++) {
+    const int odd = 2 * pick(state, 0, 7) + 1;
+    d.sigma[k] = std::ldexp(odd, scale + pick(state, 0, spread) - spread / 2);
+  }
 }
 
 DataSet points_near_zero(const int n, const int m, std::uint64_t& state) {

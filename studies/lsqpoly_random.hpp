@@ -37,6 +37,9 @@ struct DataSet {
   int m = 0;
   Column x;
   Column y;
+  // A weighted set: each y's standard deviation, the weight 1 / sigma^2.
+  bool weighted = false;
+  Column sigma;
 };
 
 // What lsqpoly's solve reports for a data set.
@@ -45,9 +48,15 @@ struct Fitted {
   Solution s{};
 };
 
-// The data set through lsqpoly's solve (solve_fit), refined or not, with
-// storage of its own.
+// The data set through lsqpoly's solve (solve_fit), refined or not and
+// weighted when it is, with storage of its own.
 Fitted fit(const DataSet& d, bool refine = false);
+
+// Gives d (at most kSetCapacity points) a standard deviation for each y,
+// drawn from state (advanced): an odd whole number from 1 to 15 times a
+// power of two, the powers spread over 0, 8, 60 or 380 binary orders
+// around a common scale from 2^-200 to 2^200.
+void draw_sigma(DataSet& d, std::uint64_t& state);
 
 // The kinds of data set.
 enum class Kind {

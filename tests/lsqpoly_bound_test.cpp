@@ -323,6 +323,14 @@ TEST(SigmaWeights, DoubleDoubleQuotientsAndTheWorseError) {
   EXPECT_LT(std::fabs(std::fma(2.25, hi[0], -1.0) + 2.25 * lo[0]), 1e-31);
   EXPECT_GE(w.error, weight_error(DoubleDouble{hi[0], lo[0]}, 1.5));
   EXPECT_GE(w.error, weight_error(DoubleDouble{hi[1], lo[1]}, 1.0));
+  // 1/1.75^2 leaves a residual in double-double, 1 none: the error is the
+  // first's, which is larger, though the second comes last.
+  const std::vector<double> other = {1.75, 1.0};
+  ASSERT_TRUE(sigma_weights(2, other.data(), hi.data(), lo.data(), w, smallest,
+                            largest));
+  const double first = weight_error(DoubleDouble{hi[0], lo[0]}, 1.75);
+  EXPECT_GT(first, weight_error(DoubleDouble{hi[1], lo[1]}, 1.0));
+  EXPECT_GE(w.error, first);
 }
 
 // The bound holds for every weight within the weights' error of those

@@ -313,6 +313,7 @@ test_snapshot() {
         break
       fi
       if ! timeout "$timeout" "$dir/studies/lsqpoly_accuracy" --check 3000 >"$log" 2>&1 ||
+         ! timeout "$timeout" "$dir/studies/lsqpoly_accuracy" --check-weighted 3000 >>"$log" 2>&1 ||
          ! timeout "$timeout" "$dir/studies/lsqpoly_accuracy" "$src/examples" >>"$log" 2>&1; then
         verdict="killed by lsqpoly_accuracy_check"
         break
