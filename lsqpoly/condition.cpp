@@ -76,7 +76,7 @@ bool singular_values(const int m, MatrixT& M, double* sigma) {
 }
 
 double vandermonde_condition(const int n, const int m1, const double* x,
-                             MatrixT& R) {
+                             MatrixT& R, const double* w) {
   for (int i = 0; i < m1; i++) {
     for (int j = 0; j < m1; j++) {
       R[i][j] = 0.0;
@@ -84,8 +84,9 @@ double vandermonde_condition(const int n, const int m1, const double* x,
   }
   VectorT row{};
   for (int k = 0; k < n; k++) {
+    const double root = w != nullptr ? std::sqrt(w[k]) : 1.0;
     for (int j = 0; j < m1; j++) {
-      row[j] = std::pow(x[k], static_cast<double>(j));
+      row[j] = std::pow(x[k], static_cast<double>(j)) * root;
       if (!std::isfinite(row[j])) {
         return std::nan("");
       }

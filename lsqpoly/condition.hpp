@@ -19,8 +19,10 @@ bool singular_values(int m, MatrixT& M, double* sigma);
 // the triangle R of a QR factorization of V made a row at a time by Givens
 // rotations (R is the caller's). When V has smaller rank than m1, rounding
 // makes it about 1e16 or more, inf when a singular value comes out 0; nan
-// when a power is not finite.
-double vandermonde_condition(int n, int m1, const double* x, MatrixT& R);
+// when a power is not finite. With weights w[0..n-1] (not null), of V's rows
+// each times sqrt(w[k]), whose V^T V is the weighted normal matrix.
+double vandermonde_condition(int n, int m1, const double* x, MatrixT& R,
+                             const double* w = nullptr);
 
 // The 2-norm of the m x m matrix M: its largest singular value, working
 // in scratch. nan when M holds inf or nan.

@@ -38,17 +38,29 @@ constexpr double kTwoPi = 6.283185307179586;
 // for residuals that are all exactly 0 (exact), those of the exact fit, by
 // nothing. inf for PRESS where a point's leverage may be 1, and for the bound
 // where a bound is missing.
+//
+// Weighted (weights not null), the leverage is w_k v^T A^-1 v and PRESS
+// the sum of w_k (r_k / (1 - h_k))^2, w_k the weight's high part, within
+// its error and u of the weight meant.
 double press(const int n, const int m1, const double* x, const double* y,
              const VectorT& P, const Solution& s, const bool exact,
-             const StatisticsWork& sw, const FitWork& work, double& relative) {
+             const StatisticsWork& sw, const FitWork& work,
+             const Weights* weights, double& relative) {
   double sum = 0.0;
   double error = 0.0;
+  const double weight_error =
+      weights != nullptr ? up(weights->error + 2.0 * kU, 1) : 0.0;
   for (int k = 0; k < n; k++) {
     const DoubleDouble rr = residual_at(m1, P, x[k], y[k]);
     const double r = rr.hi + rr.lo;
     double h_relative = 0.0;
     double fitted_error = HUGE_VAL;
-    const double h = leverage(m1, x[k], sw, work, h_relative, &fitted_error);
+    double h = leverage(m1, x[k], sw, work, h_relative, &fitted_error);
+    const double wk = weights != nullptr ? weights->hi[k] : 1.0;
+    if (weights != nullptr) {
+      h = h * wk;
+      h_relative = up(h_relative + weight_error + 2.0 * kU, 1);
+    }
     const double delta = mul_up(h, h_relative);
     const double gap = 1.0 - h;  // exact for h in [1/2, 1], nearly below
     if (!(gap - delta > 0.0)) {
@@ -61,12 +73,22 @@ double press(const int n, const int m1, const double* x, const double* y,
         exact ? 0.0 : residual_error_at(m1, P, s, x[k], y[k], fitted_error);
     const double d =
         up((e + up(mul_up(std::fabs(r), delta) / gap, 1)) / (gap - delta), 3);
-    sum = sum + t * t;
-    error = error + mul_up(up(2.0 * std::fabs(t) + d, 1), d);
+    if (weights != nullptr) {
+      sum = sum + wk * (t * t);
+      error = error + mul_up(up(wk * (1.0 + weight_error), 1),
+                             mul_up(up(2.0 * std::fabs(t) + d, 1), d));
+    } else {
+      sum = sum + t * t;
+      error = error + mul_up(up(2.0 * std::fabs(t) + d, 1), d);
+    }
   }
   // The quotient and the square of each term round by u, the gap by u of
-  // 1, and the sum of n terms by n u of itself.
+  // 1, and the sum of n terms by n u of itself; a weighted term by u more
+  // and its weight's error.
   error = up(error + mul_up((n + 8.0) * kU, sum), 2 * n);
+  if (weights != nullptr) {
+    error = up(error + mul_up(weight_error + 2.0 * kU, sum), 1);
+  }
   // Relative to the exact PRESS: e / (1 - e) for e relative to the computed.
   const double computed =
       sum > 0.0 ? up(error / sum, 1) : (error > 0.0 ? HUGE_VAL : 0.0);
@@ -79,10 +101,11 @@ double press(const int n, const int m1, const double* x, const double* y,
 
 void fit_degree(const int n, const double* x, const double* y,
                 const bool refine, double* scratch, FitWork& work, VectorT& P,
-                StatisticsWork& sw, const DegreeFit* below, DegreeFit& row) {
+                StatisticsWork& sw, const DegreeFit* below, DegreeFit& row,
+                const Weights* weights) {
   const int m1 = row.degree + 1;
   Solution s{};
-  solve_fit(n, m1, x, y, scratch, work, P, s, nullptr, refine);
+  solve_fit(n, m1, x, y, scratch, work, P, s, nullptr, refine, 0, weights);
   row.outcome = s.outcome;
   row.quiet = false;
   row.aic = NAN;
@@ -94,21 +117,32 @@ void fit_degree(const int n, const double* x, const double* y,
     return;
   }
   Statistics& st = row.st;
-  fit_statistics(n, m1, x, y, P, s, work, sw, st);
+  fit_statistics(n, m1, x, y, P, s, work, sw, st, weights);
   // R's logLik for lm: -n/2 (log(2 pi RSS / n) + 1), with the residual
-  // variance as a parameter of its own.
-  const double log_likelihood =
-      -0.5 * n * (std::log(kTwoPi * st.rss / n) + 1.0);
+  // variance as a parameter of its own; weighted, 1/2 (sum log w - n
+  // (log(2 pi RSS / n) + 1)), in which scaling every weight by 2^-2a
+  // cancels.
+  double log_likelihood = -0.5 * n * (std::log(kTwoPi * st.rss / n) + 1.0);
+  if (weights != nullptr) {
+    double logs = 0.0;
+    for (int k = 0; k < n; k++) {
+      logs = logs + std::log(weights->hi[k]);
+    }
+    log_likelihood = log_likelihood + 0.5 * logs;
+  }
   row.aic = -2.0 * log_likelihood + 2.0 * (m1 + 1);
   row.bic = -2.0 * log_likelihood + std::log(static_cast<double>(n)) * (m1 + 1);
   if (st.df > 0) {
-    row.press =
-        press(n, m1, x, y, P, s, st.exact, sw, work, row.press_relative);
+    // PRESS of sigma's own weights, 2^2a times that of theirs.
+    row.press = rounding::times_power(press(n, m1, x, y, P, s, st.exact, sw,
+                                            work, weights, row.press_relative),
+                                      2 * st.weight_exponent);
   }
   // The row's numbers rest on its residual sum, proven when the fit is
   // exact (the residuals are 0) or within kTrustedRelativeError, and on
   // PRESS.
   row.quiet = s.outcome == Outcome::kFit && rss_proven(st) &&
+              !st.beyond_range &&
               (st.df <= 0 || row.press_relative <= kTrustedRelativeError);
   // The F test of one more coefficient, on 1 and df degrees of freedom,
   // rests on the residual sum below too.
@@ -152,9 +186,9 @@ numdemo::NumberText cell(const DegreeFit* row, const int c, const int digits) {
   const Statistics& st = row->st;
   switch (c) {
     case 1:
-      return number(st.rss, digits);
+      return number(unscaled_rss(st), digits);
     case 2:
-      return number(st.s, digits);
+      return number(unscaled_s(st), digits);
     case 3:
       return number(st.r_squared, digits);
     case 4:

@@ -36,10 +36,14 @@ struct DegreeFit {
 // y[0..n-1] as solve_fit does, with refine, and works out its row: for a
 // fit, its statistics (fit_statistics) and those above, the F test against
 // below (null, or not a fit: NaN). work, scratch (n doubles), P and sw are
-// the caller's storage.
+// the caller's storage. With weights not null, the fits are weighted
+// (solve_fit), and so are PRESS and the log-likelihood of AIC and BIC, as
+// R's are for lm with weights; RSS, the residual standard error and PRESS
+// are those of sigma's own weights.
 void fit_degree(int n, const double* x, const double* y, bool refine,
                 double* scratch, FitWork& work, VectorT& P, StatisticsWork& sw,
-                const DegreeFit* below, DegreeFit& row);
+                const DegreeFit* below, DegreeFit& row,
+                const Weights* weights = nullptr);
 
 // Writes the table of rows[0..count-1], a heading line and a line a
 // degree:

@@ -44,7 +44,7 @@ void observe_stage(void* context, const FitStage stage, const FitWork& work,
       write_data(e, s);
       break;
     case FitStage::kBuilt:
-      write_normal_equations(e.out, e.m1, work.A, work.B);
+      write_normal_equations(e.out, e.m1, work.A, work.B, e.sigma != nullptr);
       if (s.outcome == Outcome::kNotFinite) {
         std::fputs(
             "The power sums hold inf or nan: an x value is inf or nan, or a\n"

@@ -30,6 +30,12 @@ struct Explanation {
   numdemo::WriteError write_error;
   // The fit is refined: its steps are shown too.
   bool refine;
+  // A weighted fit: each point's sigma, its weight's high part (the plain
+  // fit's weight) and the weights' exponent a (weights.hpp); null
+  // unweighted.
+  const double* sigma = nullptr;
+  const double* weight = nullptr;
+  int weight_exponent = 0;
 };
 
 // The observer of solve_fit (context: an Explanation) that writes each

@@ -91,9 +91,10 @@ struct Trace {
 // that cannot determine the fit, the x values that repeat and why.
 void write_data(const Explanation& e, const Solution& s);
 
-// The power sums, the right-hand side and [A | B].
+// The power sums, the right-hand side and [A | B], of weighted sums when
+// weighted.
 void write_normal_equations(std::FILE* out, int m1, const MatrixT& A,
-                            const VectorT& B);
+                            const VectorT& B, bool weighted = false);
 
 // One step of the inversion, at each of its two stages.
 void observe_step(const Trace& t, const InverseStep& step, const MatrixT& a,

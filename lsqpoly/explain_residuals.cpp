@@ -57,14 +57,22 @@ void write_residuals(const Explanation& e, const VectorT& P) {
     }
     if (k >= 0) {
       const double r = e.y[k] - evaluate(e.m1, P, e.x[k]);
-      squares = squares + r * r;
+      if (e.sigma != nullptr) {
+        const double z = r / e.sigma[k];
+        squares = squares + z * z;
+      } else {
+        squares = squares + r * r;
+      }
     }
   }
   for (int k = -1; k < e.n && std::ferror(e.out) == 0; k++) {
     residual_row(e, P, k, cells);
     write_row(e.out, cells, widths, kColumns);
   }
-  std::fprintf(e.out, "  sum of squared residuals: %s\n",
+  std::fprintf(e.out, "  %s: %s\n",
+               e.sigma != nullptr
+                   ? "chi-square, the sum of ((y - p(x))/sigma)^2"
+                   : "sum of squared residuals",
                brief(squares, kMatrixDigits).text);
   std::fputs("The coefficients, as the program prints them:\n", e.out);
 }

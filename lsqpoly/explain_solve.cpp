@@ -30,12 +30,25 @@ void write_data(const Explanation& e, const Solution& s) {
                  "degree %d\n",
                  e.n, m);
   } else {
-    std::fprintf(out, "The data: %d point%s (x, y) as read, and degree %d\n",
-                 e.n, e.n == 1 ? "" : "s", m);
+    std::fprintf(out, "The data: %d point%s (x, y%s) as read, and degree %d\n",
+                 e.n, e.n == 1 ? "" : "s", e.sigma != nullptr ? ", sigma" : "",
+                 m);
   }
   for (int k = 0; k < e.n && std::ferror(out) == 0; k++) {
-    std::fprintf(out, "  %d: %s, %s\n", k + 1, shortest(e.x[k]).text,
-                 shortest(e.y[k]).text);
+    if (e.sigma != nullptr) {
+      std::fprintf(out, "  %d: %s, %s, %s\n", k + 1, shortest(e.x[k]).text,
+                   shortest(e.y[k]).text, shortest(e.sigma[k]).text);
+    } else {
+      std::fprintf(out, "  %d: %s, %s\n", k + 1, shortest(e.x[k]).text,
+                   shortest(e.y[k]).text);
+    }
+  }
+  if (e.sigma != nullptr) {
+    std::fprintf(out,
+                 "Each point weighs w = 1/sigma^2 in the sum of squares, "
+                 "here times 2^%d,\nwhich brings the largest weight near 1 "
+                 "and changes no coefficient.\n",
+                 -2 * e.weight_exponent);
   }
   std::fprintf(out,
                "The x values: %d distinct; the %d coefficient%s of a "
@@ -75,21 +88,42 @@ void write_data(const Explanation& e, const Solution& s) {
 }
 
 void write_normal_equations(std::FILE* out, const int m1, const MatrixT& A,
-                            const VectorT& B) {
+                            const VectorT& B, const bool weighted) {
   const int m = m1 - 1;
-  std::fputs(
-      "The normal equations A P = B, with A(i,j) = s(i+j-2) and\n"
-      "B(i) = sum of x^(i-1)*y over the points:\n",
-      out);
-  std::fprintf(
-      out,
-      "  why: the sum of squared residuals, the sum of (y - p(x))^2 over the\n"
-      "  points, is a quadratic in the %d coefficient%s, least where its\n"
-      "  derivative in each is 0, and those %d equation%s are A P = B. With\n"
-      "  at least as many distinct x as coefficients A is positive definite:\n"
-      "  their one solution is the least-squares polynomial.\n",
-      m1, m1 == 1 ? "" : "s", m1, m1 == 1 ? "" : "s");
-  std::fputs("  the power sums s(p) = sum of x^p:\n", out);
+  if (weighted) {
+    std::fputs(
+        "The normal equations A P = B, with A(i,j) = s(i+j-2) and\n"
+        "B(i) = sum of w*x^(i-1)*y over the points:\n",
+        out);
+    std::fprintf(
+        out,
+        "  why: the weighted sum of squared residuals, the sum of\n"
+        "  w*(y - p(x))^2 over the points, is a quadratic in the %d\n"
+        "  coefficient%s, least where its derivative in each is 0, and those "
+        "%d\n"
+        "  equation%s are A P = B. With at least as many distinct x as\n"
+        "  coefficients A is positive definite: their one solution is the\n"
+        "  weighted least-squares polynomial.\n",
+        m1, m1 == 1 ? "" : "s", m1, m1 == 1 ? "" : "s");
+    std::fputs("  the power sums s(p) = sum of w*x^p:\n", out);
+  } else {
+    std::fputs(
+        "The normal equations A P = B, with A(i,j) = s(i+j-2) and\n"
+        "B(i) = sum of x^(i-1)*y over the points:\n",
+        out);
+    std::fprintf(
+        out,
+        "  why: the sum of squared residuals, the sum of (y - p(x))^2 over "
+        "the\n"
+        "  points, is a quadratic in the %d coefficient%s, least where its\n"
+        "  derivative in each is 0, and those %d equation%s are A P = B. "
+        "With\n"
+        "  at least as many distinct x as coefficients A is positive "
+        "definite:\n"
+        "  their one solution is the least-squares polynomial.\n",
+        m1, m1 == 1 ? "" : "s", m1, m1 == 1 ? "" : "s");
+    std::fputs("  the power sums s(p) = sum of x^p:\n", out);
+  }
   for (int p = 0; p <= 2 * m; p++) {
     const double sum = p <= m ? A[0][p] : A[p - m][m];
     std::fprintf(out, "    s(%d) = %s\n", p, shortest(sum).text);

@@ -33,15 +33,26 @@ Num kappa_text(const double k) {
 void write_conditioning(const Explanation& e, const MatrixT& A,
                         const MatrixT& A_inv) {
   MatrixT scratch;
-  const double kv = vandermonde_condition(e.n, e.m1, e.x, scratch);
+  const double kv = vandermonde_condition(e.n, e.m1, e.x, scratch, e.weight);
   const double ka = norm2(e.m1, A, scratch) * norm2(e.m1, A_inv, scratch);
-  std::fprintf(e.out,
-               "Why the normal equations lose digits: A = V^T V, where V is "
-               "the %d x %d\nmatrix of the powers x^j at the points. "
-               "Rounding may cost a solution\nabout log10(kappa) digits, "
-               "kappa being the condition number of its matrix\n(its "
-               "largest singular value over its smallest):\n",
-               e.n, e.m1);
+  if (e.weight != nullptr) {
+    std::fprintf(e.out,
+                 "Why the normal equations lose digits: A = V^T V, where V is "
+                 "the %d x %d\nmatrix of the powers x^j at the points, each "
+                 "row times sqrt(w). Rounding may\ncost a solution about "
+                 "log10(kappa) digits, kappa being the condition number\nof "
+                 "its matrix (its largest singular value over its "
+                 "smallest):\n",
+                 e.n, e.m1);
+  } else {
+    std::fprintf(e.out,
+                 "Why the normal equations lose digits: A = V^T V, where V is "
+                 "the %d x %d\nmatrix of the powers x^j at the points. "
+                 "Rounding may cost a solution\nabout log10(kappa) digits, "
+                 "kappa being the condition number of its matrix\n(its "
+                 "largest singular value over its smallest):\n",
+                 e.n, e.m1);
+  }
   std::fprintf(e.out, "  kappa(V) = %s, from a QR factorization of V\n",
                kappa_text(kv).text);
   std::fprintf(e.out, "  kappa(A) = ||A|| ||A^-1|| = %s", kappa_text(ka).text);

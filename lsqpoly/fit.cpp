@@ -307,7 +307,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
       row.degree = options.first_degree + i;
       fit_degree(n, x, y, options.refine, points.scratch, storage.work, P,
                  storage.statistics_work,
-                 i > 0 ? &storage.degrees[i - 1] : nullptr, row);
+                 i > 0 ? &storage.degrees[i - 1] : nullptr, row, w);
     }
     write_degrees(out, storage.degrees, count, options.digits, options.refine);
     return numdemo::output_written(out, errout, "lsqpoly", "the result") ? 0
@@ -321,6 +321,11 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   // might overwrite.
   errno = 0;
   Explanation e{out, n, m1, x, y, {}, options.refine};
+  if (w != nullptr) {
+    e.sigma = points.sigma;
+    e.weight = w->hi;
+    e.weight_exponent = w->exponent;
+  }
   const FitObserver observer = explanation_observer(e);
   solve_fit(n, m1, x, y, points.scratch, storage.work, P, s,
             options.explain ? &observer : nullptr, options.refine,

@@ -43,7 +43,8 @@ constexpr const char* kHelpTail =
     "y, and each point weighs 1/sigma^2 in the sum of squares, as R's lm\n"
     "weights and gnuplot's error column do; numpy's polyfit takes w =\n"
     "1/sigma, which it squares. --stats then reports the standard errors\n"
-    "scaled by the residual standard error, as R and numpy do.\n"
+    "scaled by the residual standard error, as R and numpy do. --degrees\n"
+    "reads sigma too.\n"
     "\n"
     "Numbers take a decimal point. The coefficients come with six decimals\n"
     "and a blank after each term, and no line end, so that a pipe or file\n"
@@ -299,15 +300,12 @@ int run(int argc, char** argv) {
                          "--degree, --stats, --residuals, --at and --explain");
     return 2;
   }
-  // --degrees takes no -d, so that it comes here too.
   if (!help && !version && options.sigma &&
-      (!degree_given || options.explain)) {
+      !(degree_given || options.first_degree >= 0)) {
     numdemo::usage_error(
         stderr, kUsage,
-        options.explain || options.first_degree >= 0
-            ? "--sigma weighs one fit: --explain and --degrees do not take it"
-            : "--sigma reads sigma as a third column of points one a line: "
-              "give the degree with -d");
+        "--sigma reads sigma as a third column of points one a line: give "
+        "the degree with -d, or the degrees with --degrees");
     return 2;
   }
   if (help) {

@@ -178,22 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--sigma"},
                  2,
                  lsq_refusal("--sigma reads sigma as a third column of points "
-                             "one a line: give the degree with -d"),
+                             "one a line: give the degree with -d, or the "
+                             "degrees with --degrees"),
                  ""},
-        ArgsCase{"SigmaWithExplain",
-                 kLsq,
-                 {"-d", "1", "--sigma", "--explain"},
-                 2,
-                 lsq_refusal("--sigma weighs one fit: --explain and --degrees "
-                             "do not take it"),
-                 ""},
-        ArgsCase{"SigmaWithDegrees",
-                 kLsq,
-                 {"--sigma", "--degrees", "0-1"},
-                 2,
-                 lsq_refusal("--sigma weighs one fit: --explain and --degrees "
-                             "do not take it"),
-                 ""},
+
         ArgsCase{"AtTrailingComma",
                  kLsq,
                  {"--at=3,"},

@@ -487,7 +487,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 1 + x + x^2 at 1000 ... 1010 refined: the bound of the inversion
         // exceeds the coefficient itself, and three steps of refinement
         // reach 1, 1, 1 (the same data's excerpt follows below).
-        GoldenCase{"RefinedFarFromZero", {"--explain", "--refine"}}),
+        GoldenCase{"RefinedFarFromZero", {"--explain", "--refine"}},
+        // Weighted by sigma 1, 1, 2, 1/2: the weights 1, 1, 1/4, 4 times
+        // 2^-2, so s = 25/16, 27/8, 38/4 and B = 141/16, 191/8 (their
+        // determinant 221/64), the line 201/221 + 484/221 x, and
+        // chi-square 9/221, the sum of ((y - p(x))/sigma)^2 with sigma
+        // itself.
+        GoldenCase{"Weighted", {"--explain", "-d", "1", "--sigma"}}),
     CaseName());
 
 // The refinement of 1 + x + x^2 at 1000 ... 1010, after the inversion: the

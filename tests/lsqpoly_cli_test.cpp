@@ -1005,6 +1005,41 @@ INSTANTIATE_TEST_SUITE_P(
                    "8.095238095e-01 + x^1*1.571428571e+12 ",
                    "",
                    0},
+        // --degrees on kWeighted, worked in fractions: the weighted mean
+        // 141/25 leaves 1061/25; the line 9/221; the quadratic 1/185. PRESS
+        // is the sum of w (r / (1 - h))^2 with the leverages h = w v^T A^-1 v:
+        // 21650/147, 87114292057/77246196624 and 185/144. AIC and BIC from
+        // R's weighted log-likelihood, (sum log w - n (log(2 pi RSS / n) +
+        // 1)) / 2. The quadratic's F = (9/221 - 1/185) 185 on 1 and 1 has
+        // p = 1 - 2 atan(sqrt(F)) / pi.
+        OptionCase{"Degrees",
+                   {"--degrees", "0-2", "--sigma"},
+                   kWeighted,
+                   "degree         RSS  Resid. SE  R-squared  Adj. R-squared  "
+                   "      AIC       BIC    PRESS   Pr(>F)  fit\n"
+                   "     0       42.44    3.76121          0               0  "
+                   "  24.7987   23.5713  147.279        -  quiet\n"
+                   "     1    0.040724   0.142695    0.99904        0.998561  "
+                   "-0.997422  -2.83854  1.12775  0.00048  quiet\n"
+                   "     2  0.00540541  0.0735215   0.999873        0.999618  "
+                   " -7.07509  -9.52992  1.28472    0.237  quiet\n"
+                   "lowest cross-validation error: degree 1\n",
+                   "",
+                   0},
+        // Sigma 2^300 times larger: RSS and PRESS scale by 2^-600
+        // (9/221 2^-600 = 9.81415e-183), the residual standard error by
+        // 2^-300, AIC and BIC not at all.
+        OptionCase{
+            "DegreesFarScaled",
+            {"--degrees", "1-1", "--sigma"},
+            "0 1 0x1p300\n1,3,0x1p300\n2, 5, 0x1p301\n3 7.5 0x1p299\n",
+            "degree           RSS    Resid. SE  R-squared  Adj. "
+            "R-squared        AIC       BIC         PRESS  Pr(>F)  fit\n"
+            "     1  9.81415e-183  7.00505e-92    0.99904        "
+            "0.998561  -0.997422  -2.83854  2.71778e-181       -  quiet\n"
+            "lowest cross-validation error: degree 1\n",
+            "",
+            0},
         // Too few distinct x, weighted or not.
         OptionCase{"Undetermined",
                    {"-d", "1", "--sigma"},

@@ -143,6 +143,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ||A|| of a symmetric positive definite A is its largest eigenvalue:
 // ((3, 3), (3, 5)) has 4 + sqrt(10).
+// Weighted, each row of V is times sqrt(w): x = 0, 1 with weights 1 and 4
+// give the rows (1, 0) and (2, 2), V^T V = [5 4; 4 4] with eigenvalues
+// (9 +- sqrt(65)) / 2, so kappa(V) is the square root of their ratio.
+TEST(Vandermonde, WeightedRowsAreScaled) {
+  const std::vector<double> x = {0.0, 1.0};
+  const std::vector<double> w = {1.0, 4.0};
+  lsqpoly::MatrixT R{};
+  const double kappa =
+      lsqpoly::vandermonde_condition(2, 2, x.data(), R, w.data());
+  const double expected =
+      std::sqrt((9.0 + std::sqrt(65.0)) / (9.0 - std::sqrt(65.0)));
+  EXPECT_NEAR(kappa, expected, 1e-13 * expected);
+}
+
 TEST(Norm2, LargestSingularValue) {
   MatrixT a{};
   a[0][0] = 3;
