@@ -228,15 +228,29 @@ void write_degrees(std::FILE* out, const DegreeFit* rows, const int count,
     }
     std::fputc('\n', out);
   }
+  // Refinement cannot bring back a residual sum beyond the doubles.
   bool warned = false;
+  bool refinable = false;
+  bool beyond = false;
   for (int i = 0; i < count; i++) {
-    warned = warned || (!rows[i].quiet && fitted(rows[i]));
+    const bool row_warned = !rows[i].quiet && fitted(rows[i]);
+    const bool row_beyond = fitted(rows[i]) && rows[i].st.beyond_range;
+    warned = warned || row_warned;
+    refinable = refinable || (row_warned && !row_beyond);
+    beyond = beyond || row_beyond;
   }
   if (warned) {
     std::fprintf(out,
                  "warned: not every number of its row is proven to the "
                  "digits shown%s\n",
-                 refine ? "" : " (try --refine)");
+                 refine || !refinable ? "" : " (try --refine)");
+  }
+  if (beyond) {
+    std::fputs(
+        "beyond the doubles: RSS, Resid. SE and PRESS of sigma's own weights "
+        "print as 0 or inf or lose digits, as sigma is far smaller or larger "
+        "than the scatter of y about the fit\n",
+        out);
   }
   int best = -1;
   for (int i = 0; i < count; i++) {

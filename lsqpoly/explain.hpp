@@ -21,15 +21,15 @@ void write_shortest(char* buf, int size, double v);
 // What the explanation of one fit writes about: the n points x[0..n-1],
 // y[0..n-1] fitted with m1 coefficients (1 <= m1 <= kOrder), to out.
 struct Explanation {
-  std::FILE* out;
-  int n;
-  int m1;
-  const double* x;
-  const double* y;
+  std::FILE* out = nullptr;
+  int n = 0;
+  int m1 = 0;
+  const double* x = nullptr;
+  const double* y = nullptr;
   // The first write to out that failed.
-  numdemo::WriteError write_error;
+  numdemo::WriteError write_error{};
   // The fit is refined: its steps are shown too.
-  bool refine;
+  bool refine = false;
   // A weighted fit: each point's sigma, its weight's high part (the plain
   // fit's weight) and the weights' exponent a (weights.hpp); null
   // unweighted.

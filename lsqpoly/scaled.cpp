@@ -70,6 +70,39 @@ struct Shift {
   bool down;  // t < 0: y 2^t may lose bits below the normal range
 };
 
+// What a point's sums need to tell whether they come near underflow: x,
+// y as read and times 2^t, and the sizes of its smallest terms.
+struct SmallTerms {
+  double x;
+  double y;        // as read
+  double shifted;  // y 2^t
+  double top;      // |w x^2m|
+  double first;    // |w y 2^t|
+  double last;     // |w x^m y 2^t|
+};
+
+// The allowances of a point whose terms come near underflow, and whether
+// they fall below the normal range: |w x^p| and |w x^p y| are monotonic in
+// p, so the smallest are at the ends, w (a normal double) and w y, which
+// is y unweighted. wk is the point's weight (1 unweighted).
+void small_terms(const SmallTerms& t, const int m1, const Shift& shift,
+                 const DoubleDouble wk, const bool weighted, PowerSums& s) {
+  const double xk = t.x;
+  const double yk = t.shifted;
+  const bool lost = shift.down && t.y != 0.0 && std::fabs(yk) < kNormal;
+  if ((xk != 0.0 && t.top < kTiny) ||
+      (yk != 0.0 && (t.first < kTiny || (xk != 0.0 && t.last < kTiny))) ||
+      lost) {
+    underflow_errors(xk, yk, wk, m1, lost, s);
+  }
+  if ((xk != 0.0 && t.top < kNormal) ||
+      (t.y != 0.0 && std::fabs(t.y) < kNormal) ||
+      (yk != 0.0 && xk != 0.0 && t.last < shift.tiny_term) ||
+      (weighted && yk != 0.0 && t.first < shift.tiny_term)) {
+    s.tiny_data = true;
+  }
+}
+
 // Adds the powers of the points k ... k + L - 1 and their products with
 // y 2^t to the sums of work, point by point in each sum, each power
 // multiplied by the point's weight when weights is not null.
@@ -132,30 +165,18 @@ void add_points(const int k, const int m1, const double* x, const double* y,
       }
     }
   }
-  // |w x^p| and |w x^p y| are monotonic in p: the smallest are at the
-  // ends, w (a normal double) and w y, which is y unweighted.
   for (int l = 0; l < L; l++) {
-    const double xk = x[k + l];
-    const double yk = ys[l].value;
-    const double xtop = std::fabs(power[l].hi);
-    const double yfirst = std::fabs(first_term[l]);
-    const double ytop = std::fabs(last_term[l]);
-    const bool lost = shift.down && y[k + l] != 0.0 && std::fabs(yk) < kNormal;
-    if ((xk != 0.0 && xtop < kTiny) ||
-        (yk != 0.0 && (yfirst < kTiny || (xk != 0.0 && ytop < kTiny))) ||
-        lost) {
-      underflow_errors(xk, yk,
-                       weights != nullptr ? DoubleDouble{weights->hi[k + l],
-                                                         weights->lo[k + l]}
-                                          : DoubleDouble{1.0, 0.0},
-                       m1, lost, work.sums);
-    }
-    if ((xk != 0.0 && xtop < kNormal) ||
-        (y[k + l] != 0.0 && std::fabs(y[k + l]) < kNormal) ||
-        (yk != 0.0 && xk != 0.0 && ytop < shift.tiny_term) ||
-        (weights != nullptr && yk != 0.0 && yfirst < shift.tiny_term)) {
-      work.sums.tiny_data = true;
-    }
+    const SmallTerms t{x[k + l],
+                       y[k + l],
+                       ys[l].value,
+                       std::fabs(power[l].hi),
+                       std::fabs(first_term[l]),
+                       std::fabs(last_term[l])};
+    small_terms(t, m1, shift,
+                weights != nullptr
+                    ? DoubleDouble{weights->hi[k + l], weights->lo[k + l]}
+                    : DoubleDouble{1.0, 0.0},
+                weights != nullptr, work.sums);
   }
 }
 

@@ -1040,6 +1040,27 @@ INSTANTIATE_TEST_SUITE_P(
             "lowest cross-validation error: degree 1\n",
             "",
             0},
+        // Sigma 2^1060 times smaller: chi-square is beyond the doubles,
+        // and the row is warned of, with no refinement to try.
+        OptionCase{"DegreesBeyondTheDoubles",
+                   {"--degrees", "1-1", "--sigma"},
+                   "0 1 0x1p-1060\n1,3,0x1p-1060\n2, 5, 0x1p-1059\n"
+                   "3 7.5 0x1p-1061\n",
+                   "degree  RSS  Resid. SE  R-squared  Adj. R-squared        "
+                   "AIC       BIC  PRESS  Pr(>F)  fit\n"
+                   "     1  inf        inf    0.99904        0.998561  "
+                   "-0.997422  -2.83854    inf       -  warned\n"
+                   "warned: not every number of its row is proven to the "
+                   "digits shown\n"
+                   "beyond the doubles: RSS, Resid. SE and PRESS of sigma's "
+                   "own weights print as 0 or inf or lose digits, as sigma is "
+                   "far smaller or larger than the scatter of y about the "
+                   "fit\n"
+                   "lowest cross-validation error: none, as no fit here is "
+                   "quiet (a quiet fit has proven coefficients and "
+                   "statistics, and points enough to leave one out)\n",
+                   "",
+                   0},
         // Too few distinct x, weighted or not.
         OptionCase{"Undetermined",
                    {"-d", "1", "--sigma"},
