@@ -380,7 +380,7 @@ void verify(const int m1, const MatrixT& X_hi, const MatrixT* X_lo,
 
 bool error_bound(const int n, const int m1, const double* x, const double* y,
                  const MatrixT& A_inv, const VectorT& P, BoundWork& work,
-                 ErrorBound& b, const Weights* weights) {
+                 ErrorBound& b, const Weights* weights, const bool summed) {
   assert(m1 >= 1 && m1 <= kOrder);
   b.status = BoundStatus::kNotFinite;
   b.largest = HUGE_VAL;
@@ -390,7 +390,8 @@ bool error_bound(const int n, const int m1, const double* x, const double* y,
   b.data_ratio = 0.0;
   b.large_data = false;
   b.tiny_data = false;
-  if (!build_scaled_system(n, m1, x, y, work, weights)) {
+  if (!(summed ? scale_system(m1, work)
+               : build_scaled_system(n, m1, x, y, work, weights))) {
     b.tiny_data = work.sums.tiny_data;
     return false;
   }

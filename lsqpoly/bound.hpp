@@ -132,9 +132,11 @@ void verify(int m1, const MatrixT& X_hi, const MatrixT* X_lo, const VectorT& P,
 // x[0..n-1], y[0..n-1] (weighted by weights when not null) with the
 // computed inverse A_inv of their normal matrix, in the caller's work.
 // Needs 1 <= m1 <= kOrder. Returns whether work.system holds the scaled
-// system of the data (build_scaled_system).
+// system of the data (build_scaled_system; with summed, scale_system from
+// the sums work holds already for m1 or more coefficients).
 bool error_bound(int n, int m1, const double* x, const double* y,
                  const MatrixT& A_inv, const VectorT& P, BoundWork& work,
-                 ErrorBound& b, const Weights* weights = nullptr);
+                 ErrorBound& b, const Weights* weights = nullptr,
+                 bool summed = false);
 
 }  // namespace lsqpoly

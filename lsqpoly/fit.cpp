@@ -302,6 +302,9 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   if (options.first_degree >= 0) {
     errno = 0;
     const int count = options.last_degree - options.first_degree + 1;
+    // The sums of the highest degree serve every lower one.
+    prepare_fits(n, options.last_degree + 1, x, y, points.scratch, storage.work,
+                 w);
     for (int i = 0; i < count; i++) {
       DegreeFit& row = storage.degrees[i];
       row.degree = options.first_degree + i;
@@ -309,6 +312,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
                  storage.statistics_work,
                  i > 0 ? &storage.degrees[i - 1] : nullptr, row, w);
     }
+    storage.work.prepared = 0;
     write_degrees(out, storage.degrees, count, options.digits, options.refine);
     return numdemo::output_written(out, errout, "lsqpoly", "the result") ? 0
                                                                          : 1;

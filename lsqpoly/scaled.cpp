@@ -81,8 +81,30 @@ struct SmallTerms {
   double last;     // |w x^m y 2^t|
 };
 
-// The allowances of a point whose terms come near underflow, and whether
-// they fall below the normal range: |w x^p| and |w x^p y| are monotonic in
+// Marks in s.tiny_power and s.tiny_rhs the powers w x^p of a point and
+// their products with y 2^t that fall below the normal range (the products
+// unshifted: below tiny_term), each power formed as the sums form it.
+void mark_tiny(const double xk, const double yk, const DoubleDouble wk,
+               const int m1, const double tiny_term, PowerSums& s) {
+  const int top = 2 * (m1 - 1);
+  const SplitDouble xs = split(xk);
+  const SplitDouble ys = split(yk);
+  DoubleDouble power = wk;
+  for (int p = 0; p <= top; p++) {
+    const SplitDouble ps = split(power.hi);
+    s.tiny_power[p] = s.tiny_power[p] || std::fabs(power.hi) < kNormal;
+    if (p < m1 && yk != 0.0) {
+      const DoubleDouble term = multiply(ps, power.lo, ys);
+      s.tiny_rhs[p] = s.tiny_rhs[p] || std::fabs(term.hi) < tiny_term;
+    }
+    if (p < top) {
+      power = multiply(ps, power.lo, xs);
+    }
+  }
+}
+
+// The allowances of a point whose terms come near underflow, and which of
+// them fall below the normal range: |w x^p| and |w x^p y| are monotonic in
 // p, so the smallest are at the ends, w (a normal double) and w y, which
 // is y unweighted. wk is the point's weight (1 unweighted).
 void small_terms(const SmallTerms& t, const int m1, const Shift& shift,
@@ -95,11 +117,14 @@ void small_terms(const SmallTerms& t, const int m1, const Shift& shift,
       lost) {
     underflow_errors(xk, yk, wk, m1, lost, s);
   }
-  if ((xk != 0.0 && t.top < kNormal) ||
-      (t.y != 0.0 && std::fabs(t.y) < kNormal) ||
-      (yk != 0.0 && xk != 0.0 && t.last < shift.tiny_term) ||
+  if ((t.y != 0.0 && std::fabs(t.y) < kNormal) ||
       (weighted && yk != 0.0 && t.first < shift.tiny_term)) {
-    s.tiny_data = true;
+    s.tiny_y = true;
+  }
+  if (xk != 0.0 &&
+      (t.top < kNormal || (yk != 0.0 && (t.first < shift.tiny_term ||
+                                         t.last < shift.tiny_term)))) {
+    mark_tiny(xk, yk, wk, m1, shift.tiny_term, s);
   }
 }
 
@@ -225,6 +250,14 @@ void power_sums(const int n, const int m1, const double* x, const double* y,
     s.rhs_tiny[i] = 0.0;
   }
   s.tiny_data = false;
+  s.tiny_y = false;
+  for (int p = 0; p <= top; p++) {
+    s.tiny_power[p] = false;
+  }
+  for (int i = 0; i < m1; i++) {
+    s.tiny_rhs[i] = false;
+  }
+  s.m1 = m1;
   const int first = t > 1000 ? 1000 : t;
   const Shift shift{times_power(1.0, first), times_power(1.0, t - first),
                     t - 1022 >= -1074 ? times_power(1.0, t - 1022) : 0.0,
@@ -301,10 +334,16 @@ bool build_scaled_system(const int n, const int m1, const double* x,
                          const double* y, ScaledWork& work,
                          const Weights* weights) {
   assert(m1 >= 1 && m1 <= kOrder);
+  work.system.shift = shift_of(n, y);
+  power_sums(n, m1, x, y, work.system.shift, weights, work);
+  return scale_system(m1, work);
+}
+
+bool scale_system(const int m1, ScaledWork& work) {
+  assert(m1 >= 1 && m1 <= work.sums.m1);
   ScaledSystem& sys = work.system;
-  const PowerSums& s = work.sums;
-  sys.shift = shift_of(n, y);
-  power_sums(n, m1, x, y, sys.shift, weights, work);
+  PowerSums& s = work.sums;
+  s.tiny_data = s.tiny_y || s.tiny_power[2 * (m1 - 1)] || s.tiny_rhs[m1 - 1];
   sys.tiny_data = s.tiny_data;
   for (int p = 0; p <= 2 * (m1 - 1); p++) {
     if (!finite(s.value[p]) || !std::isfinite(s.error[p])) {

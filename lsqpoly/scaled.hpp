@@ -19,7 +19,15 @@ struct PowerSums {
   double rhs_size[kOrder]{};  // sum of |x^i y 2^t|, enlarged
   double tiny[kSums]{};       // error near underflow in value[p]
   double rhs_tiny[kOrder]{};  // and in rhs[i]
-  bool tiny_data = false;     // see ErrorBound
+  bool tiny_data = false;     // see ErrorBound, for the system last scaled
+  // The coefficients the sums are made for: they serve every system of as
+  // many or fewer.
+  int m1 = 0;
+  // Some point's w x^p (x not 0), or w x^i y 2^t (neither 0), falls below
+  // the normal range (unshifted); some y, or w y 2^t, does.
+  bool tiny_power[kSums]{};
+  bool tiny_rhs[kOrder]{};
+  bool tiny_y = false;
 };
 
 // The normal equations scaled for the bound and for refinement: S A^ S and
@@ -60,5 +68,11 @@ struct ScaledWork {
 // number, so that nothing can be scaled.
 bool build_scaled_system(int n, int m1, const double* x, const double* y,
                          ScaledWork& work, const Weights* weights = nullptr);
+
+// Builds work.system for m1 coefficients from the power sums that
+// build_scaled_system made into work.sums for as many or more
+// (work.sums.m1): the same system that build_scaled_system would build for
+// m1, as the sums of the lower powers are the same. false as there.
+bool scale_system(int m1, ScaledWork& work);
 
 }  // namespace lsqpoly

@@ -99,7 +99,10 @@ void refine_solution(const int n, const int m1, const double* x,
                      const double* y, const Weights* weights, FitWork& work,
                      VectorT& P, Solution& s, const FitObserver* observer,
                      const int digits) {
-  if (!work.scaled && !build_scaled_system(n, m1, x, y, work.bound, weights)) {
+  if (!work.scaled &&
+      !(work.prepared >= m1
+            ? scale_system(m1, work.bound)
+            : build_scaled_system(n, m1, x, y, work.bound, weights))) {
     return;
   }
   work.scaled = true;
@@ -188,6 +191,18 @@ int distinct_abscissas(const int n, const double* x, double* scratch) {
   return runs(kept, scratch) + nans;
 }
 
+void prepare_fits(const int n, const int m1, const double* x, const double* y,
+                  double* scratch, FitWork& work, const Weights* weights) {
+  assert(m1 >= 1 && m1 <= kOrder);
+  work.distinct = distinct_abscissas(n, x, scratch);
+  const double* w = weights != nullptr ? weights->hi : nullptr;
+  generate_A(n, m1, x, work.A, w);
+  generate_B(n, m1, x, y, work.B, w);
+  // The sums serve the lower systems whether or not the highest scales.
+  static_cast<void>(build_scaled_system(n, m1, x, y, work.bound, weights));
+  work.prepared = m1;
+}
+
 void solve_fit(const int n, const int m1, const double* x, const double* y,
                double* scratch, FitWork& work, VectorT& P, Solution& s,
                const FitObserver* observer, const bool refine, const int digits,
@@ -203,7 +218,8 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
   s.refine_steps = 0;
   s.refined_step = 0;
   work.scaled = false;
-  s.distinct = distinct_abscissas(n, x, scratch);
+  const bool prepared = m1 >= 1 && work.prepared >= m1;
+  s.distinct = prepared ? work.distinct : distinct_abscissas(n, x, scratch);
   s.det = 1.0;
   s.err = 0;
   s.bound.status = BoundStatus::kNotFinite;
@@ -214,9 +230,11 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
     return;
   }
 
-  const double* w = weights != nullptr ? weights->hi : nullptr;
-  generate_A(n, m1, x, work.A, w);
-  generate_B(n, m1, x, y, work.B, w);
+  if (!prepared) {
+    const double* w = weights != nullptr ? weights->hi : nullptr;
+    generate_A(n, m1, x, work.A, w);
+    generate_B(n, m1, x, y, work.B, w);
+  }
   // Every power sum stands in the first row or the last column. Sums that
   // overflowed, or an x that is inf or nan, leave nothing to invert: an
   // infinite pivot would pass the tolerance and make the determinant inf.
@@ -245,8 +263,8 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
     if (m1 <= 0) {
       return;
     }
-    work.scaled =
-        error_bound(n, m1, x, y, work.A_inv, P, work.bound, s.bound, weights);
+    work.scaled = error_bound(n, m1, x, y, work.A_inv, P, work.bound, s.bound,
+                              weights, prepared);
     if (work.scaled) {
       s.verified_in_double_double =
           prove_in_double_double(m1, P, work, s.bound);

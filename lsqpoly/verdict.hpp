@@ -83,6 +83,10 @@ struct FitWork {
   // The coefficients P = A_inv B of the inversion, for the observer from
   // kJudged on.
   const double* product = nullptr;
+  // prepare_fits made A, B, bound.sums and distinct for fits of up to this
+  // many coefficients to the data at hand; 0 when it has not.
+  int prepared = 0;
+  int distinct = 0;
 };
 
 // What solve_fit tells its observer, in the order it happens.
@@ -115,6 +119,17 @@ bool inversion_accepted(int err, double det);
 // are one value and every NaN is one more. 0 for n <= 0. scratch holds n
 // doubles of the caller's (a sorted copy of x, unless x is sorted already).
 int distinct_abscissas(int n, const double* x, double* scratch);
+
+// Prepares work for fits of up to m1 coefficients (1 <= m1 <= kOrder) to
+// the same data, as solve_fit takes them: the distinct count, the plain
+// normal equations of m1 coefficients into work.A and work.B, whose leading
+// blocks are those of fewer, and the double-double power sums, which serve
+// every scaled system of m1 or fewer (scale_system). A fit of fewer
+// coefficients then forms no sum again, and counts nothing again, until
+// work.prepared is set to 0. scratch holds n doubles.
+void prepare_fits(int n, int m1, const double* x, const double* y,
+                  double* scratch, FitWork& work,
+                  const Weights* weights = nullptr);
 
 // Fits the polynomial with m1 coefficients to the points x[0..n-1],
 // y[0..n-1]: fewer distinct abscissas than coefficients (for m1 >= 1) are

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "case_name.hpp"
 #include "leastSquares.hpp"
 #include "lsqpoly_solve.hpp"
 #include "verdict.hpp"
+#include "weights.hpp"
 
 namespace lsqpoly {
 
@@ -396,6 +399,107 @@ TEST(SolveCoefficients, LineThroughThreePoints) {
   EXPECT_NEAR(f.P[0], 1.0, 1e-15);
   EXPECT_NEAR(f.P[1], 2.0, 1e-15);
 }
+
+// The fits of a range of degrees take the sums of the highest
+// (prepare_fits): each fit, plain and refined, weighted or not, is the one
+// its own sums give, bit for bit, its bound and the cause of a warning
+// included. The data come near underflow at the higher degrees only (x
+// near 2^-200, whose powers from x^6 on fall below the normal range, or
+// their products with y near 2^-900), lie far from 0, or have weights
+// spread over 2^300.
+struct PreparedCase {
+  const char* name;
+  std::vector<double> x;
+  std::vector<double> y;
+  std::vector<double> sigma;  // none when empty
+};
+
+void PrintTo(const PreparedCase& c, std::ostream* os) { *os << c.name; }
+
+class Prepared : public testing::TestWithParam<PreparedCase> {};
+
+TEST_P(Prepared, FitsAreThoseOfTheirOwnSums) {
+  const PreparedCase& c = GetParam();
+  const int n = static_cast<int>(c.x.size());
+  const int top = std::min(kMaxDegree, 5) + 1;
+  std::vector<double> x = c.x;
+  std::vector<double> y = c.y;
+  std::vector<double> scratch(c.x.size());
+  std::vector<double> hi(c.x.size());
+  std::vector<double> lo(c.x.size());
+  Weights w;
+  int smallest = 0;
+  int largest = 0;
+  const Weights* weights = nullptr;
+  if (!c.sigma.empty()) {
+    ASSERT_TRUE(sigma_weights(n, c.sigma.data(), hi.data(), lo.data(), w,
+                              smallest, largest));
+    weights = &w;
+  }
+  for (const bool refine : {false, true}) {
+    auto prepared = std::make_unique<FitWork>();
+    prepare_fits(n, top, x.data(), y.data(), scratch.data(), *prepared,
+                 weights);
+    for (int m1 = 1; m1 <= top; m1++) {
+      auto own = std::make_unique<FitWork>();
+      VectorT P{};
+      VectorT Q{};
+      Solution s{};
+      Solution t{};
+      solve_fit(n, m1, x.data(), y.data(), scratch.data(), *own, P, s, nullptr,
+                refine, 0, weights);
+      solve_fit(n, m1, x.data(), y.data(), scratch.data(), *prepared, Q, t,
+                nullptr, refine, 0, weights);
+      SCOPED_TRACE(testing::Message() << "m1 " << m1 << ", refine " << refine);
+      EXPECT_EQ(t.outcome, s.outcome);
+      EXPECT_EQ(t.distinct, s.distinct);
+      EXPECT_EQ(t.bound.status, s.bound.status);
+      EXPECT_EQ(t.bound.tiny_data, s.bound.tiny_data);
+      EXPECT_EQ(t.bound.large_data, s.bound.large_data);
+      EXPECT_EQ(t.refined, s.refined);
+      for (int i = 0; i < m1; i++) {
+        EXPECT_EQ(std::memcmp(&P[i], &Q[i], sizeof P[i]), 0) << i;
+        EXPECT_EQ(std::memcmp(&s.bound.coefficient[i], &t.bound.coefficient[i],
+                              sizeof P[i]),
+                  0)
+            << i;
+      }
+    }
+  }
+}
+
+std::vector<double> scaled_by(const double f, const int count) {
+  std::vector<double> v(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; k++) {
+    v[static_cast<std::size_t>(k)] = f * (k + 1);
+  }
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Prepared,
+    testing::Values(
+        PreparedCase{"NearUnderflowAtHighDegrees",
+                     scaled_by(0x1p-200, 11),
+                     {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5},
+                     {}},
+        // x^i y falls below the normal range from i = 2 on, x^p not
+        // before p = 11.
+        PreparedCase{"TinyProductsAtHighDegrees",
+                     scaled_by(0x1p-100, 11),
+                     scaled_by(0x1p-900, 11),
+                     {}},
+        PreparedCase{"FarFromZero",
+                     scaled_by(1.0, 11),
+                     {1000, 1001.5, 1003, 1004.25, 1006, 1008, 1009.5, 1011,
+                      1013, 1014, 1016},
+                     {}},
+        PreparedCase{"TinyY", scaled_by(0.5, 11), scaled_by(0x1p-1060, 11), {}},
+        PreparedCase{"WeightedAcross2To300",
+                     scaled_by(0.25, 11),
+                     {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5},
+                     {1, 0x1p300, 3, 0x1p150, 1, 5, 0x1p299, 1, 7, 1, 3}}),
+    CaseName());
 
 }  // namespace
 
