@@ -121,9 +121,10 @@ void small_terms(const SmallTerms& t, const int m1, const Shift& shift,
       (weighted && yk != 0.0 && t.first < shift.tiny_term)) {
     s.tiny_y = true;
   }
+  // A first term below the normal range marks the data as tiny_y; beyond
+  // it, where |x| < 1, the terms fall from there to the last.
   if (xk != 0.0 &&
-      (t.top < kNormal || (yk != 0.0 && (t.first < shift.tiny_term ||
-                                         t.last < shift.tiny_term)))) {
+      (t.top < kNormal || (yk != 0.0 && t.last < shift.tiny_term))) {
     mark_tiny(xk, yk, wk, m1, shift.tiny_term, s);
   }
 }

@@ -544,6 +544,33 @@ TEST(ScaledSystemNearUnderflow, WeightedPowersAddTheirAllowance) {
   EXPECT_GE(work->sums.error[4], 2 * kLoss);
 }
 
+// Which data are too small for double precision depends on the degree:
+// x near 2^-300 with y near 1 has x^4 below the normal range, which a
+// quadratic's sums hold and a line's do not; x near 2^-100 with y near
+// 2^-900 (shifted to near 1 in the sums) has x^2 y below it, unshifted.
+TEST(ScaledSystemNearUnderflow, TinyDataByDegree) {
+  struct Case {
+    double x_scale;
+    double y_scale;
+  };
+  for (const Case c : {Case{0x1p-300, 1.0}, Case{0x1p-100, 0x1p-900}}) {
+    std::vector<double> x;
+    std::vector<double> y;
+    for (int k = 1; k <= 5; k++) {
+      x.push_back(c.x_scale * k);
+      y.push_back(c.y_scale * (k % 3 + 1));
+    }
+    auto work = std::make_unique<BoundWork>();
+    build_scaled_system(5, 2, x.data(), y.data(), *work);
+    EXPECT_FALSE(work->sums.tiny_data) << c.x_scale << " line";
+    build_scaled_system(5, 3, x.data(), y.data(), *work);
+    EXPECT_TRUE(work->sums.tiny_data) << c.x_scale << " quadratic";
+    // The quadratic's sums serve the line, which is not tiny.
+    ASSERT_TRUE(scale_system(2, *work));
+    EXPECT_FALSE(work->system.tiny_data) << c.x_scale << " line from them";
+  }
+}
+
 // Zero data have the exact fit 0 and a bound of exactly 0.
 TEST(BoundOfExactFit, ZeroDataAreExact) {
   std::vector<double> x(5);
