@@ -6,6 +6,7 @@
 #include "explain.hpp"
 #include "format.hpp"
 #include "output.hpp"
+#include "printed.hpp"
 #include "summary.hpp"
 
 namespace lsqpoly {
@@ -206,6 +207,31 @@ bool sigma_weights(const int n, const double* sigma, double* hi, double* lo,
   return false;
 }
 
+// v with three significant digits, trailing zeros kept ("84.0") and no
+// point left bare ("872").
+void three_digits(char* text, const int size, const double v) {
+  const int length =
+      std::snprintf(text, static_cast<std::size_t>(size), "%#.3g", v);
+  if (length > 0 && length < size && text[length - 1] == '.') {
+    text[length - 1] = '\0';
+  }
+}
+
+// The line that says the printed coefficients lose the fit, and where.
+void write_printed_warning(std::FILE* errout, const PrintedLoss& loss) {
+  char at[32];
+  char printed[32];
+  char fitted[32];
+  write_shortest(at, sizeof at, loss.x);
+  three_digits(printed, sizeof printed, loss.printed);
+  three_digits(fitted, sizeof fitted, loss.fitted);
+  std::fprintf(errout,
+               "lsqpoly: warning: the coefficients as printed lose the fit: "
+               "at x = %s they give %s where the fit gives %s; --digits %d "
+               "prints enough digits\n",
+               at, printed, fitted, loss.enough);
+}
+
 // Whether the options ask for more than the coefficient line.
 bool asks_more(const FitOptions& options) {
   return options.stats || options.residuals || options.at_count > 0;
@@ -366,6 +392,10 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   // coefficients rather than after them on their line.
   std::fflush(out);
   write_warning(errout, s, m1, P, options.refine);
+  PrintedLoss loss{};
+  if (printed_loses_fit(n, m1, x, y, P, s.bound, options.digits, loss)) {
+    write_printed_warning(errout, loss);
+  }
   if (options.stats) {
     write_statistics_warning(errout, statistics_error(options, m1, storage), s,
                              storage.statistics, options.refine);

@@ -81,9 +81,10 @@ struct SmallTerms {
   double last;     // |w x^m y 2^t|
 };
 
-// Marks in s.tiny_power and s.tiny_rhs the powers w x^p of a point and
-// their products with y 2^t that fall below the normal range (the products
-// unshifted: below tiny_term), each power formed as the sums form it.
+// Lowers s.tiny_power_from and s.tiny_rhs_from to the first power w x^p
+// of a point, and the first product with y 2^t, that falls below the
+// normal range (the products unshifted: below tiny_term), each power
+// formed as the sums form it.
 void mark_tiny(const double xk, const double yk, const DoubleDouble wk,
                const int m1, const double tiny_term, PowerSums& s) {
   const int top = 2 * (m1 - 1);
@@ -92,10 +93,14 @@ void mark_tiny(const double xk, const double yk, const DoubleDouble wk,
   DoubleDouble power = wk;
   for (int p = 0; p <= top; p++) {
     const SplitDouble ps = split(power.hi);
-    s.tiny_power[p] = s.tiny_power[p] || std::fabs(power.hi) < kNormal;
+    if (std::fabs(power.hi) < kNormal && p < s.tiny_power_from) {
+      s.tiny_power_from = p;
+    }
     if (p < m1 && yk != 0.0) {
       const DoubleDouble term = multiply(ps, power.lo, ys);
-      s.tiny_rhs[p] = s.tiny_rhs[p] || std::fabs(term.hi) < tiny_term;
+      if (std::fabs(term.hi) < tiny_term && p < s.tiny_rhs_from) {
+        s.tiny_rhs_from = p;
+      }
     }
     if (p < top) {
       power = multiply(ps, power.lo, xs);
@@ -191,6 +196,7 @@ void add_points(const int k, const int m1, const double* x, const double* y,
       }
     }
   }
+  // Most points have no term near underflow: a few comparisons tell.
   for (int l = 0; l < L; l++) {
     const SmallTerms t{x[k + l],
                        y[k + l],
@@ -198,11 +204,15 @@ void add_points(const int k, const int m1, const double* x, const double* y,
                        std::fabs(power[l].hi),
                        std::fabs(first_term[l]),
                        std::fabs(last_term[l])};
-    small_terms(t, m1, shift,
-                weights != nullptr
-                    ? DoubleDouble{weights->hi[k + l], weights->lo[k + l]}
-                    : DoubleDouble{1.0, 0.0},
-                weights != nullptr, work.sums);
+    const double smallest = t.first < t.last ? t.first : t.last;
+    if (t.top < kTiny || smallest < kTiny || smallest < shift.tiny_term ||
+        std::fabs(t.y) < kNormal || shift.down) {
+      small_terms(t, m1, shift,
+                  weights != nullptr
+                      ? DoubleDouble{weights->hi[k + l], weights->lo[k + l]}
+                      : DoubleDouble{1.0, 0.0},
+                  weights != nullptr, work.sums);
+    }
   }
 }
 
@@ -252,12 +262,8 @@ void power_sums(const int n, const int m1, const double* x, const double* y,
   }
   s.tiny_data = false;
   s.tiny_y = false;
-  for (int p = 0; p <= top; p++) {
-    s.tiny_power[p] = false;
-  }
-  for (int i = 0; i < m1; i++) {
-    s.tiny_rhs[i] = false;
-  }
+  s.tiny_power_from = kSums;
+  s.tiny_rhs_from = kSums;
   s.m1 = m1;
   const int first = t > 1000 ? 1000 : t;
   const Shift shift{times_power(1.0, first), times_power(1.0, t - first),
@@ -344,7 +350,8 @@ bool scale_system(const int m1, ScaledWork& work) {
   assert(m1 >= 1 && m1 <= work.sums.m1);
   ScaledSystem& sys = work.system;
   PowerSums& s = work.sums;
-  s.tiny_data = s.tiny_y || s.tiny_power[2 * (m1 - 1)] || s.tiny_rhs[m1 - 1];
+  s.tiny_data = s.tiny_y || 2 * (m1 - 1) >= s.tiny_power_from ||
+                m1 - 1 >= s.tiny_rhs_from;
   sys.tiny_data = s.tiny_data;
   for (int p = 0; p <= 2 * (m1 - 1); p++) {
     if (!finite(s.value[p]) || !std::isfinite(s.error[p])) {

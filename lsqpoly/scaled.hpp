@@ -23,10 +23,14 @@ struct PowerSums {
   // The coefficients the sums are made for: they serve every system of as
   // many or fewer.
   int m1 = 0;
-  // Some point's w x^p (x not 0), or w x^i y 2^t (neither 0), falls below
-  // the normal range (unshifted); some y, or w y 2^t, does.
-  bool tiny_power[kSums]{};
-  bool tiny_rhs[kOrder]{};
+  // The lowest p at which some point's w x^p (x not 0) falls below the
+  // normal range, and the lowest i at which some w x^i y 2^t (neither 0)
+  // does, unshifted; kSums where none does. A point's terms below the
+  // normal range at one power are so at every higher one (|x| < 1 then),
+  // or its first term is too, and then tiny_y holds: some y, or w y 2^t,
+  // falls below the normal range.
+  int tiny_power_from = kSums;
+  int tiny_rhs_from = kSums;
   bool tiny_y = false;
 };
 

@@ -199,8 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A badly scaled line (condition number 4e14) whose fit is right.
         CliCase{"BadlyScaledLine", "2\n0,0\n1e-7,1\n1\n",
                 "-0.000000 + x^1*10000000.000000 ", "", 0},
+        // Six decimals show nothing of -1e-300: the line says so.
         CliCase{"TinyNegativePrintsNegativeZero", "1\n0,-1e-300\n0\n",
-                "-0.000000 ", "", 0}),
+                "-0.000000 ",
+                "lsqpoly: warning: the coefficients as printed lose the fit: "
+                "at x = 0 they give -0.00 where the fit gives -1.00e-300; "
+                "--digits 1 prints enough digits\n",
+                0}),
     CaseName());
 
 // Fewer distinct abscissas than coefficients cannot determine the
@@ -833,6 +838,49 @@ TEST(LsqpolyStatistics, FittedValuesFarOut) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }
+
+// A cubic of an ADC's counts, x = 0, 400, ..., 4000, y = -20.020001 +
+// 0.022007 x + 1.2e-6 x^2 - 2.5e-10 x^3 (six decimals, so the data hold the
+// cubic to within 5e-7): fitted exactly, and printed with six decimals as
+// -20.020001 + 0.022007 x + 0.000001 x^2 - 0.000000 x^3, which at 4000 is
+// -20.020001 + 88.028 + 16 = 84.0 where the cubic is 71.2. With one digit,
+// -2e1 + 2e-2 x + 1e-6 x^2 - 2e-10 x^3 is 63.2 there; with two, the
+// printed cubic is within 0.008 of the fit everywhere, below a thousandth
+// of the range of y, 91.2.
+const std::string kCounts =
+    "0,-20.020001\n400,-11.041201\n800,-1.774401\n1200,7.684399\n"
+    "1600,17.239199\n2000,26.793999\n2400,36.252799\n2800,45.519599\n"
+    "3200,54.498399\n3600,63.093199\n4000,71.207999\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintedDigits, LsqpolyOptions,
+    testing::Values(
+        OptionCase{"SixDecimalsLoseTheFit",
+                   {"-d", "3"},
+                   kCounts,
+                   "-20.020001 + x^1*0.022007 + x^2*0.000001 + x^3*-0.000000 ",
+                   "lsqpoly: warning: the coefficients as printed lose the "
+                   "fit: at x = 4000 they give 84.0 where the fit gives 71.2; "
+                   "--digits 2 prints enough digits\n",
+                   0},
+        OptionCase{"OneDigitLosesIt",
+                   {"-d", "3", "--digits", "1"},
+                   kCounts,
+                   "-2e+01 + x^1*2e-02 + x^2*1e-06 + x^3*-2e-10 ",
+                   "lsqpoly: warning: the coefficients as printed lose the "
+                   "fit: at x = 4000 they give 63.2 where the fit gives 71.2; "
+                   "--digits 2 prints enough digits\n",
+                   0},
+        OptionCase{"TwoDigitsKeepIt",
+                   {"-d", "3", "--digits", "2"},
+                   kCounts,
+                   "-2.0e+01 + x^1*2.2e-02 + x^2*1.2e-06 + x^3*-2.5e-10 ",
+                   "",
+                   0},
+        // The line through them loses nothing that shows: its six decimals
+        // are within 5e-7 x of it.
+        OptionCase{"LineKeepsIt", {"-d", "1"}, kCounts, "<any>", "", 0}),
+    CaseName());
 
 // --sigma on (0, 1), (1, 3), (2, 5), (3, 7.5) with sigma 1, 1, 2, 1/2,
 // weights 1, 1, 1/4, 4, worked by hand in fractions: the weighted sums
@@ -1487,7 +1535,14 @@ TEST(LsqpolyRefined, FilipIsCertified) {
             "x^3*-1127.973941 + x^4*-354.478234 + x^5*-75.124202 + "
             "x^6*-10.875318 + x^7*-1.062215 + x^8*-0.067019 + "
             "x^9*-0.002468 + x^10*-0.000040 ");
-  EXPECT_EQ(r.err, "");
+  // The certified coefficients are right to six decimals, and six decimals
+  // are not enough to draw Filip's curve: at its first x, -8.781464495,
+  // the printed polynomial is 871.5 (in fractions) where the certified one
+  // is 0.7697.
+  EXPECT_EQ(r.err,
+            "lsqpoly: warning: the coefficients as printed lose the fit: at "
+            "x = -8.781464495 they give 872 where the fit gives 0.770; "
+            "--digits 11 prints enough digits\n");
   EXPECT_EQ(r.status, 0);
 }
 
@@ -1501,8 +1556,8 @@ TEST(LsqpolyRefined, FilipIsCertified) {
 // squared 0.996727416185620). The t values are the certified estimates over
 // them, F = (R^2 / 10) / ((1 - R^2) / 71) and adjusted R^2 = 1 - (1 -
 // R^2) 81 / 71. At x = -6 the fitted value's standard error is
-// 8.34522151609435703e-4 in exact rational arithmetic. Nothing is doubted:
-// the bound of the standard errors is 1.5e-9 (docs/accuracy.md).
+// 8.34522151609435703e-4 in exact rational arithmetic. No statistic is
+// doubted: the bound of the standard errors is 1.5e-9 (docs/accuracy.md).
 TEST(LsqpolyRefined, FilipStatisticsAreCertified) {
   if (kMaxPoints < 82 || kMaxDegree < 10) {
     GTEST_SKIP() << "a build that takes fewer than 82 points or degree 10";
@@ -1533,7 +1588,12 @@ TEST(LsqpolyRefined, FilipStatisticsAreCertified) {
             "F-statistic: 2162.44 on 10 and 71 degrees of freedom, p-value: "
             "< 2e-16\n"
             "-6.000000 0.886048 0.000835\n");
-  EXPECT_EQ(r.err, "");
+  // The statistics are not doubted; the coefficients' six decimals are, as
+  // in FilipIsCertified.
+  EXPECT_EQ(r.err,
+            "lsqpoly: warning: the coefficients as printed lose the fit: at "
+            "x = -8.781464495 they give 872 where the fit gives 0.770; "
+            "--digits 11 prints enough digits\n");
   EXPECT_EQ(r.status, 0);
 }
 
