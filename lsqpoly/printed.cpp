@@ -123,18 +123,14 @@ bool printed_loses_fit(const int n, const int m1, const double* x,
   if (!(largest > floor)) {
     return false;
   }
-  // Then the range of the fitted values.
-  double low = horner(m1, P, x[0]);
-  double high = low;
-  for (int k = 1; k < n; k++) {
-    const double v = horner(m1, P, x[k]);
-    low = v < low ? v : low;
-    high = v > high ? v : high;
-  }
-  const double y_range = y_high - y_low;
-  double scale = high - low > y_range ? high - low : y_range;
+  // The scale is the range of y, as a plot of the data shows them; for y
+  // all the same, the size of the fitted values.
+  double scale = y_high - y_low;
   if (!(scale > 0.0)) {
-    scale = std::fabs(low) > std::fabs(high) ? std::fabs(low) : std::fabs(high);
+    for (int k = 0; k < n; k++) {
+      const double v = std::fabs(horner(m1, P, x[k]));
+      scale = v > scale ? v : scale;
+    }
   }
   const double threshold = kPrintedLoss * scale;
   if (!(largest > threshold)) {

@@ -28,10 +28,10 @@ double as_printed(double P, int digits);
 
 // Whether the polynomial of P[0..m1-1] as printed with digits significant
 // digits (0: six decimals) departs from that of P, at some x[k] of the n
-// points, by more than kPrintedLoss of the data's scale (the larger of the
-// ranges of the fitted values and of y over the points, or the largest
-// fitted value where both are 0) and by more than the coefficients' bound
-// b allows there; then loss says where most, relative to what is allowed,
+// points, by more than kPrintedLoss of the data's scale (the range of y
+// over the points, as a plot of them shows it, or the largest fitted value
+// where every y is the same) and by more than the coefficients' bound b
+// allows there; then loss says where most, relative to what is allowed,
 // and how many significant digits would lose nothing. Never for an
 // unbounded fit, whose warning says more.
 bool printed_loses_fit(int n, int m1, const double* x, const double* y,

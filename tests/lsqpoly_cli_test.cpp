@@ -879,7 +879,15 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         // The line through them loses nothing that shows: its six decimals
         // are within 5e-7 x of it.
-        OptionCase{"LineKeepsIt", {"-d", "1"}, kCounts, "<any>", "", 0}),
+        OptionCase{"LineKeepsIt", {"-d", "1"}, kCounts, "<any>", "", 0},
+        // Every y the same: the scale is the fitted value's size, of which
+        // six decimals lose 1e-6, not a thousandth.
+        OptionCase{"ConstantKeepsIt",
+                   {"-d", "0"},
+                   "0 0.3333333333\n1 0.3333333333\n",
+                   "0.333333 ",
+                   "",
+                   0}),
     CaseName());
 
 // --sigma on (0, 1), (1, 3), (2, 5), (3, 7.5) with sigma 1, 1, 2, 1/2,
