@@ -256,7 +256,8 @@ void write_more(std::FILE* out, const FitOptions& options, const int n,
                 const int m1, const double* x, const double* y,
                 const FitStorage& storage) {
   const Statistics& st = storage.statistics;
-  if (options.stats) {
+  // A table of CSV holds the standard errors itself.
+  if (options.stats && options.format != Format::kCsv) {
     write_statistics(out, n, m1, storage.P, st, options.digits);
   }
   if (options.residuals) {
@@ -393,7 +394,8 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   std::fflush(out);
   write_warning(errout, s, m1, P, options.refine);
   PrintedLoss loss{};
-  if (printed_loses_fit(n, m1, x, y, P, s.bound, options.digits, loss)) {
+  if (options.format == Format::kLine &&
+      printed_loses_fit(n, m1, x, y, P, s.bound, options.digits, loss)) {
     write_printed_warning(errout, loss);
   }
   if (options.stats) {
@@ -408,9 +410,16 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
         "than the scatter of y about the fit\n",
         errout);
   }
-  write_coefficients(out, m1, P, options.digits);
-  if (more || console.output_is_terminal) {
-    std::fputc('\n', out);
+  if (options.format != Format::kLine) {
+    write_formatted(out, options.format, m1, P, s.bound,
+                    options.format == Format::kCsv && options.stats
+                        ? &storage.statistics
+                        : nullptr);
+  } else {
+    write_coefficients(out, m1, P, options.digits);
+    if (more || console.output_is_terminal) {
+      std::fputc('\n', out);
+    }
   }
   if (more) {
     write_more(out, options, n, m1, x, y, storage);

@@ -6,6 +6,7 @@
 
 #include "console.hpp"
 #include "degrees.hpp"
+#include "formats.hpp"
 #include "input.hpp"
 #include "leastSquares.hpp"
 #include "statistics.hpp"
@@ -47,6 +48,9 @@ struct FitOptions {
   // deviation sigma of its y, and the fit is weighted by 1 / sigma^2
   // (weights.hpp).
   bool sigma = false;
+  // The coefficient line in another tool's form (formats.hpp), with a line
+  // end; with kCsv, --stats's standard errors are a column of it.
+  Format format = Format::kLine;
 };
 
 // The points of a run, kMaxPoints of each array: 48 MB at the default

@@ -25,7 +25,6 @@ constexpr const char* kHelpHead =
     "Usage: lsqpoly [OPTION]... [FILE]\n"
     "Fits a polynomial to points in the least-squares sense and prints its\n"
     "coefficients, constant term first, read from FILE or standard input.\n"
-    "\n"
     "  lsqpoly data.txt           the point count, the points x,y, the degree\n"
     "  lsqpoly -d 2 data.csv      only the points, one x,y or x y a line\n"
     "  lsqpoly --refine data.txt  the same fit, the digits lost to rounding "
@@ -45,6 +44,12 @@ constexpr const char* kHelpTail =
     "1/sigma, which it squares. --stats then reports the standard errors\n"
     "scaled by the residual standard error, as R and numpy do. --degrees\n"
     "reads sigma too.\n"
+    "\n"
+    "--format prints the coefficients with 17 significant digits as\n"
+    "another tool reads them, and a line end: gnuplot's f(x) = c0 +\n"
+    "c1*x + c2*x**2, Python's c0 + c1*x + c2*x**2, a spreadsheet's formula\n"
+    "=c0+c1*A2+c2*A2^2 for the x in A2, or csv: power,coefficient,bound\n"
+    "(with --stats a column std_error).\n"
     "\n"
     "Numbers take a decimal point. The coefficients come with six decimals\n"
     "and a blank after each term, and no line end, so that a pipe or file\n"
@@ -71,6 +76,7 @@ enum Option {
   kAt,
   kDegrees,
   kSigma,
+  kFormat,
   kExplain,
   kHelp,
   kVersionOption
@@ -96,6 +102,8 @@ constexpr numdemo::OptionRow kOptionRows[] = {
      "compare the fits of degrees A to B, points as for -d"},
     {kSigma, "--sigma", 0, nullptr,
      "with -d, a third column: sigma of y, weight 1/sigma^2"},
+    {kFormat, "--format", 0, "FORM",
+     "gnuplot, python, spreadsheet or csv: for that tool"},
     {kExplain, "--explain", 0, nullptr, "show the work first, step by step"},
     {kHelp, "--help", 'h', nullptr, "print this text"},
     {kVersionOption, "--version", 0, nullptr, "print the version"},
@@ -242,6 +250,16 @@ int run(int argc, char** argv) {
           case kSigma:
             options.sigma = true;
             break;
+          case kFormat:
+            if (!lsqpoly::format_named(arg.value, options.format)) {
+              char message[600];
+              std::snprintf(
+                  message, sizeof message, "--format takes %s, not %s",
+                  lsqpoly::format_names(), numdemo::quoted(arg.value).text);
+              numdemo::usage_error(stderr, kUsage, message);
+              return false;
+            }
+            break;
           case kRefine:
             options.refine = true;
             break;
@@ -298,6 +316,13 @@ int run(int argc, char** argv) {
     numdemo::usage_error(stderr, kUsage,
                          "--degrees compares whole fits, and takes none of "
                          "--degree, --stats, --residuals, --at and --explain");
+    return 2;
+  }
+  if (!help && !version && options.first_degree >= 0 &&
+      options.format != lsqpoly::Format::kLine) {
+    numdemo::usage_error(stderr, kUsage,
+                         "--format writes one fit's coefficients, and "
+                         "--degrees compares fits");
     return 2;
   }
   if (!help && !version && options.sigma &&

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -825,6 +826,128 @@ INSTANTIATE_TEST_SUITE_P(
 // doubles at 1e308 (2e308 rounds to inf) while its standard error,
 // s sqrt(1/4 + (x - 1.5)^2 / 5) = sqrt(0.005) |x| nearly, does not; nor
 // does the x^2 of its quadratic form count.
+// --format: each form's terms, read back, are the coefficients that
+// --digits 17 prints (17 significant digits read back as the same double),
+// with the powers 0 ... m in order, in the form's own spelling of a term;
+// csv adds the bound and, with --stats, the standard error, as --stats
+// prints it.
+struct Term {
+  double coefficient;
+  int power;
+};
+
+// The terms of an expression whose terms match term (the coefficient as
+// group 1, x's mark as group 3 and the power's digits as group 4, both
+// optional), after the prefix start and separated by plus.
+std::vector<Term> terms_of(const std::string& text, const std::string& start,
+                           const std::string& plus, const std::regex& term) {
+  std::vector<Term> terms;
+  EXPECT_EQ(text.rfind(start, 0), 0U) << text;
+  EXPECT_EQ(text.back(), '\n') << text;
+  std::string rest = text.substr(start.size(), text.size() - start.size() - 1);
+  for (std::size_t at = 0; at <= rest.size();) {
+    std::size_t end = rest.find(plus, at);
+    // A '+' of an exponent is no separator: the next term starts with a
+    // digit or a sign after it.
+    while (end != std::string::npos && end > 0 &&
+           (rest[end - 1] == 'e' || rest[end - 1] == 'E')) {
+      end = rest.find(plus, end + 1);
+    }
+    const std::string piece = rest.substr(
+        at, end == std::string::npos ? std::string::npos : end - at);
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(piece, m, term)) << piece;
+    if (m.size() >= 5) {
+      const int power =
+          m[4].matched ? std::stoi(m[4].str()) : (m[3].matched ? 1 : 0);
+      terms.push_back({std::strtod(m[1].str().c_str(), nullptr), power});
+    }
+    if (end == std::string::npos) {
+      break;
+    }
+    at = end + plus.size();
+  }
+  return terms;
+}
+
+TEST(LsqpolyFormat, EachFormReadsBackAsTheFit) {
+  if (kMaxPoints < 40) {
+    GTEST_SKIP() << "a build that takes fewer than 40 points";
+  }
+  const std::string input = read_file(kExamples + "/ball.csv");
+  const RunResult full =
+      run_program(kProgram, {"-d", "3", "--digits", "17"}, input);
+  ASSERT_EQ(full.status, 0);
+  std::vector<double> expected;
+  for (std::size_t at = 0;
+       (at = full.out.find_first_of("-0123456789", at)) != std::string::npos;) {
+    if (at > 0 && full.out[at - 1] == '^') {
+      at = full.out.find('*', at);
+      continue;
+    }
+    char* end = nullptr;
+    expected.push_back(std::strtod(full.out.c_str() + at, &end));
+    at = static_cast<std::size_t>(end - full.out.c_str());
+  }
+  ASSERT_EQ(expected.size(), 4U) << full.out;
+  const std::string number = R"(([-+]?\d\.\d{16}e[-+]\d{2}))";
+  struct Form {
+    const char* name;
+    std::string start;
+    std::string plus;
+    std::regex term;
+  };
+  const Form forms[] = {
+      {"gnuplot", "f(x) = ", " + ",
+       std::regex(number + R"(((\*x)(?:\*\*(\d+))?)?)")},
+      {"python", "", " + ", std::regex(number + R"(((\*x)(?:\*\*(\d+))?)?)")},
+      {"spreadsheet", "=", "+",
+       std::regex(number + R"(((\*A2)(?:\^(\d+))?)?)")},
+  };
+  for (const Form& f : forms) {
+    const RunResult r =
+        run_program(kProgram, {"-d", "3", "--format", f.name}, input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "") << f.name;
+    const std::vector<Term> terms = terms_of(r.out, f.start, f.plus, f.term);
+    ASSERT_EQ(terms.size(), expected.size()) << f.name << ": " << r.out;
+    for (std::size_t i = 0; i < terms.size(); i++) {
+      EXPECT_EQ(terms[i].coefficient, expected[i]) << f.name << " " << i;
+      EXPECT_EQ(terms[i].power, static_cast<int>(i)) << f.name << " " << i;
+    }
+  }
+}
+
+// The table of CSV: ozone's line (NIST's Norris: -0.262323073774029 and
+// 1.00211681802045 certified), its bounds as the explanation's table gives
+// them, and the standard errors of --stats (NIST's 0.232818234301152 and
+// 0.429796848199937e-3).
+TEST(LsqpolyFormat, CsvHoldsBoundsAndStandardErrors) {
+  if (kMaxPoints < 36) {
+    GTEST_SKIP() << "a build that takes fewer than 36 points";
+  }
+  const std::string input = read_file(kExamples + "/ozone.csv");
+  const RunResult plain =
+      run_program(kProgram, {"-d", "1", "--format", "csv"}, input);
+  EXPECT_EQ(plain.out,
+            "power,coefficient,bound\n"
+            "0,-2.6232307377404140e-01,1.5e-14\n"
+            "1,1.0021168180204540e+00,3.5e-16\n");
+  const RunResult explained =
+      run_program(kProgram, {"-d", "1", "--explain"}, input);
+  EXPECT_NE(explained.out.find("  x^0    -0.2623230737740414  1.5e-14"),
+            std::string::npos);
+  EXPECT_NE(explained.out.find("  x^1    1.002116818020454    3.5e-16"),
+            std::string::npos);
+  const RunResult stats =
+      run_program(kProgram, {"-d", "1", "--format", "csv", "--stats"}, input);
+  EXPECT_EQ(stats.out,
+            "power,coefficient,bound,std_error\n"
+            "0,-2.6232307377404140e-01,1.5e-14,2.328182e-01\n"
+            "1,1.0021168180204540e+00,3.5e-16,4.297968e-04\n");
+  EXPECT_EQ(stats.err, "");
+}
+
 TEST(LsqpolyStatistics, FittedValuesFarOut) {
   const RunResult r = run_program(
       kProgram, {"--at", "1e308,-1e308,1e200", "--stats", "--digits", "6"},
