@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "output.hpp"
 
@@ -50,14 +51,91 @@ const OptionRow* find_option(const char* text, const OptionTable& options,
 
 }  // namespace
 
+bool utf8_messages() {
+#ifdef _WIN32
+  return false;
+#else
+  static const bool utf8 = [] {
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* v = std::getenv(variable);
+      if (v != nullptr && v[0] != '\0') {
+        name = v;
+        break;
+      }
+    }
+    if (name == nullptr) {
+      return false;
+    }
+    // "UTF-8" or "utf8", in any case.
+    for (const char* p = name; *p != '\0'; p++) {
+      if ((p[0] | 0x20) == 'u' && (p[1] | 0x20) == 't' &&
+          (p[2] | 0x20) == 'f' &&
+          (p[3] == '8' || (p[3] == '-' && p[4] == '8'))) {
+        return true;
+      }
+    }
+    return false;
+  }();
+  return utf8;
+#endif
+}
+
+int utf8_shown(const char* text, const std::size_t length) {
+  const auto* u = reinterpret_cast<const unsigned char*>(text);
+  if (length < 2 || u[0] < 0xc2 || u[0] > 0xf4 || !utf8_messages()) {
+    return 0;
+  }
+  const int size = u[0] < 0xe0 ? 2 : (u[0] < 0xf0 ? 3 : 4);
+  if (length < static_cast<std::size_t>(size)) {
+    return 0;
+  }
+  for (int i = 1; i < size; i++) {
+    if ((u[i] & 0xc0U) != 0x80U) {
+      return 0;
+    }
+  }
+  // The second byte's range rules out over-long forms, surrogates and
+  // what lies beyond U+10FFFF; C2 80 ... C2 9F are the C1 controls. The
+  // characters that show nothing stay escaped, as a message is about what
+  // the text holds: the soft hyphen C2 AD, U+2000 ... U+203F (spaces of
+  // other widths, joiners, marks of direction, separators of lines) and
+  // the byte-order mark EF BB BF.
+  const unsigned second = u[1];
+  if ((u[0] == 0xc2 && second == 0xad) || (u[0] == 0xe2 && second == 0x80) ||
+      (u[0] == 0xef && second == 0xbb && u[2] == 0xbf)) {
+    return 0;
+  }
+  const bool valid = (u[0] == 0xc2 && second >= 0xa0) ||
+                     (u[0] > 0xc2 && u[0] < 0xe0) ||
+                     (u[0] == 0xe0 && second >= 0xa0) ||
+                     (u[0] == 0xed && second < 0xa0) ||
+                     (u[0] > 0xe0 && u[0] < 0xf0 && u[0] != 0xed) ||
+                     (u[0] == 0xf0 && second >= 0x90) ||
+                     (u[0] > 0xf0 && u[0] < 0xf4) ||
+                     (u[0] == 0xf4 && second < 0x90);
+  return valid ? size : 0;
+}
+
 Quoted quoted(const char* text) {
   constexpr std::size_t kShown = 60;
   Quoted q{};
   std::size_t at = 0;
   q.text[at++] = '\'';
+  const std::size_t length = std::strlen(text);
   std::size_t i = 0;
-  for (; i < kShown && text[i] != '\0'; i++) {
+  while (i < kShown && text[i] != '\0') {
     const auto c = static_cast<unsigned char>(text[i]);
+    const int shown = utf8_shown(text + i, length - i);
+    if (shown > 0 && i + static_cast<std::size_t>(shown) <= kShown) {
+      std::memcpy(q.text + at, text + i, static_cast<std::size_t>(shown));
+      at += static_cast<std::size_t>(shown);
+      i += static_cast<std::size_t>(shown);
+      continue;
+    }
+    if (shown > 0) {
+      break;  // a character that would pass the cut is cut whole
+    }
     if (c < 0x20 || c > 0x7e) {
       std::snprintf(q.text + at, sizeof q.text - at, "\\x%02x",
                     static_cast<unsigned>(c));
@@ -65,9 +143,10 @@ Quoted quoted(const char* text) {
     } else {
       q.text[at++] = static_cast<char>(c);
     }
+    i++;
   }
   std::snprintf(q.text + at, sizeof q.text - at, "%s",
-                i == kShown && text[i] != '\0' ? "...'" : "'");
+                text[i] != '\0' ? "...'" : "'");
   return q;
 }
 
@@ -76,9 +155,14 @@ void write_quoted(std::FILE* err, const char* text) {
 }
 
 void write_escaped(std::FILE* err, const char* text) {
+  const char* end = text + std::strlen(text);
   for (const char* p = text; *p != '\0'; p++) {
     const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c > 0x7e) {
+    const int shown = utf8_shown(p, static_cast<std::size_t>(end - p));
+    if (shown > 0) {
+      std::fwrite(p, 1, static_cast<std::size_t>(shown), err);
+      p += shown - 1;
+    } else if (c < 0x20 || c > 0x7e) {
       std::fprintf(err, "\\x%02x", static_cast<unsigned>(c));
     } else {
       std::fputc(c, err);

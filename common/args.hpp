@@ -109,8 +109,22 @@ bool read_whole(std::FILE* err, const Usage& usage, const char* option,
                 const char* what, const char* text, int lowest, int highest,
                 int& value);
 
+// Whether messages may show UTF-8 as it is: the locale that the
+// environment names (LC_ALL, else LC_CTYPE, else LANG, the first set and
+// not empty) is a UTF-8 one, its name holding "UTF-8" or "utf8" in any
+// case. Never on Windows, whose console takes its own code page. Read once.
+bool utf8_messages();
+
+// The length of the UTF-8 sequence of one printable character at the start
+// of text[0..length-1], 2 to 4 bytes, when messages show UTF-8
+// (utf8_messages); 0 for a byte that is ASCII, not UTF-8, part of an
+// over-long or cut-off sequence, a surrogate, beyond U+10FFFF or a C1
+// control (U+0080 ... U+009F), all of which messages show as \xNN.
+int utf8_shown(const char* text, std::size_t length);
+
 // Text quoted for a message: in single quotes, bytes that are not printable
-// ASCII as \xNN, cut after 60 characters with "...".
+// ASCII as \xNN (but printable UTF-8 as it is, utf8_shown), cut after 60
+// bytes with "...".
 struct Quoted {
   char text[256];
 };
@@ -120,7 +134,8 @@ Quoted quoted(const char* text);
 void write_quoted(std::FILE* err, const char* text);
 
 // Writes text to err whole and without quotes, bytes that are not printable
-// ASCII as \xNN, so that a message stays one line of text.
+// ASCII as \xNN (but printable UTF-8 as it is, utf8_shown), so that a
+// message stays one line of text.
 void write_escaped(std::FILE* err, const char* text);
 
 }  // namespace numdemo

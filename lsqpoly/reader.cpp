@@ -60,9 +60,18 @@ long long end_line(const Reader& r) {
 void quote(std::FILE* err, const char* text, const int length, const bool cut) {
   constexpr int kShown = 40;
   std::fputc('"', err);
-  for (int i = 0; i < length && i < kShown; i++) {
+  int i = 0;
+  for (; i < length && i < kShown; i++) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
+    const int shown =
+        numdemo::utf8_shown(text + i, static_cast<std::size_t>(length - i));
+    if (shown > 0 && i + shown > kShown) {
+      break;  // a character that would pass the cut is cut whole
+    }
+    if (shown > 0) {
+      std::fwrite(text + i, 1, static_cast<std::size_t>(shown), err);
+      i += shown - 1;
+    } else if (c == '"' || c == '\\') {
       std::fprintf(err, "\\%c", c);
     } else if (c < 0x20 || c > 0x7e) {
       std::fprintf(err, "\\x%02x", static_cast<unsigned>(c));
@@ -70,7 +79,7 @@ void quote(std::FILE* err, const char* text, const int length, const bool cut) {
       std::fputc(c, err);
     }
   }
-  std::fputs(length > kShown || cut ? "...\"" : "\"", err);
+  std::fputs(i < length || cut ? "...\"" : "\"", err);
 }
 
 bool holds(const char* text, const int length, const char c) {
