@@ -1,6 +1,8 @@
 // lsqpoly: least-squares polynomial fit of points read from a file or
 // standard input.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -134,7 +136,12 @@ std::FILE* open_input(const char* path) {
     c = std::getc(f);
   }
   if (f == nullptr || (c == EOF && std::ferror(f) != 0)) {
-    const int e = errno != 0 ? errno : EIO;
+    int e = errno != 0 ? errno : EIO;
+    // Windows refuses to open a folder as "Permission denied".
+    struct stat info {};
+    if (e == EACCES && stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
+      e = EISDIR;
+    }
     std::fputs("lsqpoly: cannot open ", stderr);
     numdemo::write_quoted(stderr, path);
     std::fprintf(stderr, ": %s\n", std::strerror(e));

@@ -285,6 +285,10 @@ bool read_points_only(Reader& r, const int capacity, double* x, double* y,
     if (report_read_error(r)) {
       return false;
     }
+    // Old editors end a text file with Ctrl-Z: the end of the text.
+    if (r.c == EOF && l.length > 0 && l.text[l.length - 1] == '\x1a') {
+      l.text[--l.length] = '\0';
+    }
     const int first = skip_blanks(l, 0);
     if (first == l.length) {
       continue;

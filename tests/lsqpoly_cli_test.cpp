@@ -975,6 +975,32 @@ const std::string kCounts =
     "1600,17.239199\n2000,26.793999\n2400,36.252799\n2800,45.519599\n"
     "3200,54.498399\n3600,63.093199\n4000,71.207999\n";
 
+// Old editors end a text file with Ctrl-Z, which is its end; anywhere
+// else it is a byte like any other.
+INSTANTIATE_TEST_SUITE_P(
+    CtrlZ, LsqpolyOptions,
+    testing::Values(OptionCase{"FinalLine",
+                               {"-d", "1"},
+                               "0,1\r\n1,3\r\n\x1a",
+                               "1.000000 + x^1*2.000000 ",
+                               "",
+                               0},
+                    OptionCase{"EndOfTheLastPoint",
+                               {"-d", "1"},
+                               "0,1\n1,3\x1a",
+                               "1.000000 + x^1*2.000000 ",
+                               "",
+                               0},
+                    OptionCase{
+                        "NotTheEnd",
+                        {"-d", "1"},
+                        "0,1\n1,3\x1a\n2,5\n",
+                        "",
+                        "lsqpoly: line 2: expected y of point 2, a number, but "
+                        "found \"3\\x1a\"\n",
+                        1}),
+    CaseName());
+
 INSTANTIATE_TEST_SUITE_P(
     PrintedDigits, LsqpolyOptions,
     testing::Values(
@@ -1777,6 +1803,12 @@ TEST(LsqpolyOutput, NoBoundEvenInDoubleDouble) {
 // word of the input. Bytes that are not UTF-8, control characters (C1's
 // included) and characters that show nothing (the byte-order mark) stay
 // escaped, and so does everything outside a UTF-8 locale.
+// The tests skip through Wine, which would run env itself.
+bool wrapped() {
+  return std::getenv("TEST_WRAPPER") != nullptr ||
+         std::getenv("TEST_CRLF") != nullptr;
+}
+
 RunResult run_in_locale(const std::string& locale,
                         const std::vector<std::string>& args,
                         const std::string& input) {
@@ -1787,6 +1819,9 @@ RunResult run_in_locale(const std::string& locale,
 }
 
 TEST(LsqpolyMessages, ShowUtf8AsItIsInAUtf8Locale) {
+  if (wrapped()) {
+    GTEST_SKIP() << "env runs the Linux way";
+  }
   const std::string missing =
       "/nonexistent/\xc3\x9c"
       "bung.csv";
@@ -1811,6 +1846,9 @@ TEST(LsqpolyMessages, ShowUtf8AsItIsInAUtf8Locale) {
 
 // A message cuts a long word after 40 bytes, never inside a character.
 TEST(LsqpolyMessages, CutNoCharacterInTwo) {
+  if (wrapped()) {
+    GTEST_SKIP() << "env runs the Linux way";
+  }
   std::string word = "0 " + std::string(39, 'a') + "\xc3\x9c" + "b\n";
   EXPECT_EQ(run_in_locale("C.UTF-8", {"-d", "0"}, word).err,
             "lsqpoly: line 1: expected y of point 1, a number, but found "

@@ -471,10 +471,9 @@ TEST_F(LsqpolyFiles, MissingFile) {
   EXPECT_EQ(r.status, 1);
 }
 
+// Windows refuses a folder as "Permission denied": it is named a folder
+// there too.
 TEST_F(LsqpolyFiles, FolderIsNoFile) {
-  if (std::getenv("TEST_CRLF") != nullptr) {
-    GTEST_SKIP() << "Windows opens no folder as a file and names it otherwise";
-  }
   const RunResult r = run_program(kProgram, {"-d", "1", dir_}, "");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "lsqpoly: cannot open '" + dir_ + "': Is a directory\n");
