@@ -412,9 +412,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   }
   if (options.format != Format::kLine) {
     write_formatted(out, options.format, m1, P, s.bound,
-                    options.format == Format::kCsv && options.stats
-                        ? &storage.statistics
-                        : nullptr);
+                    options.stats ? &storage.statistics : nullptr);
   } else {
     write_coefficients(out, m1, P, options.digits);
     if (more || console.output_is_terminal) {

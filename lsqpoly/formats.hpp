@@ -48,7 +48,8 @@ const char* format_names();
 // an expression with every coefficient in "%.16e", or for kCsv the lines
 // "power,coefficient,bound" and one a coefficient, its bound from b as
 // format_bound writes it ("inf" when none), and with st not null a column
-// std_error of the standard errors ("%.6e", "nan" where undefined).
+// std_error of the standard errors ("%.6e", "nan" where undefined); an
+// expression takes no st.
 void write_formatted(std::FILE* out, Format format, int m1, const VectorT& P,
                      const ErrorBound& b, const Statistics* st);
 

@@ -1795,6 +1795,20 @@ TEST(LsqpolyOutput, NoBoundEvenInDoubleDouble) {
                 kConditioning);
   EXPECT_NE(r.out.find(" + x^4*"), std::string::npos) << r.out;
   EXPECT_EQ(r.status, 0);
+  // With no bound, the table of CSV says inf for each.
+  const RunResult csv =
+      run_program(kProgram, {"--format", "csv"},
+                  polynomial_input(10000000, 10000010, {1, 1, 1}, 4));
+  std::istringstream lines(csv.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "power,coefficient,bound");
+  int rows = 0;
+  while (std::getline(lines, line)) {
+    EXPECT_EQ(line.substr(line.rfind(',')), ",inf") << line;
+    rows++;
+  }
+  EXPECT_EQ(rows, 5);
 }
 
 // A read that fails is not the end of the input.
