@@ -51,33 +51,46 @@ const OptionRow* find_option(const char* text, const OptionTable& options,
 
 }  // namespace
 
+namespace {
+
+// Whether the locale the environment names is a UTF-8 one.
+bool utf8_locale() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(variable);
+    if (v != nullptr && v[0] != '\0') {
+      name = v;
+      break;
+    }
+  }
+  if (name == nullptr) {
+    return false;
+  }
+  // "UTF-8" or "utf8", in any case.
+  for (const char* p = name; *p != '\0'; p++) {
+    if ((p[0] | 0x20) == 'u' && (p[1] | 0x20) == 't' && (p[2] | 0x20) == 'f' &&
+        (p[3] == '8' || (p[3] == '-' && p[4] == '8'))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// 1 or 0 once known, -1 before: a plain variable, as a static of a
+// function would bring in the C++ library's guard, whose loading costs
+// the program more than all its work.
+int utf8_known = -1;
+
+}  // namespace
+
 bool utf8_messages() {
 #ifdef _WIN32
   return false;
 #else
-  static const bool utf8 = [] {
-    const char* name = nullptr;
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* v = std::getenv(variable);
-      if (v != nullptr && v[0] != '\0') {
-        name = v;
-        break;
-      }
-    }
-    if (name == nullptr) {
-      return false;
-    }
-    // "UTF-8" or "utf8", in any case.
-    for (const char* p = name; *p != '\0'; p++) {
-      if ((p[0] | 0x20) == 'u' && (p[1] | 0x20) == 't' &&
-          (p[2] | 0x20) == 'f' &&
-          (p[3] == '8' || (p[3] == '-' && p[4] == '8'))) {
-        return true;
-      }
-    }
-    return false;
-  }();
-  return utf8;
+  if (utf8_known < 0) {
+    utf8_known = utf8_locale() ? 1 : 0;
+  }
+  return utf8_known == 1;
 #endif
 }
 
@@ -106,14 +119,12 @@ int utf8_shown(const char* text, const std::size_t length) {
       (u[0] == 0xef && second == 0xbb && u[2] == 0xbf)) {
     return 0;
   }
-  const bool valid = (u[0] == 0xc2 && second >= 0xa0) ||
-                     (u[0] > 0xc2 && u[0] < 0xe0) ||
-                     (u[0] == 0xe0 && second >= 0xa0) ||
-                     (u[0] == 0xed && second < 0xa0) ||
-                     (u[0] > 0xe0 && u[0] < 0xf0 && u[0] != 0xed) ||
-                     (u[0] == 0xf0 && second >= 0x90) ||
-                     (u[0] > 0xf0 && u[0] < 0xf4) ||
-                     (u[0] == 0xf4 && second < 0x90);
+  const bool valid =
+      (u[0] == 0xc2 && second >= 0xa0) || (u[0] > 0xc2 && u[0] < 0xe0) ||
+      (u[0] == 0xe0 && second >= 0xa0) || (u[0] == 0xed && second < 0xa0) ||
+      (u[0] > 0xe0 && u[0] < 0xf0 && u[0] != 0xed) ||
+      (u[0] == 0xf0 && second >= 0x90) || (u[0] > 0xf0 && u[0] < 0xf4) ||
+      (u[0] == 0xf4 && second < 0x90);
   return valid ? size : 0;
 }
 

@@ -1,7 +1,9 @@
 // lsqpoly: least-squares polynomial fit of points read from a file or
 // standard input.
 
+#ifdef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -137,11 +139,14 @@ std::FILE* open_input(const char* path) {
   }
   if (f == nullptr || (c == EOF && std::ferror(f) != 0)) {
     int e = errno != 0 ? errno : EIO;
-    // Windows refuses to open a folder as "Permission denied".
+#ifdef _WIN32
+    // Windows refuses to open a folder as "Permission denied". (Linux opens
+    // it, and its first read fails with EISDIR.)
     struct stat info {};
     if (e == EACCES && stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
       e = EISDIR;
     }
+#endif
     std::fputs("lsqpoly: cannot open ", stderr);
     numdemo::write_quoted(stderr, path);
     std::fprintf(stderr, ": %s\n", std::strerror(e));

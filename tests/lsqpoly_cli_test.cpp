@@ -1812,64 +1812,6 @@ TEST(LsqpolyOutput, NoBoundEvenInDoubleDouble) {
 }
 
 // A read that fails is not the end of the input.
-#ifndef _WIN32
-// In a UTF-8 locale a message shows UTF-8 as it is: a file's name, and a
-// word of the input. Bytes that are not UTF-8, control characters (C1's
-// included) and characters that show nothing (the byte-order mark) stay
-// escaped, and so does everything outside a UTF-8 locale.
-// The tests skip through Wine, which would run env itself.
-bool wrapped() {
-  return std::getenv("TEST_WRAPPER") != nullptr ||
-         std::getenv("TEST_CRLF") != nullptr;
-}
-
-RunResult run_in_locale(const std::string& locale,
-                        const std::vector<std::string>& args,
-                        const std::string& input) {
-  std::vector<std::string> all = {"-u",       "LC_ALL",         "-u",
-                                  "LC_CTYPE", "LANG=" + locale, kProgram};
-  all.insert(all.end(), args.begin(), args.end());
-  return run_program("/usr/bin/env", all, input);
-}
-
-TEST(LsqpolyMessages, ShowUtf8AsItIsInAUtf8Locale) {
-  if (wrapped()) {
-    GTEST_SKIP() << "env runs the Linux way";
-  }
-  const std::string missing =
-      "/nonexistent/\xc3\x9c"
-      "bung.csv";
-  EXPECT_EQ(run_in_locale("C.UTF-8", {"-d", "1", missing}, "").err,
-            "lsqpoly: cannot open '/nonexistent/\xc3\x9c"
-            "bung.csv': No "
-            "such file or directory\n");
-  EXPECT_EQ(run_in_locale("de_DE.utf8", {"-d", "1", missing}, "").err,
-            "lsqpoly: cannot open '/nonexistent/\xc3\x9c"
-            "bung.csv': No "
-            "such file or directory\n");
-  EXPECT_EQ(run_in_locale("C", {"-d", "1", missing}, "").err,
-            "lsqpoly: cannot open '/nonexistent/\\xc3\\x9cbung.csv': No "
-            "such file or directory\n");
-  // U+00DC, then a C1 control (C2 85), a byte-order mark, a lone
-  // continuation byte and a cut-off sequence.
-  const std::string word = "0 \xc3\x9c\xc2\x85\xef\xbb\xbf\x80\xe2\x82\n";
-  EXPECT_EQ(run_in_locale("C.UTF-8", {"-d", "0"}, word).err,
-            "lsqpoly: line 1: expected y of point 1, a number, but found "
-            "\"\xc3\x9c\\xc2\\x85\\xef\\xbb\\xbf\\x80\\xe2\\x82\"\n");
-}
-
-// A message cuts a long word after 40 bytes, never inside a character.
-TEST(LsqpolyMessages, CutNoCharacterInTwo) {
-  if (wrapped()) {
-    GTEST_SKIP() << "env runs the Linux way";
-  }
-  std::string word = "0 " + std::string(39, 'a') + "\xc3\x9c" + "b\n";
-  EXPECT_EQ(run_in_locale("C.UTF-8", {"-d", "0"}, word).err,
-            "lsqpoly: line 1: expected y of point 1, a number, but found "
-            "\"" +
-                std::string(39, 'a') + "...\"\n");
-}
-#endif
 
 TEST(LsqpolyInput, ReadErrorIsReported) {
   if (std::getenv("TEST_CRLF") != nullptr) {

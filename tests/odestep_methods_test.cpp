@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -693,6 +696,47 @@ TEST(FormatNumbers, SixDecimalsCorrectlyRounded) {
     EXPECT_EQ(std::string(row, static_cast<std::size_t>(length)),
               std::string(c.text) + " 1.000000\n")
         << "value " << c.value;
+  }
+}
+
+// The widest row, the largest double twice (309 digits each, as Python's
+// '%f' spells it), and the ends of the subnormals; and 100,000 random bit
+// patterns, spelled as the C library's "%f" spells them.
+TEST(FormatNumbers, WidestRowsAndRandomDoubles) {
+  const std::string largest =
+      "17976931348623157081452742373170435679807056752584499659891747680315726"
+      "07800285387605895586327668781715404589535143824642343213268894641827684"
+      "67546703537516986049910576551282076245490090389328944075868508455133942"
+      "30458323690322294816580855933212334827479782620414472316873817718091929"
+      "9881250404026184124858368.000000";
+  char row[2 * numdemo::kNumberChars + 2];
+  const double top = std::numeric_limits<double>::max();
+  int length = numdemo::format_numbers(row, sizeof row, -top, top);
+  EXPECT_EQ(std::string(row, static_cast<std::size_t>(length)),
+            "-" + largest + " " + largest + "\n");
+  length = numdemo::format_numbers(row, sizeof row, 5e-324, -5e-324);
+  EXPECT_EQ(std::string(row, static_cast<std::size_t>(length)),
+            "0.000000 -0.000000\n");
+  std::uint64_t state = 20270103;
+  for (int i = 0; i < 100000; i++) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const std::uint64_t bits = state ^ (state >> 29U);
+    double v = 0.0;
+    std::memcpy(&v, &bits, sizeof v);
+    if (v != v) {
+      continue;
+    }
+    // Most patterns are huge or tiny: every fourth is scaled to between
+    // 2^-67 and 2^33.
+    if (i % 4 == 0) {
+      int e = 0;
+      v = std::ldexp(std::frexp(v, &e), i % 100 - 66);
+    }
+    char expected[2 * numdemo::kNumberChars + 2];
+    std::snprintf(expected, sizeof expected, "%f %f\n", v, -v);
+    length = numdemo::format_numbers(row, sizeof row, v, -v);
+    ASSERT_EQ(std::string(row, static_cast<std::size_t>(length)), expected)
+        << std::hexfloat << v;
   }
 }
 
