@@ -330,8 +330,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
     errno = 0;
     const int count = options.last_degree - options.first_degree + 1;
     // The sums of the highest degree serve every lower one.
-    prepare_fits(n, options.last_degree + 1, x, y, points.scratch, storage.work,
-                 w);
+    prepare_fits(n, options.last_degree + 1, x, y, storage.work, w);
     for (int i = 0; i < count; i++) {
       DegreeFit& row = storage.degrees[i];
       row.degree = options.first_degree + i;
@@ -369,6 +368,11 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
         return 1;
       }
       std::fputs("Non-determination\n", errout);
+      // The reason names how many distinct x there are, which the solve
+      // counted only up to m1.
+      if (s.outcome == Outcome::kInversionFailed) {
+        s.distinct = distinct_abscissas(n, x, points.scratch);
+      }
       write_reason(errout, s, n, m1, options.refine);
       return 0;
     case Outcome::kFit:

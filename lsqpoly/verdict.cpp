@@ -192,15 +192,36 @@ int distinct_abscissas(const int n, const double* x, double* scratch) {
 }
 
 void prepare_fits(const int n, const int m1, const double* x, const double* y,
-                  double* scratch, FitWork& work, const Weights* weights) {
+                  FitWork& work, const Weights* weights) {
   assert(m1 >= 1 && m1 <= kOrder);
-  work.distinct = distinct_abscissas(n, x, scratch);
+  work.distinct = distinct_up_to(n, x, m1);
   const double* w = weights != nullptr ? weights->hi : nullptr;
   generate_A(n, m1, x, work.A, w);
   generate_B(n, m1, x, y, work.B, w);
   // The sums serve the lower systems whether or not the highest scales.
   static_cast<void>(build_scaled_system(n, m1, x, y, work.bound, weights));
   work.prepared = m1;
+}
+
+int distinct_up_to(const int n, const double* x, const int limit) {
+  assert(limit >= 0 && limit <= kOrder);
+  double seen[kOrder];
+  int kept = 0;
+  int count = 0;
+  for (int k = 0; k < n && count < limit; k++) {
+    // A NaN equals nothing, itself included: one more each.
+    bool known = false;
+    for (int v = 0; v < kept && !known; v++) {
+      known = seen[v] == x[k];
+    }
+    if (!known) {
+      if (x[k] == x[k]) {
+        seen[kept++] = x[k];
+      }
+      count++;
+    }
+  }
+  return count;
 }
 
 void solve_fit(const int n, const int m1, const double* x, const double* y,
@@ -219,7 +240,15 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
   s.refined_step = 0;
   work.scaled = false;
   const bool prepared = m1 >= 1 && work.prepared >= m1;
-  s.distinct = prepared ? work.distinct : distinct_abscissas(n, x, scratch);
+  // Only the explanation shows the whole count; the solve needs to know
+  // whether there are m1.
+  if (prepared) {
+    s.distinct = work.distinct < m1 ? work.distinct : m1;
+  } else if (observer != nullptr || m1 < 0 || m1 > kOrder) {
+    s.distinct = distinct_abscissas(n, x, scratch);
+  } else {
+    s.distinct = distinct_up_to(n, x, m1);
+  }
   s.det = 1.0;
   s.err = 0;
   s.bound.status = BoundStatus::kNotFinite;

@@ -37,7 +37,10 @@ enum class Outcome {
 
 struct Solution {
   Outcome outcome;
-  int distinct;  // distinct abscissas among x[0..n-1]
+  // The distinct abscissas among x[0..n-1], or m1 where there are m1 or
+  // more and the solve had no cause to count them all (distinct_up_to);
+  // all of them with an observer, whose explanation shows the count.
+  int distinct;
   // What the inversion reported, once it has run: the determinant and the
   // failure flag.
   double det;
@@ -120,16 +123,22 @@ bool inversion_accepted(int err, double det);
 // doubles of the caller's (a sorted copy of x, unless x is sorted already).
 int distinct_abscissas(int n, const double* x, double* scratch);
 
+// The same count, or limit where it is limit or more (0 <= limit <=
+// kOrder), by one scan that keeps up to limit values and stops once it has
+// them: no sort, for a solve that needs only to know whether there are
+// enough.
+int distinct_up_to(int n, const double* x, int limit);
+
 // Prepares work for fits of up to m1 coefficients (1 <= m1 <= kOrder) to
-// the same data, as solve_fit takes them: the distinct count, the plain
+// the same data, as solve_fit takes them: the distinct count up to m1, the
+// plain
 // normal equations of m1 coefficients into work.A and work.B, whose leading
 // blocks are those of fewer, and the double-double power sums, which serve
 // every scaled system of m1 or fewer (scale_system). A fit of fewer
 // coefficients then forms no sum again, and counts nothing again, until
-// work.prepared is set to 0. scratch holds n doubles.
+// work.prepared is set to 0.
 void prepare_fits(int n, int m1, const double* x, const double* y,
-                  double* scratch, FitWork& work,
-                  const Weights* weights = nullptr);
+                  FitWork& work, const Weights* weights = nullptr);
 
 // Fits the polynomial with m1 coefficients to the points x[0..n-1],
 // y[0..n-1]: fewer distinct abscissas than coefficients (for m1 >= 1) are

@@ -58,6 +58,12 @@ TEST_P(Distinct, CountsAbscissasComparedWithEquality) {
   x.resize(x.size() + 3, 7.0);  // beyond n: never counted
   std::vector<double> scratch(x.size(), -1.0);
   EXPECT_EQ(distinct_abscissas(c.n, x.data(), scratch.data()), c.distinct);
+  // The scan that stops at a limit counts alike below it.
+  for (int limit = 0; limit <= 4; limit++) {
+    EXPECT_EQ(distinct_up_to(c.n, x.data(), limit),
+              c.distinct < limit ? c.distinct : limit)
+        << "limit " << limit;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         DistinctCase{"InfinitiesAreOneEach", 4, {kInf, kInf, -kInf, -kInf}, 2},
         DistinctCase{"OnlyTheFirstN", 2, {1, 2, 3}, 2},
         DistinctCase{"NoPoints", 0, {}, 0},
-        DistinctCase{"NegativeCount", -4, {}, 0}),
+        DistinctCase{"NegativeCount", -4, {}, 0},
+        // Five values, the new ones late: a scan stopped early would miss
+        // them.
+        DistinctCase{"NewValuesLate", 9, {3, 3, 3, 3, -0.0, 0.0, 3, 4, 5}, 4},
+        DistinctCase{"NansAmongRepeats", 5, {2, kNan, 2, kNan, 2}, 3}),
     CaseName());
 
 struct SolveCase {
@@ -98,7 +108,8 @@ TEST_P(Solve, JudgesTheData) {
   const SolveCase& c = GetParam();
   const Solution s = solve(c.n, c.m1, c.x, c.y).s;
   EXPECT_EQ(s.outcome, c.outcome);
-  EXPECT_EQ(s.distinct, c.distinct);
+  // Counted up to the coefficients, which is all the solve needs.
+  EXPECT_EQ(s.distinct, c.m1 >= 0 && c.distinct > c.m1 ? c.m1 : c.distinct);
   switch (c.outcome) {
     case Outcome::kFit:
       if (c.m1 >= 1) {
@@ -438,8 +449,7 @@ TEST_P(Prepared, FitsAreThoseOfTheirOwnSums) {
   }
   for (const bool refine : {false, true}) {
     auto prepared = std::make_unique<FitWork>();
-    prepare_fits(n, top, x.data(), y.data(), scratch.data(), *prepared,
-                 weights);
+    prepare_fits(n, top, x.data(), y.data(), *prepared, weights);
     for (int m1 = 1; m1 <= top; m1++) {
       auto own = std::make_unique<FitWork>();
       VectorT P{};
