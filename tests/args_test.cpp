@@ -836,6 +836,46 @@ TEST(LsqpolyMessages, ShowUtf8AsItIsInAUtf8Locale) {
             "\"\xc3\x9c\\xc2\\x85\\xef\\xbb\\xbf\\x80\\xe2\\x82\"\n");
 }
 
+// Only a well-formed printable character is shown: a lead byte without its
+// continuation, an over-long form and a zero-width space stay escaped; a
+// locale that merely resembles UTF-8 shows nothing raw, and an empty
+// LC_ALL gives way to LANG.
+TEST(LsqpolyMessages, ShowOnlyWellFormedCharacters) {
+  if (wrapped()) {
+    GTEST_SKIP() << "env runs the Linux way";
+  }
+  const std::string word = "0 \xc3\xc3\xe0\x80\x80\xe2\x80\x8b\xce\xa9\n";
+  const std::string shown =
+      "lsqpoly: line 1: expected y of point 1, a number, but found "
+      "\"\\xc3\\xc3\\xe0\\x80\\x80\\xe2\\x80\\x8b\xce\xa9\"\n";
+  EXPECT_EQ(run_in_locale("C.UTF-8", {"-d", "0"}, word).err, shown);
+  EXPECT_EQ(
+      run_program(
+          "/usr/bin/env",
+          {"-u", "LC_CTYPE", "LC_ALL=", "LANG=C.UTF-8", kLsq, "-d", "0"}, word)
+          .err,
+      shown);
+  EXPECT_EQ(run_in_locale("C.XTF-8", {"-d", "0"}, "0 \xce\xa9\n").err,
+            "lsqpoly: line 1: expected y of point 1, a number, but found "
+            "\"\\xce\\xa9\"\n");
+}
+
+// A file's name before the line of a message, whole, shows as it is too.
+TEST(LsqpolyMessages, FileNameBeforeTheLine) {
+  if (wrapped()) {
+    GTEST_SKIP() << "env runs the Linux way";
+  }
+  const std::string path = testing::TempDir() + "\xce\xa9mega.txt";
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("1\n0,a\n0\n", f);
+  std::fclose(f);
+  EXPECT_EQ(run_in_locale("C.UTF-8", {path}, "").err,
+            "lsqpoly: " + path +
+                ":2: expected y of point 1, a number, but found \"a\"\n");
+  std::remove(path.c_str());
+}
+
 // A usage error quotes the argument the same way, cut after 60 bytes.
 TEST(LsqpolyMessages, QuoteArgumentsAlike) {
   if (wrapped()) {
