@@ -51,6 +51,7 @@ const OptionRow* find_option(const char* text, const OptionTable& options,
 
 }  // namespace
 
+#ifndef _WIN32
 namespace {
 
 // Whether the locale the environment names is a UTF-8 one.
@@ -82,6 +83,7 @@ bool utf8_locale() {
 int utf8_known = -1;
 
 }  // namespace
+#endif
 
 bool utf8_messages() {
 #ifdef _WIN32
@@ -95,8 +97,14 @@ bool utf8_messages() {
 }
 
 int utf8_shown(const char* text, const std::size_t length) {
-  const auto* u = reinterpret_cast<const unsigned char*>(text);
-  if (length < 2 || u[0] < 0xc2 || u[0] > 0xf4 || !utf8_messages()) {
+  // Always false on Windows, which cppcheck takes for every build.
+  // cppcheck-suppress knownConditionTrueFalse
+  if (length < 2 || !utf8_messages()) {
+    return 0;
+  }
+  unsigned u[4] = {static_cast<unsigned char>(text[0]),
+                   static_cast<unsigned char>(text[1]), 0, 0};
+  if (u[0] < 0xc2 || u[0] > 0xf4) {
     return 0;
   }
   const int size = u[0] < 0xe0 ? 2 : (u[0] < 0xf0 ? 3 : 4);
@@ -104,6 +112,7 @@ int utf8_shown(const char* text, const std::size_t length) {
     return 0;
   }
   for (int i = 1; i < size; i++) {
+    u[i] = static_cast<unsigned char>(text[i]);
     if ((u[i] & 0xc0U) != 0x80U) {
       return 0;
     }

@@ -269,6 +269,55 @@ void write_more(std::FILE* out, const FitOptions& options, const int n,
                   storage.work, options.digits);
 }
 
+// The table of the fits of a range of degrees to the n points of storage,
+// weighted by w when not null; the exit status.
+int run_degrees(const int n, std::FILE* out, std::FILE* errout,
+                const FitOptions& options, const Weights* w,
+                FitStorage& storage) {
+  PointArrays& points = *storage.points;
+  errno = 0;
+  const int count = options.last_degree - options.first_degree + 1;
+  // The sums of the highest degree serve every lower one.
+  prepare_fits(n, options.last_degree + 1, points.x, points.y, storage.work, w);
+  for (int i = 0; i < count; i++) {
+    DegreeFit& row = storage.degrees[i];
+    row.degree = options.first_degree + i;
+    fit_degree(n, points.x, points.y, options.refine, points.scratch,
+               storage.work, storage.P, storage.statistics_work,
+               i > 0 ? &storage.degrees[i - 1] : nullptr, row, w);
+  }
+  storage.work.prepared = 0;
+  write_degrees(out, storage.degrees, count, options.digits, options.refine);
+  return numdemo::output_written(out, errout, "lsqpoly", "the result") ? 0 : 1;
+}
+
+// The lines on errout before a fit's coefficients: its own warning, the
+// printed digits' loss, and those of the statistics the options ask for.
+void write_warnings(std::FILE* errout, const FitOptions& options, const int n,
+                    const int m1, FitStorage& storage) {
+  const Solution& s = storage.s;
+  const VectorT& P = storage.P;
+  write_warning(errout, s, m1, P, options.refine);
+  PrintedLoss loss{};
+  if (options.format == Format::kLine &&
+      printed_loses_fit(n, m1, storage.points->x, storage.points->y, P, s.bound,
+                        options.digits, loss)) {
+    write_printed_warning(errout, loss);
+  }
+  if (options.stats) {
+    write_statistics_warning(errout, statistics_error(options, m1, storage), s,
+                             storage.statistics, options.refine);
+  }
+  if ((options.stats || options.residuals) && storage.statistics.beyond_range) {
+    std::fputs(
+        "lsqpoly: warning: the sum of ((y-p(x))/sigma)^2 lies beyond the "
+        "range of double precision, so it and the residual standard error "
+        "print as 0 or inf or lose digits: sigma is far smaller or larger "
+        "than the scatter of y about the fit\n",
+        errout);
+  }
+}
+
 }  // namespace
 
 void write_term(std::FILE* out, const int i, const double c, const int digits) {
@@ -327,21 +376,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   }
   const Weights* w = options.sigma ? &weights : nullptr;
   if (options.first_degree >= 0) {
-    errno = 0;
-    const int count = options.last_degree - options.first_degree + 1;
-    // The sums of the highest degree serve every lower one.
-    prepare_fits(n, options.last_degree + 1, x, y, storage.work, w);
-    for (int i = 0; i < count; i++) {
-      DegreeFit& row = storage.degrees[i];
-      row.degree = options.first_degree + i;
-      fit_degree(n, x, y, options.refine, points.scratch, storage.work, P,
-                 storage.statistics_work,
-                 i > 0 ? &storage.degrees[i - 1] : nullptr, row, w);
-    }
-    storage.work.prepared = 0;
-    write_degrees(out, storage.degrees, count, options.digits, options.refine);
-    return numdemo::output_written(out, errout, "lsqpoly", "the result") ? 0
-                                                                         : 1;
+    return run_degrees(n, out, errout, options, w, storage);
   }
   const int m1 = m + 1;
 
@@ -396,24 +431,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   // The warnings go first, so that at a console they stand above the
   // coefficients rather than after them on their line.
   std::fflush(out);
-  write_warning(errout, s, m1, P, options.refine);
-  PrintedLoss loss{};
-  if (options.format == Format::kLine &&
-      printed_loses_fit(n, m1, x, y, P, s.bound, options.digits, loss)) {
-    write_printed_warning(errout, loss);
-  }
-  if (options.stats) {
-    write_statistics_warning(errout, statistics_error(options, m1, storage), s,
-                             storage.statistics, options.refine);
-  }
-  if ((options.stats || options.residuals) && storage.statistics.beyond_range) {
-    std::fputs(
-        "lsqpoly: warning: the sum of ((y-p(x))/sigma)^2 lies beyond the "
-        "range of double precision, so it and the residual standard error "
-        "print as 0 or inf or lose digits: sigma is far smaller or larger "
-        "than the scatter of y about the fit\n",
-        errout);
-  }
+  write_warnings(errout, options, n, m1, storage);
   if (options.format != Format::kLine) {
     write_formatted(out, options.format, m1, P, s.bound,
                     options.stats ? &storage.statistics : nullptr);

@@ -16,10 +16,10 @@ inline constexpr double kPrintedLoss = 1e-3;
 
 // Where the printed coefficients lose the fit most.
 struct PrintedLoss {
-  double x;        // the abscissa of the data where they depart most
-  double printed;  // the printed polynomial there
-  double fitted;   // the fitted one there
-  int enough = 0;  // the fewest significant digits that lose nothing
+  double x = 0.0;        // the abscissa of the data where they depart most
+  double printed = 0.0;  // the printed polynomial there
+  double fitted = 0.0;   // the fitted one there
+  int enough = 0;        // the fewest significant digits that lose nothing
 };
 
 // The coefficient P as printed with digits significant digits (0: six

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -468,10 +470,11 @@ TEST_P(Prepared, FitsAreThoseOfTheirOwnSums) {
       EXPECT_EQ(t.bound.large_data, s.bound.large_data);
       EXPECT_EQ(t.refined, s.refined);
       for (int i = 0; i < m1; i++) {
-        EXPECT_EQ(std::memcmp(&P[i], &Q[i], sizeof P[i]), 0) << i;
-        EXPECT_EQ(std::memcmp(&s.bound.coefficient[i], &t.bound.coefficient[i],
-                              sizeof P[i]),
-                  0)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(P[i]),
+                  std::bit_cast<std::uint64_t>(Q[i]))
+            << i;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(s.bound.coefficient[i]),
+                  std::bit_cast<std::uint64_t>(t.bound.coefficient[i]))
             << i;
       }
     }
