@@ -14,15 +14,6 @@ namespace lsqpoly::explaining {
 
 namespace {
 
-// The polynomial at x by Horner's rule, from the highest power down.
-double evaluate(const int m1, const VectorT& P, const double x) {
-  double p = P[m1 - 1];
-  for (int i = m1 - 2; i >= 0; i--) {
-    p = p * x + P[i];
-  }
-  return p;
-}
-
 // The cells of the row of point k: x, y, p(x) and y - p(x); the header for
 // k < 0.
 void residual_row(const Explanation& e, const VectorT& P, const int k,
@@ -34,7 +25,7 @@ void residual_row(const Explanation& e, const VectorT& P, const int k,
     cells[3] = {"y - p(x)"};
     return;
   }
-  const double p = evaluate(e.m1, P, e.x[k]);
+  const double p = polynomial_value(e.m1, P, e.x[k]);
   cells[0] = brief(e.x[k], 10);
   cells[1] = brief(e.y[k], 10);
   cells[2] = brief(p, 10);
@@ -56,7 +47,7 @@ void write_residuals(const Explanation& e, const VectorT& P) {
       widths[c] = w > widths[c] ? w : widths[c];
     }
     if (k >= 0) {
-      const double r = e.y[k] - evaluate(e.m1, P, e.x[k]);
+      const double r = e.y[k] - polynomial_value(e.m1, P, e.x[k]);
       if (e.sigma != nullptr) {
         const double z = r / e.sigma[k];
         squares = squares + z * z;

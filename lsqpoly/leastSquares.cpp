@@ -151,6 +151,14 @@ void matrix_inverse(int n, MatrixT& a, double eps, MatrixT& b, double& det_a,
   }
 }
 
+double polynomial_value(const int m1, const VectorT& P, const double x) {
+  double v = P[m1 - 1];
+  for (int i = m1 - 2; i >= 0; i--) {
+    v = v * x + P[i];
+  }
+  return v;
+}
+
 void matrixProduct(const int n, const int m, const MatrixT& A, const VectorT& B,
                    VectorT& C) {
   assert(n <= kOrder && m <= kOrder);

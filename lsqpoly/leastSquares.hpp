@@ -87,6 +87,10 @@ void matrix_inverse(int n, MatrixT& a, double eps, MatrixT& b, double& det_a,
                     int& err, InverseObserver observer = nullptr,
                     void* context = nullptr);
 
+// The polynomial with coefficients P[0..m1-1] at x by Horner's rule in
+// double, from the highest power down (m1 >= 1).
+double polynomial_value(int m1, const VectorT& P, double x);
+
 // C[i] = sum over k < m of A[i][k] * B[k] for i < n: the n x m leading block
 // of A times the vector B. C must not be B; n and m <= kOrder.
 void matrixProduct(int n, int m, const MatrixT& A, const VectorT& B,

@@ -8,15 +8,6 @@ namespace lsqpoly {
 
 namespace {
 
-// p(x) by Horner's rule in double.
-double horner(const int m1, const VectorT& P, const double x) {
-  double v = P[m1 - 1];
-  for (int i = m1 - 2; i >= 0; i--) {
-    v = v * x + P[i];
-  }
-  return v;
-}
-
 // sum of e_i |x|^i: how far the exact polynomial may be from the fitted
 // one at x.
 double allowed_at(const int m1, const VectorT& e, const double x) {
@@ -39,7 +30,7 @@ int worst_point(const int n, const int m1, const double* x, const VectorT& D,
   double worst = 0.0;
   int at = -1;
   for (int k = 0; k < n; k++) {
-    const double d = std::fabs(horner(m1, D, x[k]));
+    const double d = std::fabs(polynomial_value(m1, D, x[k]));
     if (!(d > floor)) {
       continue;
     }
@@ -117,7 +108,7 @@ bool printed_loses_fit(const int n, const int m1, const double* x,
   }
   double largest = 0.0;
   for (int k = 0; k < n; k++) {
-    const double d = std::fabs(horner(m1, D, x[k]));
+    const double d = std::fabs(polynomial_value(m1, D, x[k]));
     largest = d > largest ? d : largest;
   }
   if (!(largest > floor)) {
@@ -128,7 +119,7 @@ bool printed_loses_fit(const int n, const int m1, const double* x,
   double scale = y_high - y_low;
   if (!(scale > 0.0)) {
     for (int k = 0; k < n; k++) {
-      const double v = std::fabs(horner(m1, P, x[k]));
+      const double v = std::fabs(polynomial_value(m1, P, x[k]));
       scale = v > scale ? v : scale;
     }
   }
@@ -141,8 +132,8 @@ bool printed_loses_fit(const int n, const int m1, const double* x,
     return false;
   }
   loss.x = x[at];
-  loss.printed = horner(m1, Q, x[at]);
-  loss.fitted = horner(m1, P, x[at]);
+  loss.printed = polynomial_value(m1, Q, x[at]);
+  loss.fitted = polynomial_value(m1, P, x[at]);
   loss.enough = 17;
   for (int d = (digits > 0 ? digits + 1 : 1); d < 17; d++) {
     VectorT E{};

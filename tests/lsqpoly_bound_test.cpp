@@ -257,13 +257,9 @@ TEST_P(Bound, HoldsWeighted) {
     y.push_back(v);
     sigma.push_back(kSigmas[k % 5]);
   }
-  std::vector<double> hi(c.x.size());
-  std::vector<double> lo(c.x.size());
-  Weights w;
-  int smallest = 0;
-  int largest = 0;
-  ASSERT_TRUE(sigma_weights(n, sigma.data(), hi.data(), lo.data(), w, smallest,
-                            largest));
+  const auto weights = weights_of(sigma);
+  ASSERT_TRUE(weights->ok);
+  const Weights& w = weights->w;
   // The smallest sigma, 1/4 (1/2 for three points), times 2^a is 1.
   EXPECT_EQ(w.exponent, n > 3 ? 2 : 1);
   EXPECT_GT(w.error, 0.0);
@@ -454,15 +450,11 @@ TEST(ScaledSystemNearUnderflow, TinyWeightedTermsAddTheirAllowance) {
   constexpr double kLoss = 0x1p-1021;
   const std::vector<double> x = {0.5, 0.0};
   const std::vector<double> sigma = {1.0, 0x1p350};
-  std::vector<double> hi(2);
-  std::vector<double> lo(2);
-  Weights w;
-  int smallest = 0;
-  int largest = 0;
-  ASSERT_TRUE(sigma_weights(2, sigma.data(), hi.data(), lo.data(), w, smallest,
-                            largest));
-  EXPECT_EQ(hi[1], 0x1p-700);
-  EXPECT_EQ(lo[1], 0.0);
+  const auto weights = weights_of(sigma);
+  ASSERT_TRUE(weights->ok);
+  const Weights& w = weights->w;
+  EXPECT_EQ(weights->hi[1], 0x1p-700);
+  EXPECT_EQ(weights->lo[1], 0.0);
   auto work = std::make_unique<BoundWork>();
   for (const double tiny : {0x1p-300, 0x1p-400}) {
     const std::vector<double> y = {1.0, tiny};
@@ -509,13 +501,9 @@ TEST(ScaledSystemWeighted, SumsKeepTheWeightsLowParts) {
   const std::vector<double> x = {1, 2, 3, 4, 5};
   const std::vector<double> y = {1, 1, 1, 1, 1};
   const std::vector<double> sigma(5, 1.5);
-  std::vector<double> hi(5);
-  std::vector<double> lo(5);
-  Weights w;
-  int smallest = 0;
-  int largest = 0;
-  ASSERT_TRUE(sigma_weights(5, sigma.data(), hi.data(), lo.data(), w, smallest,
-                            largest));
+  const auto weights = weights_of(sigma);
+  ASSERT_TRUE(weights->ok);
+  const Weights& w = weights->w;
   auto work = std::make_unique<BoundWork>();
   ASSERT_TRUE(build_scaled_system(5, 1, x.data(), y.data(), *work, &w));
   const DoubleDouble s = work->sums.value[0];
@@ -532,13 +520,9 @@ TEST(ScaledSystemNearUnderflow, WeightedPowersAddTheirAllowance) {
   const std::vector<double> x = {0.0, 0x1p-100, 0x1.8p-100};
   const std::vector<double> y = {1.0, 1.0, 1.0};
   const std::vector<double> sigma = {1.0, 0x1p300, 0x1p300};
-  std::vector<double> hi(3);
-  std::vector<double> lo(3);
-  Weights w;
-  int smallest = 0;
-  int largest = 0;
-  ASSERT_TRUE(sigma_weights(3, sigma.data(), hi.data(), lo.data(), w, smallest,
-                            largest));
+  const auto weights = weights_of(sigma);
+  ASSERT_TRUE(weights->ok);
+  const Weights& w = weights->w;
   auto work = std::make_unique<BoundWork>();
   build_scaled_system(3, 3, x.data(), y.data(), *work, &w);
   EXPECT_GE(work->sums.error[4], 2 * kLoss);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "verdict.hpp"
+#include "weights.hpp"
 
 namespace lsqpoly {
 
@@ -31,6 +32,28 @@ inline Fit solve(const int n, const int m1, std::vector<double> x,
   solve_fit(n, m1, x.data(), y.data(), scratch.data(), *work, f.P, f.s,
             observer, refine);
   return f;
+}
+
+// The weights of sigma[0..n-1] (sigma_weights), with storage of their own;
+// ok says whether they could be formed.
+struct TestWeights {
+  std::vector<double> hi;
+  std::vector<double> lo;
+  Weights w{};
+  int smallest = 0;
+  int largest = 0;
+  bool ok = false;
+};
+
+inline std::unique_ptr<TestWeights> weights_of(
+    const std::vector<double>& sigma) {
+  auto t = std::make_unique<TestWeights>();
+  t->hi.resize(sigma.size());
+  t->lo.resize(sigma.size());
+  t->ok = sigma_weights(static_cast<int>(sigma.size()), sigma.data(),
+                        t->hi.data(), t->lo.data(), t->w, t->smallest,
+                        t->largest);
+  return t;
 }
 
 }  // namespace lsqpoly
