@@ -50,9 +50,9 @@ inline std::unique_ptr<TestWeights> weights_of(
   auto t = std::make_unique<TestWeights>();
   t->hi.resize(sigma.size());
   t->lo.resize(sigma.size());
-  t->ok = sigma_weights(static_cast<int>(sigma.size()), sigma.data(),
-                        t->hi.data(), t->lo.data(), t->w, t->smallest,
-                        t->largest);
+  t->ok =
+      sigma_weights(static_cast<int>(sigma.size()), sigma.data(), t->hi.data(),
+                    t->lo.data(), t->w, t->smallest, t->largest);
   return t;
 }
 
