@@ -26,6 +26,7 @@
 
 #include "fit.hpp"
 #include "input.hpp"
+#include "printed.hpp"
 #include "verdict.hpp"
 
 // The program's routines and types.
@@ -155,14 +156,31 @@ bool one_warning_line(const char* text, std::size_t size) {
          std::memchr(text, '\n', size) == text + size - 1;
 }
 
+// One warning line, or two: a fit's own and the printed digits' loss
+// after it (which warning_matches then checks).
+bool warning_lines(const char* text, std::size_t size) {
+  if (one_warning_line(text, size)) {
+    return true;
+  }
+  const auto* end = static_cast<const char*>(std::memchr(text, '\n', size));
+  if (end == nullptr) {
+    return false;
+  }
+  const auto first = static_cast<std::size_t>(end - text) + 1;
+  return one_warning_line(text, first) &&
+         one_warning_line(text + first, size - first);
+}
+
 // The run's storage, static for its size; each run rewrites what it uses.
 PointArrays points;
 FitStorage storage;
 
 // The verdict of the data set in data, read and solved again as the run's
-// options say: true when the input reads, with the outcome and bound in s.
+// options say: true when the input reads, with the outcome and bound in s,
+// and in loses whether the coefficients as printed lose the fit
+// (printed_loses_fit).
 bool verdict_of(std::uint8_t* data, std::size_t size, const FitOptions& options,
-                Solution& s) {
+                Solution& s, bool& loses) {
   std::FILE* in =
       size > 0 ? fmemopen(data, size, "r") : std::fopen("/dev/null", "r");
   std::FILE* quiet = std::fopen("/dev/null", "w");
@@ -175,15 +193,35 @@ bool verdict_of(std::uint8_t* data, std::size_t size, const FitOptions& options,
                                points.y, n, m);
   std::fclose(in);
   std::fclose(quiet);
+  loses = false;
   if (read) {
     solve_fit(n, m + 1, points.x, points.y, points.scratch, storage.work,
               storage.P, s, nullptr, options.refine);
+    PrintedLoss loss{};
+    loses = printed_loses_fit(n, m + 1, points.x, points.y, storage.P, s.bound,
+                              options.digits, loss);
   }
   return read;
 }
 
-// The warning a fit with this verdict gets: none, a bound, or no bound.
-bool warning_matches(const Solution& s, const char* err, std::size_t size) {
+// The warning a fit with this verdict gets: none, a bound, or no bound;
+// then, where its printed coefficients lose the fit (loses), one line that
+// says so, and none where they do not.
+bool warning_matches(const Solution& s, const bool loses, const char* err,
+                     std::size_t size) {
+  const std::string text(err, size);
+  const std::size_t at =
+      text.find("lsqpoly: warning: the coefficients as printed lose the fit: ");
+  if (loses != (at != std::string::npos)) {
+    return false;
+  }
+  if (loses) {
+    // The last line, whole.
+    if (text.find('\n', at) != size - 1) {
+      return false;
+    }
+    size = at;
+  }
   switch (s.outcome) {
     case Outcome::kFit:
       return size == 0;
@@ -315,7 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   out_size -= line;
 
   const bool fit = status == 0 &&
-                   (err_size == 0 || one_warning_line(err_text, err_size)) &&
+                   (err_size == 0 || warning_lines(err_text, err_size)) &&
                    well_formed_fit(out_text, out_size, options.digits);
   constexpr std::size_t kNonDet = 18;  // "Non-determination\n"
   const bool undetermined =
@@ -330,8 +368,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   if (fit && consistent) {
     Solution s{};
-    consistent = verdict_of(bytes, size, options, s) &&
-                 warning_matches(s, err_text, err_size) &&
+    bool loses = false;
+    consistent = verdict_of(bytes, size, options, s, loses) &&
+                 warning_matches(s, loses, err_text, err_size) &&
                  bound_consistent(s, count_terms(out_text, out_size),
                                   printed_zero(out_text, out_size));
   }
