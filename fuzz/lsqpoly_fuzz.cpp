@@ -352,6 +352,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   out_text += line;
   out_size -= line;
 
+  // A note of rows skipped for a missing value comes first, on a line of
+  // its own.
+  constexpr const char* kNote = "lsqpoly: note: ";
+  if (starts_with(err_text, err_size, kNote)) {
+    const auto* end =
+        static_cast<const char*>(std::memchr(err_text, '\n', err_size));
+    if (end == nullptr) {
+      std::abort();
+    }
+    const auto skip = static_cast<std::size_t>(end - err_text) + 1;
+    std::memmove(err_text, err_text + skip, err_size - skip);
+    err_size -= skip;
+  }
   const bool fit = status == 0 &&
                    (err_size == 0 || warning_lines(err_text, err_size)) &&
                    well_formed_fit(out_text, out_size, options.digits);

@@ -39,7 +39,8 @@ constexpr const char* kHelpHead =
 
 constexpr const char* kHelpTail =
     "FILE - is standard input. With -d or --degrees, blank lines, lines\n"
-    "starting with # and a header are skipped.\n"
+    "starting with # and a header are skipped, and so are rows with an\n"
+    "empty, NA or NaN value, which a note names.\n"
     "This build takes at most %d points and degree %d.\n"
     "\n"
     "With --sigma each line holds x, y and sigma, the standard deviation of\n"

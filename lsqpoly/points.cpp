@@ -211,18 +211,75 @@ int parse_sigma(const Reader& r, const Line& l, const int point, int at,
   return skip_blanks(l, f.start + f.length);
 }
 
+// Whether the field is a value that is missing, as exports write one: NA,
+// NaN or nan in any case.
+bool missing_value(const Line& l, const Field& f) {
+  const char* t = l.text + f.start;
+  const auto lower = [](const char c) { return c | 0x20; };
+  return (f.length == 2 && lower(t[0]) == 'n' && lower(t[1]) == 'a') ||
+         (f.length == 3 && lower(t[0]) == 'n' && lower(t[1]) == 'a' &&
+          lower(t[2]) == 'n');
+}
+
+// The rows skipped for a missing value: how many, and the first lines.
+struct Skipped {
+  static constexpr int kNamed = 5;
+  long long count = 0;
+  long long lines[kNamed]{};
+
+  void add(const long long line) {
+    if (count < kNamed) {
+      lines[count] = line;
+    }
+    count++;
+  }
+
+  // One note on err: "lsqpoly: note: 3 rows without a value were skipped:
+  // lines 6, 10, 13", the first five named and the rest counted.
+  void write(std::FILE* err) const {
+    if (count == 0) {
+      return;
+    }
+    if (count == 1) {
+      std::fprintf(err,
+                   "lsqpoly: note: 1 row without a value was skipped: line "
+                   "%lld\n",
+                   lines[0]);
+      return;
+    }
+    std::fprintf(err,
+                 "lsqpoly: note: %lld rows without a value were skipped: "
+                 "lines %lld",
+                 count, lines[0]);
+    const long long named = count < kNamed ? count : kNamed;
+    for (long long i = 1; i < named; i++) {
+      std::fprintf(err, ", %lld", lines[i]);
+    }
+    if (count > kNamed) {
+      std::fprintf(err, " and %lld more", count - kNamed);
+    }
+    std::fputc('\n', err);
+  }
+};
+
+// How a line of points reads.
+enum class Row {
+  kPoint,    // a point, in x and y
+  kMissing,  // a cell of x or y is empty, NA or NaN: the row is skipped
+  kError,    // reported
+};
+
 // Reads the point of a line that is not blank, a comment or the header,
 // and with sigma not null the standard deviation of its y.
-bool parse_point(const Reader& r, const Line& l, const int point, double& xi,
-                 double& yi, double* sigma) {
+Row parse_point(const Reader& r, const Line& l, const int point, double& xi,
+                double& yi, double* sigma) {
   const int x_at = skip_blanks(l, 0);
   const Field fx = field_at(l, x_at);
-  if (fx.length == 0) {
-    // The line starts with a comma.
-    return report_field(r, l, {x_at, 1}, "x", point);
-  }
-  if (!is_number(l.text + fx.start, fx.length, xi)) {
-    return report_field(r, l, fx, "x", point);
+  // A line that starts with a comma has an empty x.
+  const bool x_missing = fx.length == 0 || missing_value(l, fx);
+  if (!x_missing && !is_number(l.text + fx.start, fx.length, xi)) {
+    report_field(r, l, fx, "x", point);
+    return Row::kError;
   }
   int at = skip_blanks(l, fx.start + fx.length);
   const bool comma = at < l.length && l.text[at] == ',';
@@ -230,24 +287,32 @@ bool parse_point(const Reader& r, const Line& l, const int point, double& xi,
     at = skip_blanks(l, at + 1);
   }
   if (at == l.length) {
+    // After a comma the empty cell is a missing value; without one, x
+    // stands alone.
+    if (comma || x_missing) {
+      return Row::kMissing;
+    }
     write_where(r, l.number);
-    std::fprintf(
-        r.err, "expected y of point %d, but found the end of the line%s\n",
-        point, comma ? "" : "; x and y are separated by a comma or blanks");
-    return false;
+    std::fprintf(r.err,
+                 "expected y of point %d, but found the end of the line; x "
+                 "and y are separated by a comma or blanks\n",
+                 point);
+    return Row::kError;
   }
   const Field fy = field_at(l, at);
-  if (fy.length == 0) {
-    return report_field(r, l, {at, 1}, "y", point);
+  const bool y_missing = fy.length == 0 || missing_value(l, fy);
+  if (!y_missing && !is_number(l.text + fy.start, fy.length, yi)) {
+    report_field(r, l, fy, "y", point);
+    return Row::kError;
   }
-  if (!is_number(l.text + fy.start, fy.length, yi)) {
-    return report_field(r, l, fy, "y", point);
+  if (x_missing || y_missing) {
+    return Row::kMissing;
   }
   int rest = skip_blanks(l, fy.start + fy.length);
   if (sigma != nullptr) {
     rest = parse_sigma(r, l, point, rest, *sigma);
     if (rest < 0) {
-      return false;
+      return Row::kError;
     }
   }
   if (rest < l.length) {
@@ -269,9 +334,9 @@ bool parse_point(const Reader& r, const Line& l, const int point, double& xi,
                  r.err);
     }
     std::fputc('\n', r.err);
-    return false;
+    return Row::kError;
   }
-  return true;
+  return Row::kPoint;
 }
 
 }  // namespace
@@ -279,6 +344,7 @@ bool parse_point(const Reader& r, const Line& l, const int point, double& xi,
 bool read_points_only(Reader& r, const int capacity, double* x, double* y,
                       double* sigma, int& n) {
   Line l{};
+  Skipped skipped;
   bool header_possible = true;
   n = 0;
   while (read_line(r, l)) {
@@ -324,13 +390,22 @@ bool read_points_only(Reader& r, const int capacity, double* x, double* y,
                    n + 1, capacity, kLargerBuild);
       return false;
     }
-    if (!parse_point(r, l, n + 1, x[n], y[n],
-                     sigma != nullptr ? sigma + n : nullptr)) {
+    const Row row = parse_point(r, l, n + 1, x[n], y[n],
+                                sigma != nullptr ? sigma + n : nullptr);
+    if (row == Row::kError) {
       return false;
+    }
+    if (row == Row::kMissing) {
+      skipped.add(l.number);
+      continue;
     }
     n++;
   }
-  return !report_read_error(r);
+  if (report_read_error(r)) {
+    return false;
+  }
+  skipped.write(r.err);
+  return true;
 }
 
 }  // namespace lsqpoly::reading

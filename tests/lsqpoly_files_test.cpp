@@ -285,26 +285,53 @@ INSTANTIATE_TEST_SUITE_P(
                  "lsqpoly: {}:2: expected y of point 2, but found the end of "
                  "the line; x and y are separated by a comma or blanks\n",
                  1},
+        // An empty cell of x or y is a missing value: its row is skipped,
+        // which one note says before the rest.
         FileCase{"NoYAfterComma",
                  {"-d", "1"},
                  "0,1\n1,\n",
                  "",
-                 "lsqpoly: {}:2: expected y of point 2, but found the end of "
-                 "the line\n",
-                 1},
+                 "lsqpoly: note: 1 row without a value was skipped: line 2\n"
+                 "Non-determination\n"
+                 "lsqpoly: 1 distinct x value cannot determine the 2 "
+                 "coefficients of a degree-1 polynomial; fit degree 0, or add "
+                 "points at other x values\n",
+                 0},
         FileCase{"TwoCommas",
                  {"-d", "1"},
                  "0,,1\n",
                  "",
-                 "lsqpoly: {}:1: expected y of point 1, a number, but found "
-                 "\",\"\n",
-                 1},
+                 "lsqpoly: note: 1 row without a value was skipped: line 1\n"
+                 "Non-determination\n"
+                 "lsqpoly: without points the 2 coefficients of a degree-1 "
+                 "polynomial cannot be determined\n",
+                 0},
         FileCase{"LeadingComma",
                  {"-d", "1"},
                  "0,1\n,1\n",
                  "",
-                 "lsqpoly: {}:2: expected x of point 2, a number, but found "
-                 "\",\"\n",
+                 "lsqpoly: note: 1 row without a value was skipped: line 2\n"
+                 "Non-determination\n"
+                 "lsqpoly: 1 distinct x value cannot determine the 2 "
+                 "coefficients of a degree-1 polynomial; fit degree 0, or add "
+                 "points at other x values\n",
+                 0},
+        // NA, NaN and nan as exports write a missing value, and empty
+        // cells: the points left are on 1 + 2x; six rows skipped, five
+        // named. A word is still an error.
+        FileCase{"MissingValues",
+                 {"-d", "1"},
+                 "t,U\n0,1\n1,\n2,NA\n3,7\n4,nan\nNaN,9\n5,11\n,5\n6,na\n",
+                 "1.000000 + x^1*2.000000 ",
+                 "lsqpoly: note: 6 rows without a value were skipped: lines "
+                 "3, 4, 6, 7, 9 and 1 more\n",
+                 0},
+        FileCase{"WordIsNoMissingValue",
+                 {"-d", "1"},
+                 "0,1\n1,3\n2,no\n",
+                 "",
+                 "lsqpoly: {}:3: expected y of point 3, a number, but found "
+                 "\"no\"\n",
                  1},
         FileCase{"ThreeNumbers",
                  {"-d", "1"},
