@@ -187,8 +187,8 @@ void write_coefficients(std::FILE* out, const int m1, const VectorT& P,
 // The weights of sigma[0..n-1] into hi, lo and w (sigma_weights); false
 // after one line on errout naming the two points whose sigmas lie too far
 // apart.
-bool sigma_weights(const int n, const double* sigma, double* hi, double* lo,
-                   Weights& w, std::FILE* errout) {
+bool weights_or_refusal(const int n, const double* sigma, double* hi,
+                        double* lo, Weights& w, std::FILE* errout) {
   int smallest = 0;
   int largest = 0;
   if (sigma_weights(n, sigma, hi, lo, w, smallest, largest)) {
@@ -370,8 +370,8 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
     return 1;
   }
   Weights weights{};
-  if (options.sigma && !sigma_weights(n, points.sigma, points.weight_hi,
-                                      points.weight_lo, weights, errout)) {
+  if (options.sigma && !weights_or_refusal(n, points.sigma, points.weight_hi,
+                                           points.weight_lo, weights, errout)) {
     return 1;
   }
   const Weights* w = options.sigma ? &weights : nullptr;

@@ -244,7 +244,7 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
   // whether there are m1.
   if (prepared) {
     s.distinct = work.distinct < m1 ? work.distinct : m1;
-  } else if (observer != nullptr || m1 < 0 || m1 > kOrder) {
+  } else if (observer != nullptr || m1 < 0) {
     s.distinct = distinct_abscissas(n, x, scratch);
   } else {
     s.distinct = distinct_up_to(n, x, m1);
