@@ -242,21 +242,42 @@ void system_residual(const int m1, const ScaledSystem& sys,
   }
 }
 
-bool normal_residual(const int m1, const VectorT& P, BoundWork& work) {
+bool normal_residual(const int m1, const VectorT& P, BoundWork& work,
+                     const VectorT* P_lo) {
   assert(m1 >= 1 && m1 <= kOrder);
   const ScaledSystem& sys = work.system;
   // The scaled unknowns P~ = S^-1 P 2^t: exact, unless a scaling down
   // falls below the normal range.
+  double low[kOrder]{};
+  double low_error[kOrder]{};
   for (int j = 0; j < m1; j++) {
+    const int shift = sys.shift - exponent_of(sys.scale[j]);
     work.P_error[j] = 0.0;
-    work.P[j] =
-        scaled(P[j], sys.shift - exponent_of(sys.scale[j]), work.P_error[j]);
-    if (!std::isfinite(work.P[j])) {
+    work.P[j] = scaled(P[j], shift, work.P_error[j]);
+    if (P_lo != nullptr) {
+      low[j] = scaled((*P_lo)[j], shift, low_error[j]);
+    }
+    if (!std::isfinite(work.P[j]) || !std::isfinite(low[j])) {
       return false;
     }
   }
-  system_residual(m1, sys, sys.B, sys.B_error, work.P, work.P_error, work.r,
+  if (P_lo == nullptr) {
+    system_residual(m1, sys, sys.B, sys.B_error, work.P, work.P_error, work.r,
+                    work.r_error, work.r_size);
+    return true;
+  }
+  // (S B - A P~hi) - A P~lo, the second step's right-hand side carrying the
+  // first's error; the terms' sizes are those of both steps.
+  DoubleDouble partial[kOrder]{};
+  double partial_error[kOrder]{};
+  double high_size[kOrder]{};
+  system_residual(m1, sys, sys.B, sys.B_error, work.P, work.P_error, partial,
+                  partial_error, high_size);
+  system_residual(m1, sys, partial, partial_error, low, low_error, work.r,
                   work.r_error, work.r_size);
+  for (int i = 0; i < m1; i++) {
+    work.r_size[i] = up(work.r_size[i] + high_size[i], 1);
+  }
   return true;
 }
 
@@ -277,7 +298,8 @@ void scale_inverse(const int m1, const MatrixT& A_inv, BoundWork& work) {
 }
 
 void verify(const int m1, const MatrixT& X_hi, const MatrixT* X_lo,
-            const VectorT& P, BoundWork& work, ErrorBound& b) {
+            const VectorT& P, BoundWork& work, ErrorBound& b,
+            const VectorT* P_lo) {
   assert(m1 >= 1 && m1 <= kOrder);
   const ScaledSystem& sys = work.system;
   b.status = BoundStatus::kNotFinite;
@@ -289,14 +311,17 @@ void verify(const int m1, const MatrixT& X_hi, const MatrixT* X_lo,
   b.large_data = false;
   b.tiny_data = sys.tiny_data;
 
-  if (!normal_residual(m1, P, work)) {
+  if (!normal_residual(m1, P, work, P_lo)) {
     return;
   }
-  int a[kOrder];  // the exponents of the scaling
-  double largest_p = 0.0;
+  int a[kOrder];           // the exponents of the scaling
+  double largest_p = 0.0;  // of |P_j|, from below
+  double low[kOrder]{};    // |P~lo_j|, enlarged
   for (int j = 0; j < m1; j++) {
     a[j] = exponent_of(sys.scale[j]);
-    largest_p = larger(largest_p, std::fabs(P[j]));
+    const double p_lo = P_lo != nullptr ? std::fabs((*P_lo)[j]) : 0.0;
+    largest_p = larger(largest_p, (std::fabs(P[j]) - p_lo) * (1.0 - 2.0 * kU));
+    low[j] = P_lo != nullptr ? scaled_up(p_lo, sys.shift - a[j]) : 0.0;
   }
   if (X_lo == nullptr) {
     row_sums_double(m1, X_hi, work);
@@ -356,7 +381,8 @@ void verify(const int m1, const MatrixT& X_hi, const MatrixT* X_lo,
     b.coefficient[i] = scaled_up(scaled_bound, a[i] - sys.shift);
     largest = larger(largest, b.coefficient[i]);
     fit_size = larger(
-        fit_size, up(std::fabs(work.P[i]) + work.P_error[i] + scaled_bound, 2));
+        fit_size,
+        up(std::fabs(work.P[i]) + work.P_error[i] + low[i] + scaled_bound, 3));
     data_size = larger(data_size, sys.B_size[i]);
   }
   if (!std::isfinite(largest)) {

@@ -109,7 +109,11 @@ void system_residual(int m1, const ScaledSystem& sys, const DoubleDouble* b,
 // scaled normal equations of work.system at them into work.r, with the
 // bound of its error against the exact system in work.r_error and the size
 // of its terms in work.r_size. false when a scaled unknown is not finite.
-bool normal_residual(int m1, const VectorT& P, BoundWork& work);
+// With P_lo not null, the coefficients are the pairs P + P_lo (refined in
+// double-double): work.P holds the high parts, and the residual is that of
+// the pairs.
+bool normal_residual(int m1, const VectorT& P, BoundWork& work,
+                     const VectorT* P_lo = nullptr);
 
 // X~ = S^-1 A_inv S^-1 into work.X: the scaled matrix's approximate inverse
 // that an approximate inverse A_inv of the normal matrix gives.
@@ -125,8 +129,9 @@ double contraction(int m1, const MatrixT& X_hi, const MatrixT* X_lo,
 // Bounds the error of P[0..m1-1] against the exact least-squares solution,
 // with X~ = X_hi (+ X_lo, when not null) an approximate inverse of the
 // scaled matrix of work.system, which build_scaled_system made. Writes b.
+// With P_lo not null, bounds the error of the pairs P + P_lo instead.
 void verify(int m1, const MatrixT& X_hi, const MatrixT* X_lo, const VectorT& P,
-            BoundWork& work, ErrorBound& b);
+            BoundWork& work, ErrorBound& b, const VectorT* P_lo = nullptr);
 
 // Bounds the error of P[0..m1-1], the coefficients computed for the n points
 // x[0..n-1], y[0..n-1] (weighted by weights when not null) with the

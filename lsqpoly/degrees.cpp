@@ -29,29 +29,28 @@ bool rss_proven(const Statistics& st) {
 // 2 pi, to the double nearest.
 constexpr double kTwoPi = 6.283185307179586;
 
-// PRESS of the fit P[0..m1-1] and the bound of its relative error against
-// the exact fit's PRESS (inf unless within 1/2 of the computed one): each
-// point's deleted residual r_k / (1 - h_k) from its residual and leverage, both
-// off by at most their bounds, so that 1 - h_k is off by delta_k = h_k eps_k
-// and the deleted residual by d_k = (e_k + |r_k| delta_k / (1 - h_k)) / (1 -
-// h_k - delta_k); PRESS then by sum (2 |t_k| d_k + d_k^2) and its own rounding;
-// for residuals that are all exactly 0 (exact), those of the exact fit, by
-// nothing. inf for PRESS where a point's leverage may be 1, and for the bound
-// where a bound is missing.
+// PRESS of the fit whose statistics are st and the bound of its relative error
+// against the exact fit's PRESS (inf unless within 1/2 of the computed one):
+// each point's deleted residual r_k / (1 - h_k) from its residual and leverage,
+// both off by at most their bounds, so that 1 - h_k is off by delta_k = h_k
+// eps_k and the deleted residual by d_k = (e_k + |r_k| delta_k / (1 - h_k)) /
+// (1 - h_k - delta_k); PRESS then by sum (2 |t_k| d_k + d_k^2) and its own
+// rounding; for residuals that are all exactly 0 (exact), those of the exact
+// fit, by nothing. inf for PRESS where a point's leverage may be 1, and for the
+// bound where a bound is missing.
 //
 // Weighted (weights not null), the leverage is w_k v^T A^-1 v and PRESS
 // the sum of w_k (r_k / (1 - h_k))^2, w_k the weight's high part, within
 // its error and u of the weight meant.
 double press(const int n, const int m1, const double* x, const double* y,
-             const VectorT& P, const Solution& s, const bool exact,
-             const StatisticsWork& sw, const FitWork& work,
-             const Weights* weights, double& relative) {
+             const Statistics& st, const bool exact, const StatisticsWork& sw,
+             const FitWork& work, const Weights* weights, double& relative) {
   double sum = 0.0;
   double error = 0.0;
   const double weight_error =
       weights != nullptr ? up(weights->error + 2.0 * kU, 1) : 0.0;
   for (int k = 0; k < n; k++) {
-    const DoubleDouble rr = residual_at(m1, P, x[k], y[k]);
+    const DoubleDouble rr = residual_at(m1, st.high, x[k], y[k], &st.low);
     const double r = rr.hi + rr.lo;
     double h_relative = 0.0;
     double fitted_error = HUGE_VAL;
@@ -70,7 +69,7 @@ double press(const int n, const int m1, const double* x, const double* y,
     const double t = r / gap;
     // Residuals all 0 are those of the exact fit, which they show to be P.
     const double e =
-        exact ? 0.0 : residual_error_at(m1, P, s, x[k], y[k], fitted_error);
+        exact ? 0.0 : residual_error_at(m1, st, x[k], y[k], fitted_error);
     const double d =
         up((e + up(mul_up(std::fabs(r), delta) / gap, 1)) / (gap - delta), 3);
     if (weights != nullptr) {
@@ -134,9 +133,9 @@ void fit_degree(const int n, const double* x, const double* y,
   row.bic = -2.0 * log_likelihood + std::log(static_cast<double>(n)) * (m1 + 1);
   if (st.df > 0) {
     // PRESS of sigma's own weights, 2^2a times that of theirs.
-    row.press = rounding::times_power(press(n, m1, x, y, P, s, st.exact, sw,
-                                            work, weights, row.press_relative),
-                                      2 * st.weight_exponent);
+    row.press = rounding::times_power(
+        press(n, m1, x, y, st, st.exact, sw, work, weights, row.press_relative),
+        2 * st.weight_exponent);
   }
   // The row's numbers rest on its residual sum, proven when the fit is
   // exact (the residuals are 0) or within kTrustedRelativeError, and on

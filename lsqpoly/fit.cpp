@@ -261,10 +261,10 @@ void write_more(std::FILE* out, const FitOptions& options, const int n,
     write_statistics(out, n, m1, storage.P, st, options.digits);
   }
   if (options.residuals) {
-    write_point_residuals(out, n, m1, x, y, storage.P, unscaled_rss(st),
+    write_point_residuals(out, n, m1, x, y, st.high, &st.low, unscaled_rss(st),
                           options.digits, options.sigma);
   }
-  write_values_at(out, m1, storage.P, options.at, options.at_count,
+  write_values_at(out, m1, st.high, &st.low, options.at, options.at_count,
                   options.stats ? &st : nullptr, storage.statistics_work,
                   storage.work, options.digits);
 }

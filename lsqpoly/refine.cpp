@@ -199,4 +199,44 @@ bool refine_fit(const int m1, BoundWork& bound, RefineWork& work, VectorT& P,
   return true;
 }
 
+bool extend_refinement(const int m1, const ScaledSystem& sys, RefineWork& work,
+                       VectorT& hi, VectorT& lo) {
+  assert(m1 >= 1 && m1 <= kOrder);
+  // refine_fit makes a step only once it has an inverse.
+  if (work.step == 0) {
+    return false;
+  }
+  double previous = HUGE_VAL;
+  for (int step = 0; step < kMaxRefineSteps; step++) {
+    residual(m1, sys, work.P, work.r);
+    product(m1, work, work.r, work.d);
+    DoubleDouble next[kOrder];
+    for (int i = 0; i < m1; i++) {
+      next[i] = add(work.P[i], work.d[i]);
+    }
+    const double size = largest_of(m1, next);
+    const double correction = size > 0.0 ? largest_of(m1, work.d) / size : 0.0;
+    if (!(correction < previous)) {
+      break;
+    }
+    for (int i = 0; i < m1; i++) {
+      work.P[i] = next[i];
+    }
+    if (!(correction >= kDoubleDoubleSettled)) {
+      break;
+    }
+    previous = correction;
+  }
+  for (int i = 0; i < m1; i++) {
+    if (!std::isfinite(work.P[i].hi) || !std::isfinite(work.P[i].lo)) {
+      return false;
+    }
+  }
+  for (int i = 0; i < m1; i++) {
+    hi[i] = std::ldexp(work.P[i].hi * sys.scale[i], -sys.shift);
+    lo[i] = std::ldexp(work.P[i].lo * sys.scale[i], -sys.shift);
+  }
+  return true;
+}
+
 }  // namespace lsqpoly

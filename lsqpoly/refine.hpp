@@ -37,6 +37,10 @@ inline constexpr double kRefineContraction = 0.5;
 // double-double can hold.
 inline constexpr double kDoubleDoublePivot = 1e-30;
 
+// A correction below this, relative to the largest scaled unknown, is at
+// the level of double-double rounding: refinement beyond the doubles stops.
+inline constexpr double kDoubleDoubleSettled = 0x1p-104;
+
 // The state of a refinement, for its observer and its caller.
 struct RefineWork {
   MatrixT a{};     // the copy of S A S the double inversion reduces
@@ -80,5 +84,16 @@ bool invert_double_double(int m1, const ScaledSystem& sys, RefineWork& work);
 bool refine_fit(int m1, BoundWork& bound, RefineWork& work, VectorT& P,
                 ErrorBound& b, RefineObserver observer = nullptr,
                 void* context = nullptr);
+
+// Carries a refinement that refine_fit made on past the doubles, with the
+// same inverse and system, from the unknowns of its last step: steps until
+// the correction is below kDoubleDoubleSettled or no longer shrinks, at
+// most kMaxRefineSteps more. The coefficients s_i 2^-t P~_i in
+// double-double, each as the pair hi[i] + lo[i] (exact scalings of the
+// unknowns, unless a low part falls below the normal range). false, with
+// hi and lo untouched, when refine_fit made no step (work.step is 0) or a
+// step is not finite.
+bool extend_refinement(int m1, const ScaledSystem& sys, RefineWork& work,
+                       VectorT& hi, VectorT& lo);
 
 }  // namespace lsqpoly

@@ -16,12 +16,16 @@ using rounding::larger;
 using rounding::mul_up;
 using rounding::up;
 
-DoubleDouble polynomial_at(const int m1, const VectorT& P, const double x) {
+DoubleDouble polynomial_at(const int m1, const VectorT& P, const double x,
+                           const VectorT* low) {
   assert(m1 >= 1 && m1 <= kOrder);
   const SplitDouble xs = split(x);
-  DoubleDouble v{P[m1 - 1], 0.0};
+  const auto coefficient = [&](const int i) {
+    return DoubleDouble{P[i], low != nullptr ? (*low)[i] : 0.0};
+  };
+  DoubleDouble v = coefficient(m1 - 1);
   for (int i = m1 - 2; i >= 0; i--) {
-    v = add(multiply(split(v.hi), v.lo, xs), DoubleDouble{P[i], 0.0});
+    v = add(multiply(split(v.hi), v.lo, xs), coefficient(i));
   }
   if (std::isfinite(v.hi) && std::isfinite(v.lo)) {
     return v;
@@ -36,21 +40,25 @@ DoubleDouble polynomial_at(const int m1, const VectorT& P, const double x) {
 }
 
 DoubleDouble residual_at(const int m1, const VectorT& P, const double x,
-                         const double y) {
-  return add(DoubleDouble{y, 0.0}, negated(polynomial_at(m1, P, x)));
+                         const double y, const VectorT* low) {
+  return add(DoubleDouble{y, 0.0}, negated(polynomial_at(m1, P, x, low)));
 }
 
 namespace {
 
-// sum |P_i| |x|^i, enlarged for its roundings: the size the roundings of
-// polynomial_at are relative to.
-double polynomial_size(const int m1, const VectorT& P, const double x) {
+// sum (|P_i| + |low_i|) |x|^i, enlarged for its roundings: the size the
+// roundings of polynomial_at are relative to (low null: 0).
+double polynomial_size(const int m1, const VectorT& P, const double x,
+                       const VectorT* low = nullptr) {
   const double ax = std::fabs(x);
-  double v = std::fabs(P[m1 - 1]);
+  const auto size = [&](const int i) {
+    return std::fabs(P[i]) + (low != nullptr ? std::fabs((*low)[i]) : 0.0);
+  };
+  double v = size(m1 - 1);
   for (int i = m1 - 2; i >= 0; i--) {
-    v = mul_up(v, ax) + std::fabs(P[i]);
+    v = mul_up(v, ax) + size(i);
   }
-  return up(v, 2 * m1);
+  return up(v, 2 * m1 + 1);
 }
 
 // The bound of |polynomial_at - p(x)| for a value of size `size`: each of
@@ -62,9 +70,9 @@ double polynomial_error(const int m1, const double size) {
 }
 
 // The bound of the rounding of residual_at, r, against y - p(x).
-double residual_rounding(const int m1, const VectorT& P, const double x,
-                         const DoubleDouble& r) {
-  return polynomial_error(m1, polynomial_size(m1, P, x)) +
+double residual_rounding(const int m1, const VectorT& P, const VectorT* low,
+                         const double x, const DoubleDouble& r) {
+  return polynomial_error(m1, polynomial_size(m1, P, x, low)) +
          mul_up(3.0 * kU2, std::fabs(r.hi) + std::fabs(r.lo));
 }
 
@@ -74,12 +82,14 @@ DoubleDouble weight_of(const Weights* weights, const int k) {
                             : DoubleDouble{1.0, 0.0};
 }
 
-// The sum of squared residuals of P at the points, each weighted when
-// weights is not null, into st.rss and st.exact, and an upper bound of its
-// distance from the exact sum of w (y - p(x))^2 into error.
+// The sum of squared residuals of st's coefficients at the points, each
+// weighted when weights is not null, into st.rss and st.exact, and an
+// upper bound of its distance from the exact sum of w (y - p(x))^2 into
+// error.
 void residual_sum(const int n, const int m1, const double* x, const double* y,
-                  const VectorT& P, const Weights* weights, Statistics& st,
-                  double& error) {
+                  const Weights* weights, Statistics& st, double& error) {
+  const VectorT& P = st.high;
+  const VectorT* low = &st.low;
   CompensatedSum sum;
   double size = 0.0;    // sum of w r^2, in double
   double spread = 0.0;  // sum of w (2 |r| e + e^2), e the residual's error
@@ -88,9 +98,9 @@ void residual_sum(const int n, const int m1, const double* x, const double* y,
   // more.
   const double weight_error = weights != nullptr ? weights->error : 0.0;
   for (int k = 0; k < n; k++) {
-    const DoubleDouble r = residual_at(m1, P, x[k], y[k]);
+    const DoubleDouble r = residual_at(m1, P, x[k], y[k], low);
     exact = exact && r.hi == 0.0;
-    const double e = residual_rounding(m1, P, x[k], r);
+    const double e = residual_rounding(m1, P, low, x[k], r);
     const double ar = std::fabs(r.hi);
     DoubleDouble r2 = multiply(r, r);
     double term_spread = mul_up(2.0 * ar + e, e);
@@ -143,17 +153,18 @@ double total_sum(const int n, const double* y, const Weights* weights) {
 }
 
 // An upper bound of (P - P*)^T A* (P - P*), the excess of P's residual sum
-// over the exact solution's, from the coefficients' bound e: the smaller of
+// over the exact solution's, from the coefficients' bound e in bound (of
+// st's coefficients): the smaller of
 // (sum_i e_i sqrt(A_ii))^2, A_ii the double power sums enlarged for the
 // roundings of n terms, and, as A* (P - P*) is the residual of the normal
 // equations, 2^-t sum_i e_i |r~*_i| / s_i with the scaled residual r~ that
 // verify formed for P in work.bound (which bounds it for the exact system).
 // The second is far smaller where the error lies along the directions that
 // A* shrinks, as in badly conditioned fits. inf without a bound.
-double coefficient_term(const int n, const int m1, const Solution& s,
+double coefficient_term(const int n, const int m1, const ErrorBound& bound,
                         const FitWork& work, const bool residual,
                         const bool weighted) {
-  if (s.bound.status != BoundStatus::kBounded) {
+  if (bound.status != BoundStatus::kBounded) {
     return HUGE_VAL;
   }
   double t = 0.0;
@@ -161,7 +172,7 @@ double coefficient_term(const int n, const int m1, const Solution& s,
     // A weighted term carries the roundings of its weight and of the
     // product too.
     const double a = up(up(work.A[i][i], n), weighted ? 4 : 1);
-    t = t + mul_up(s.bound.coefficient[i], up(std::sqrt(a), 1));
+    t = t + mul_up(bound.coefficient[i], up(std::sqrt(a), 1));
   }
   const double spread = mul_up(up(t, m1), up(t, m1));
   if (!residual) {
@@ -172,7 +183,7 @@ double coefficient_term(const int n, const int m1, const Solution& s,
   for (int i = 0; i < m1; i++) {
     const double r =
         up(std::fabs(b.r[i].hi) + std::fabs(b.r[i].lo) + b.r_error[i], 2);
-    sum = sum + mul_up(s.bound.coefficient[i], r) / b.system.scale[i];
+    sum = sum + mul_up(bound.coefficient[i], r) / b.system.scale[i];
   }
   const double through_residual =
       rounding::scaled_up(up(up(sum, 2 * m1), 1), -b.system.shift);
@@ -395,16 +406,53 @@ int scaled_powers(const int m1, const double x, const ScaledSystem& sys,
 
 }  // namespace
 
-double residual_error_at(const int m1, const VectorT& P, const Solution& s,
-                         const double x, const double y,
-                         const double fitted_error) {
+double residual_error_at(const int m1, const Statistics& st, const double x,
+                         const double y, const double fitted_error) {
   // sum_i e_i |x|^i, enlarged, as polynomial_size sums |P_i| |x|^i.
-  double through = s.bound.status == BoundStatus::kBounded
-                       ? polynomial_size(m1, s.bound.coefficient, x)
+  double through = st.bound.status == BoundStatus::kBounded
+                       ? polynomial_size(m1, st.bound.coefficient, x)
                        : HUGE_VAL;
   through = fitted_error < through ? fitted_error : through;
-  return up(residual_rounding(m1, P, x, residual_at(m1, P, x, y)) + through, 2);
+  const DoubleDouble r = residual_at(m1, st.high, x, y, &st.low);
+  return up(residual_rounding(m1, st.high, &st.low, x, r) + through, 2);
 }
+
+namespace {
+
+// The coefficients of a refined fit carried on in double-double, with
+// their bound, into st where that bound is proven and no larger than the
+// solve's; else P and the solve's bound. Leaves the normal equations'
+// residual of the extended coefficients in work.bound when it takes them.
+void residual_coefficients(const int m1, const VectorT& P, const Solution& s,
+                           FitWork& work, Statistics& st) {
+  st.extended = false;
+  for (int i = 0; i < kOrder; i++) {
+    st.high[i] = i < m1 ? P[i] : 0.0;
+    st.low[i] = 0.0;
+  }
+  st.bound = s.bound;
+  VectorT high{};
+  VectorT low{};
+  if (!s.refined || !work.scaled ||
+      !extend_refinement(m1, work.bound.system, work.refine, high, low)) {
+    return;
+  }
+  const MatrixT* X_lo = work.refine.inverse == RefineInverse::kDoubleDouble
+                            ? &work.refine.X_lo
+                            : nullptr;
+  ErrorBound b{};
+  verify(m1, work.refine.X_hi, X_lo, high, work.bound, b, &low);
+  if (b.status == BoundStatus::kBounded && !(b.largest > s.bound.largest)) {
+    st.extended = true;
+    for (int i = 0; i < m1; i++) {
+      st.high[i] = high[i];
+      st.low[i] = low[i];
+    }
+    st.bound = b;
+  }
+}
+
+}  // namespace
 
 void fit_statistics(const int n, const int m1, const double* x, const double* y,
                     const VectorT& P, const Solution& s, FitWork& work,
@@ -413,16 +461,18 @@ void fit_statistics(const int n, const int m1, const double* x, const double* y,
   assert(m1 >= 1 && m1 <= kOrder && n >= m1);
   st.df = n - m1;
   st.weight_exponent = weights != nullptr ? weights->exponent : 0;
+  residual_coefficients(m1, P, s, work, st);
   double rss_error = 0.0;
-  residual_sum(n, m1, x, y, P, weights, st, rss_error);
+  residual_sum(n, m1, x, y, weights, st, rss_error);
   st.tss = total_sum(n, y, weights);
   // work.scaled is false only where solve_fit could not build the scaled
   // system of these data, which another try would not change.
-  // The scaled residual of the normal equations at P, for the excess of
-  // its residual sum.
-  const bool residual = work.scaled && normal_residual(m1, P, work.bound);
+  // The scaled residual of the normal equations at the coefficients, for
+  // the excess of their residual sum (verify left it for extended ones).
+  const bool residual =
+      work.scaled && (st.extended || normal_residual(m1, st.high, work.bound));
   const double coefficients =
-      coefficient_term(n, m1, s, work, residual, weights != nullptr);
+      coefficient_term(n, m1, st.bound, work, residual, weights != nullptr);
   const double rss_relative =
       st.rss > 0.0 ? up((rss_error + coefficients) / st.rss, 2) : HUGE_VAL;
 

@@ -29,20 +29,16 @@
 namespace lsqpoly {
 
 // The polynomial with coefficients P[0..m1-1] at x, by Horner's rule in
-// double-double from the double coefficients (m1 >= 1); beyond the range
-// of doubles, inf with its sign.
-DoubleDouble polynomial_at(int m1, const VectorT& P, double x);
+// double-double from the double coefficients (m1 >= 1), or from the pairs
+// P[i] + low[i] where low is not null; beyond the range of doubles, inf
+// with its sign.
+DoubleDouble polynomial_at(int m1, const VectorT& P, double x,
+                           const VectorT* low = nullptr);
 
 // The residual y - p(x) of that polynomial at the point (x, y), in
 // double-double.
-DoubleDouble residual_at(int m1, const VectorT& P, double x, double y);
-
-// An upper bound of the distance of residual_at from the exact
-// least-squares polynomial's residual y - p*(x): its rounding, and the
-// smaller of fitted_error, a bound of |p(x) - p*(x)| (leverage), and the
-// bound of the coefficients in s through |x|^i; inf without either.
-double residual_error_at(int m1, const VectorT& P, const Solution& s, double x,
-                         double y, double fitted_error);
+DoubleDouble residual_at(int m1, const VectorT& P, double x, double y,
+                         const VectorT* low = nullptr);
 
 // The statistics of a fit of n points with m1 coefficients.
 struct Statistics {
@@ -82,7 +78,23 @@ struct Statistics {
   // Those of sigma itself lie beyond the normal range of doubles: they are
   // 0, inf or short of digits.
   bool beyond_range = false;
+  // The coefficients the residuals are of, and their bound: those of the
+  // solve, or for a refined fit the pairs high[i] + low[i] that carry the
+  // refinement on in double-double (extend_refinement), where their bound
+  // is the smaller (extended). low is 0 otherwise.
+  bool extended = false;
+  VectorT high{};
+  VectorT low{};
+  ErrorBound bound{};
 };
+
+// An upper bound of the distance of residual_at of the coefficients of st
+// from the exact least-squares polynomial's residual y - p*(x): its
+// rounding, and the smaller of fitted_error, a bound of |p(x) - p*(x)|
+// (leverage), and st's bound of the coefficients through |x|^i; inf
+// without either.
+double residual_error_at(int m1, const Statistics& st, double x, double y,
+                         double fitted_error);
 
 // The residual sum and the residual standard error of sigma's own weights:
 // st.rss 2^2a and st.s 2^a for the weights' exponent a (0 unweighted).
@@ -107,7 +119,9 @@ struct StatisticsWork {
 // bound is no larger than that of the inversion's A_inv. sw points at the
 // inverse used, in work. With weights not null, those that solve_fit
 // weighted the fit with: the residual sum and the sum of squares of y are
-// weighted, as are the normal equations.
+// weighted, as are the normal equations. For a refined fit (s.refined) the
+// refinement in work is carried on in double-double, so that residuals
+// far below the coefficients' rounding to double keep their digits.
 void fit_statistics(int n, int m1, const double* x, const double* y,
                     const VectorT& P, const Solution& s, FitWork& work,
                     StatisticsWork& sw, Statistics& st,

@@ -120,11 +120,11 @@ void write_statistics(std::FILE* out, const int n, const int m1,
 
 void write_point_residuals(std::FILE* out, const int n, const int m1,
                            const double* x, const double* y, const VectorT& P,
-                           const double rss, const int digits,
-                           const bool weighted) {
+                           const VectorT* low, const double rss,
+                           const int digits, const bool weighted) {
   for (int k = 0; k < n; k++) {
-    const DoubleDouble p = polynomial_at(m1, P, x[k]);
-    const DoubleDouble r = residual_at(m1, P, x[k], y[k]);
+    const DoubleDouble p = polynomial_at(m1, P, x[k], low);
+    const DoubleDouble r = residual_at(m1, P, x[k], y[k], low);
     std::fprintf(out, "%s %s %s %s\n", numdemo::number_text(x[k], digits).text,
                  numdemo::number_text(y[k], digits).text,
                  numdemo::number_text(p.hi + p.lo, digits).text,
@@ -137,11 +137,11 @@ void write_point_residuals(std::FILE* out, const int n, const int m1,
 }
 
 void write_values_at(std::FILE* out, const int m1, const VectorT& P,
-                     const double* at, const int count, const Statistics* st,
-                     const StatisticsWork& sw, const FitWork& work,
-                     const int digits) {
+                     const VectorT* low, const double* at, const int count,
+                     const Statistics* st, const StatisticsWork& sw,
+                     const FitWork& work, const int digits) {
   for (int k = 0; k < count; k++) {
-    const DoubleDouble p = polynomial_at(m1, P, at[k]);
+    const DoubleDouble p = polynomial_at(m1, P, at[k], low);
     std::fprintf(out, "%s %s", numdemo::number_text(at[k], digits).text,
                  numdemo::number_text(p.hi + p.lo, digits).text);
     if (st != nullptr) {

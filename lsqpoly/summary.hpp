@@ -46,20 +46,24 @@ void write_statistics(std::FILE* out, int n, int m1, const VectorT& P,
                       const Statistics& st, int digits);
 
 // Writes one line "x y p(x) y-p(x)" for each point, p(x) and the residual
-// from polynomial_at rounded to double, then "sum of squared residuals:
+// from polynomial_at (of P, or of the pairs P + low where low is not
+// null) rounded to double, then "sum of squared residuals:
 // S" with the double-double sum rss; the numbers as the coefficients are
 // printed, S with digits significant digits (6 for 0). For a weighted fit
 // (weighted), rss is the weighted sum, which the last line calls
 // "chi-square, the sum of ((y-p(x))/sigma)^2: S".
 void write_point_residuals(std::FILE* out, int n, int m1, const double* x,
-                           const double* y, const VectorT& P, double rss,
-                           int digits, bool weighted = false);
+                           const double* y, const VectorT& P,
+                           const VectorT* low, double rss, int digits,
+                           bool weighted = false);
 
 // Writes one line "X p(X)" for each of at[0..count-1], p(X) from
-// polynomial_at, and with st (not null) the standard error of the fitted
-// value there after it; the numbers as the coefficients are printed.
-void write_values_at(std::FILE* out, int m1, const VectorT& P, const double* at,
-                     int count, const Statistics* st, const StatisticsWork& sw,
+// polynomial_at (of P, or of P + low), and with st (not null) the standard
+// error of the fitted value there after it; the numbers as the coefficients are
+// printed.
+void write_values_at(std::FILE* out, int m1, const VectorT& P,
+                     const VectorT* low, const double* at, int count,
+                     const Statistics* st, const StatisticsWork& sw,
                      const FitWork& work, int digits);
 
 // Writes the warning line for standard errors whose relative error bound

@@ -165,6 +165,9 @@ double worst_error(const Computed& c, const ExactStatistics& e) {
 
 }  // namespace
 
+// The digits every refined statistic of the certified sets must reach.
+constexpr double kRefinedDigits = 10.0;
+
 int nist_statistics(const std::string& dir) {
   std::ifstream tsv;
   if (!open_certified(dir, tsv)) {
@@ -176,6 +179,7 @@ int nist_statistics(const std::string& dir) {
       "its bound |\n"
       "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   bool beyond = false;
+  bool short_refined = false;  // a refined statistic below 10 digits
   CertifiedSet set;
   int read = 0;
   while ((read = next_certified(tsv, dir, set)) > 0) {
@@ -208,6 +212,9 @@ int nist_statistics(const std::string& dir) {
       if (refine) {
         refined_s = digits_of(relative_to_root(c.st.s, e.s2));
         refined_r2 = digits_of(relative_to(c.st.r_squared, e.r_squared));
+        short_refined = short_refined || digits_of(error) < kRefinedDigits ||
+                        refined_s < kRefinedDigits ||
+                        refined_r2 < kRefinedDigits;
       }
     }
     std::printf("| %s | %d | %d | %s | %s | %s | %.1f | %.1f | %s |\n",
@@ -222,7 +229,13 @@ int nist_statistics(const std::string& dir) {
     std::fputs("lsqpoly_accuracy: a statistic's error exceeds its bound\n",
                stderr);
   }
-  return std::fflush(stdout) == 0 && !beyond ? 0 : 1;
+  if (short_refined) {
+    std::fputs(
+        "lsqpoly_accuracy: a refined statistic has fewer than 10 "
+        "correct digits\n",
+        stderr);
+  }
+  return std::fflush(stdout) == 0 && !beyond && !short_refined ? 0 : 1;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -1752,6 +1753,84 @@ TEST(LsqpolyRefined, FilipStatisticsAreCertified) {
             "x = -8.781464495 they give 872 where the fit gives 0.770; "
             "--digits 11 prints enough digits\n");
   EXPECT_EQ(r.status, 0);
+}
+
+// A cubic through seven points that it nearly fits: the exact
+// least-squares solution of these doubles (rational arithmetic) leaves
+// residuals of about 1e-15, below the last digit of its coefficients in
+// double, and its values at 25, 33 and 100, rounded to double, are
+// 7.5526751978430609, 13.177617540249079 and 122.01952494712685, where the
+// refined coefficients rounded to double give 7.5526751978430617,
+// 13.177617540249081 and 122.01952494712687. Refined, --residuals and
+// --at take the refinement carried on in double-double: the residuals
+// agree with the exact ones to 1e-9 of themselves (they are proven to
+// about 1e-13), the values are the exact solution's.
+TEST(LsqpolyRefined, ResidualsBelowTheCoefficientsDigits) {
+  const std::string points =
+      "19.961179440378114,4.809453923430876\n"
+      "23.46635412529682,6.652375005344651\n"
+      "25.044965265420785,7.57993478452133\n"
+      "26.885234409257126,8.737794731196786\n"
+      "29.558681769498314,10.566808292709071\n"
+      "32.37771939215915,12.68412097260638\n"
+      "32.999567854174856,13.177271550527237\n";
+  const double exact[] = {-9.2339126821736873e-17, 2.7293583915033479e-16,
+                          2.0876905088681097e-16,  -5.8759159578214894e-16,
+                          -7.0344577268240483e-17, 1.248055676375349e-15,
+                          -9.7948526654036839e-16};
+  const RunResult r = run_program(kProgram,
+                                  {"-d", "3", "--refine", "--digits", "17",
+                                   "--residuals", "--at", "25,33,100"},
+                                  points);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  std::istringstream lines(r.out);
+  std::string line;
+  std::getline(lines, line);  // the coefficients
+  for (const double e : exact) {
+    ASSERT_TRUE(std::getline(lines, line));
+    std::istringstream fields(line);
+    double x = 0.0;
+    double y = 0.0;
+    double p = 0.0;
+    double residual = 0.0;
+    fields >> x >> y >> p >> residual;
+    ASSERT_FALSE(fields.fail()) << line;
+    EXPECT_NEAR(residual, e, 1e-9 * std::fabs(e)) << line;
+  }
+  ASSERT_TRUE(std::getline(lines, line));
+  const std::string label = "sum of squared residuals: ";
+  ASSERT_EQ(line.rfind(label, 0), 0U) << line;
+  const double rss = std::strtod(line.c_str() + label.size(), nullptr);
+  EXPECT_NEAR(rss, 2.9938516049303241e-30, 1e-9 * 2.9938516049303241e-30);
+  std::string rest;
+  std::getline(lines, rest, '\0');
+  EXPECT_EQ(rest,
+            "2.5000000000000000e+01 7.5526751978430609e+00\n"
+            "3.3000000000000000e+01 1.3177617540249079e+01\n"
+            "1.0000000000000000e+02 1.2201952494712685e+02\n");
+}
+
+// NIST's Wampler 2, an exact polynomial in decimals: the least-squares
+// residuals of the doubles that the decimals round to are about 1e-17 of
+// y, which the double coefficients cannot reproduce. Refined, the residual
+// standard error is that of the exact solution, 7.0016086273318042e-16 in
+// rational arithmetic, proven without a warning.
+TEST(LsqpolyRefined, WamplerTwoResidualsKeepTheirDigits) {
+  if (kMaxPoints < 21) {
+    GTEST_SKIP() << "a build that takes fewer than 21 points";
+  }
+  const RunResult r = run_program(kProgram,
+                                  {"--refine", "--stats", "--digits", "17",
+                                   kExamples + "/nist/Wampler2.txt"},
+                                  "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  const std::string label = "Residual standard error: ";
+  const std::size_t at = r.out.find(label);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const double s = std::strtod(r.out.c_str() + at + label.size(), nullptr);
+  EXPECT_NEAR(s, 7.0016086273318042e-16, 1e-10 * 7.0016086273318042e-16);
 }
 
 // Through one pipe, as at a console, the warning stands above the

@@ -500,6 +500,74 @@ TEST(RefineInverseChoice, DoubleDoublePivotsOnEveryRow) {
   }
 }
 
+// The line through (0, 0), (1, 1), (2, 1) is 1/6 + x/2 (by hand: the mean
+// of y is 2/3, the slope sum (x - 1)(y - 2/3) / sum (x - 1)^2 = 1/2).
+// Carried on past the doubles, the refinement gives 1/6 as a pair of
+// doubles to about 2^-106 of itself, and the bound of the pairs is of the
+// pairs: far below the distance of the high part alone from 1/6.
+TEST(RefineBeyondDoubles, PairsToDoubleDoublePrecision) {
+  const Refined r = refined(Points{{0, 1, 2}, {0, 1, 1}}, 2);
+  ASSERT_TRUE(r.s.refined);
+  RefineWork& work = r.work->refine;
+  VectorT hi{};
+  VectorT lo{};
+  ASSERT_TRUE(extend_refinement(2, r.work->bound.system, work, hi, lo));
+  EXPECT_EQ(hi[0], 1.0 / 6.0);
+  EXPECT_NE(lo[0], 0.0);
+  EXPECT_EQ(hi[1], 0.5);
+  EXPECT_EQ(lo[1], 0.0);
+  // 6 (hi + lo) - 1, exactly enough: the product's error is 3u^2 of 1.
+  const DoubleDouble e =
+      add(multiply(DoubleDouble{hi[0], lo[0]}, DoubleDouble{6.0, 0.0}),
+          DoubleDouble{-1.0, 0.0});
+  EXPECT_LT(std::fabs(e.hi), 0x1p-100);
+
+  const MatrixT* X_lo =
+      work.inverse == RefineInverse::kDoubleDouble ? &work.X_lo : nullptr;
+  ErrorBound pairs{};
+  verify(2, work.X_hi, X_lo, hi, r.work->bound, pairs, &lo);
+  ASSERT_EQ(pairs.status, BoundStatus::kBounded);
+  EXPECT_LT(pairs.coefficient[0], 1e-29);
+  EXPECT_LT(pairs.coefficient[1], 1e-29);
+  EXPECT_GE(pairs.coefficient[0], std::fabs(e.hi) / 6.0 - 0x1p-110);
+  // The high parts alone are lo[0] from 1/6, and their bound says so.
+  ErrorBound high{};
+  verify(2, work.X_hi, X_lo, hi, r.work->bound, high);
+  ASSERT_EQ(high.status, BoundStatus::kBounded);
+  EXPECT_GE(high.coefficient[0], std::fabs(lo[0]) * (1.0 - 1e-10));
+  EXPECT_LT(high.coefficient[0], 1e-16);
+}
+
+// 1 + x + x^2 at 1000 ... 1010, exact in double, with an inverse that
+// contracts far more slowly than the line's: the pairs come within 2^-100
+// of the exact coefficients, 1, 1, 1, which takes steps beyond the one
+// that moves the unknowns below 2^-60.
+TEST(RefineBeyondDoubles, StepsUntilDoubleDoubleSettles) {
+  const Refined r = refined(on_ones(1000, 11, 2), 3);
+  ASSERT_TRUE(r.s.refined);
+  VectorT hi{};
+  VectorT lo{};
+  ASSERT_TRUE(
+      extend_refinement(3, r.work->bound.system, r.work->refine, hi, lo));
+  for (int i = 0; i < 3; i++) {
+    const DoubleDouble e = add(DoubleDouble{hi[i], lo[i]}, {-1.0, 0.0});
+    EXPECT_LT(std::fabs(e.hi), 0x1p-100) << i;
+  }
+}
+
+// Without a refinement's inverse and steps there is nothing to carry on.
+TEST(RefineBeyondDoubles, NothingWithoutARefinement) {
+  const Refined r = refined(Points{{0, 1, 2}, {0, 1, 1}}, 2);
+  auto fresh = std::make_unique<RefineWork>();
+  VectorT hi = {7.0, 7.0};
+  VectorT lo = {7.0, 7.0};
+  EXPECT_FALSE(extend_refinement(2, r.work->bound.system, *fresh, hi, lo));
+  fresh->inverse = RefineInverse::kDouble;
+  EXPECT_FALSE(extend_refinement(2, r.work->bound.system, *fresh, hi, lo));
+  EXPECT_EQ(hi[0], 7.0);
+  EXPECT_EQ(lo[1], 7.0);
+}
+
 // ---------------------------------------------------------------------------
 // The bound near and below the subnormal range
 

@@ -435,23 +435,57 @@ TEST(QuadraticForm, BoundHoldsForAPoorInverse) {
   EXPECT_LE(std::fabs(se - exact), relative * exact);
 }
 
-// A cubic through seven points that it nearly fits, refined: the residual
-// sum is proven only to 0.43 of itself, and the exact one (rational
-// arithmetic) is well below it, s = 9.9897474191131302e-16 against the
-// computed 1.316e-15. The bound, against the exact value, must allow the
-// computed sum's 1 / (1 - 0.43) of the exact one.
+// A cubic through seven points that it nearly fits, refined: the exact
+// residual sum (rational arithmetic) gives s = 9.9897474191131302e-16. The
+// refined coefficients rounded to double leave residuals at the level of
+// their rounding, s = 1.316e-15, whose sum is proven only to 0.43 of
+// itself: the bound, against the exact value, must allow the computed
+// sum's 1 / (1 - 0.43) of the exact one. Carried on in double-double, the
+// refinement gives s to far more digits, and proves them.
 TEST(Statistics, BoundIsAgainstTheExactValue) {
-  const auto r = summarise(
-      {0x1.3f60fdb1602f7p+4, 0x1.77762fbe48129p+4, 0x1.90b82d7f8703p+4,
-       0x1.ae29eb8e50da1p+4, 0x1.d8f05c4b8dddep+4, 0x1.030591bea31bcp+5,
-       0x1.07ff1d6e5e82ep+5},
-      {0x1.33ce17d43049cp+2, 0x1.a9c083182bb7fp+2, 0x1.e51da6c9553e3p+2,
-       0x1.179c03b234d78p+3, 0x1.52234b25092f9p+3, 0x1.95e451aa7b448p+3,
-       0x1.a5ac356300d28p+3},
-      4, true);
+  const std::vector<double> x = {0x1.3f60fdb1602f7p+4, 0x1.77762fbe48129p+4,
+                                 0x1.90b82d7f8703p+4,  0x1.ae29eb8e50da1p+4,
+                                 0x1.d8f05c4b8dddep+4, 0x1.030591bea31bcp+5,
+                                 0x1.07ff1d6e5e82ep+5};
+  const std::vector<double> y = {0x1.33ce17d43049cp+2, 0x1.a9c083182bb7fp+2,
+                                 0x1.e51da6c9553e3p+2, 0x1.179c03b234d78p+3,
+                                 0x1.52234b25092f9p+3, 0x1.95e451aa7b448p+3,
+                                 0x1.a5ac356300d28p+3};
   const double exact = 9.9897474191131302e-16;
-  ASSERT_GT(r->st.rss_relative, 0.3);
+  const auto r = summarise(x, y, 4, true);
+  ASSERT_TRUE(r->fit.s.refined);
+  EXPECT_TRUE(r->st.extended);
+  EXPECT_LT(r->st.relative_error, 1e-10);
   EXPECT_GE(r->st.relative_error, std::fabs(r->st.s - exact) / exact);
+
+  // The same refined coefficients, taken as doubles alone.
+  Solution doubles = r->fit.s;
+  doubles.refined = false;
+  Statistics st;
+  StatisticsWork sw;
+  fit_statistics(7, 4, x.data(), y.data(), r->fit.P, doubles, *r->work, sw, st);
+  EXPECT_FALSE(st.extended);
+  EXPECT_NEAR(st.s, 1.316e-15, 1e-18);
+  ASSERT_GT(st.rss_relative, 0.3);
+  EXPECT_GE(st.relative_error, std::fabs(st.s - exact) / exact);
+}
+
+// Five points near 5e38 whose refinement proves no bound below the
+// inversion's: the inversion's coefficients stand, and the statistics are
+// theirs, not those of the refinement carried on.
+TEST(Statistics, OfTheCoefficientsThatStand) {
+  const auto r = summarise(
+      {4.480436715717668e+38, 4.905634598728993e+38, 5.368570435108397e+38,
+       5.806515656795166e+38, 6.2380486018448784e+38},
+      {8.585549233745993e-263, 4.9129775643100434e-263, 7.122177746414356e-263,
+       -6.659891132555707e-264, -1.7240292239650783e-262},
+      3, true);
+  ASSERT_TRUE(r->fit.s.plain_kept);
+  EXPECT_FALSE(r->st.extended);
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(r->st.high[i], r->fit.P[i]);
+    EXPECT_EQ(r->st.low[i], 0.0);
+  }
 }
 
 // The warning on standard errors: nothing within a millionth; beyond it,
