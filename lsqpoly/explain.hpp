@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "input.hpp"
 #include "leastSquares.hpp"
 #include "output.hpp"
 #include "verdict.hpp"
@@ -36,6 +37,11 @@ struct Explanation {
   const double* sigma = nullptr;
   const double* weight = nullptr;
   int weight_exponent = 0;
+  // How points one a line were read (null for the counted layout), and
+  // the 1-based columns of x, y and sigma they were taken from (0: the
+  // first ones).
+  const InputLayout* layout = nullptr;
+  const int* columns = nullptr;
 };
 
 // The observer of solve_fit (context: an Explanation) that writes each

@@ -19,6 +19,64 @@ void write_halves(const Trace& t, const MatrixT& a, const MatrixT& b) {
                [&](int i, int j) { return j < t.n ? a[i][j] : b[i][j - t.n]; });
 }
 
+// What separates fields, in the explanation's words.
+const char* separator_words(const Separator s) {
+  switch (s) {
+    case Separator::kSemicolon:
+      return "semicolons";
+    case Separator::kTab:
+      return "tabs";
+    case Separator::kBlanks:
+      return "blanks";
+    case Separator::kDetect:
+    case Separator::kComma:
+      break;
+  }
+  return "a comma or blanks";
+}
+
+// Writes how points one a line were read, where that is more than x,y
+// or x y in the first fields: the separator and where it was found, the
+// decimal comma, the columns, and the lines skipped as a header.
+void write_layout(std::FILE* out, const InputLayout& l, const int* columns,
+                  const bool sigma) {
+  const bool columned = columns != nullptr && columns[0] > 0;
+  if (l.separator != Separator::kComma || l.decimal_comma || columned) {
+    std::fprintf(out, "The fields: separated by %s",
+                 separator_words(l.separator));
+    if (l.detected_on > 0) {
+      std::fprintf(out, ", as line %lld shows", l.detected_on);
+    }
+    std::fputs(l.decimal_comma ? "; numbers with a decimal comma.\n" : ".\n",
+               out);
+  }
+  if (columned) {
+    std::fprintf(out, "The columns: x is column %d, y column %d", columns[0],
+                 columns[1]);
+    if (sigma) {
+      std::fprintf(out, ", sigma column %d", columns[2]);
+    }
+    std::fputs(".\n", out);
+  }
+  if (l.header_count == 0) {
+    return;
+  }
+  std::fputs(l.header_count == 1
+                 ? "Skipped as a header, holding no number: line "
+                 : "Skipped as a header, holding no number: lines ",
+             out);
+  const long long named = l.header_count < InputLayout::kNamed
+                              ? l.header_count
+                              : InputLayout::kNamed;
+  for (long long i = 0; i < named; i++) {
+    std::fprintf(out, "%s%lld", i == 0 ? "" : ", ", l.header_lines[i]);
+  }
+  if (l.header_count > named) {
+    std::fprintf(out, " and %lld more", l.header_count - named);
+  }
+  std::fputs(".\n", out);
+}
+
 }  // namespace
 
 void write_data(const Explanation& e, const Solution& s) {
@@ -33,6 +91,9 @@ void write_data(const Explanation& e, const Solution& s) {
     std::fprintf(out, "The data: %d point%s (x, y%s) as read, and degree %d\n",
                  e.n, e.n == 1 ? "" : "s", e.sigma != nullptr ? ", sigma" : "",
                  m);
+  }
+  if (e.layout != nullptr) {
+    write_layout(out, *e.layout, e.columns, e.sigma != nullptr);
   }
   for (int k = 0; k < e.n && std::ferror(out) == 0; k++) {
     if (e.sigma != nullptr) {

@@ -365,8 +365,9 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
 #endif
                errout);
   }
+  InputLayout layout{};
   if (!read_input(in, errout, options.input, kMaxPoints, x, y, n, m,
-                  options.sigma ? points.sigma : nullptr)) {
+                  options.sigma ? points.sigma : nullptr, &layout)) {
     return 1;
   }
   Weights weights{};
@@ -386,6 +387,10 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   // might overwrite.
   errno = 0;
   Explanation e{out, n, m1, x, y, {}, options.refine};
+  if (options.input.degree >= 0) {
+    e.layout = &layout;
+    e.columns = options.input.columns;
+  }
   if (w != nullptr) {
     e.sigma = points.sigma;
     e.weight = w->hi;

@@ -6,7 +6,7 @@ namespace lsqpoly {
 
 bool read_input(std::FILE* in, std::FILE* err, const InputFormat& format,
                 const int capacity, double* x, double* y, int& n, int& m,
-                double* sigma) {
+                double* sigma, InputLayout* layout) {
   reading::Reader r{in,         nullptr, err, format.file, EOF, 1, false,
                     {EOF, EOF}, 0,       0,   0,           0,   0};
   if (format.degree < 0) {
@@ -16,7 +16,7 @@ bool read_input(std::FILE* in, std::FILE* err, const InputFormat& format,
   r.block = &block;
   m = format.degree;
   return reading::start(r) &&
-         reading::read_points_only(r, capacity, x, y, sigma, n);
+         reading::read_points_only(r, format, capacity, x, y, sigma, n, layout);
 }
 
 }  // namespace lsqpoly

@@ -7,6 +7,18 @@
 
 namespace lsqpoly {
 
+// What separates the fields of a line of points.
+enum class Separator {
+  kDetect,     // found from the first data line (separator_of)
+  kComma,      // a comma, blanks or both
+  kSemicolon,  // a semicolon
+  kTab,        // a tab
+  kBlanks,     // blanks alone
+};
+
+// The most columns --columns may name.
+inline constexpr int kMaxColumn = 100;
+
 // Where the data come from and how they are laid out.
 struct InputFormat {
   // The file's name, which messages give as "FILE:LINE: ..."; null for
@@ -15,6 +27,26 @@ struct InputFormat {
   // Below 0: the count, the points and the degree. 0 or more: only the
   // points, fitted with this degree.
   int degree = -1;
+  // The points-only layout's separator, and whether its numbers take a
+  // decimal comma (always so with a semicolon or a tab between fields).
+  Separator separator = Separator::kDetect;
+  bool decimal_comma = false;
+  // The 1-based columns of x, y and sigma (--columns); 0 where not given:
+  // x, y and sigma are then the first fields, and nothing may follow.
+  int columns[3] = {0, 0, 0};
+};
+
+// How the points-only layout read its input, for --explain.
+struct InputLayout {
+  static constexpr int kNamed = 5;
+  Separator separator = Separator::kComma;
+  bool decimal_comma = false;
+  // The line the separator was found on; 0 when it was given.
+  long long detected_on = 0;
+  // The lines before the first data line that held no number (names,
+  // units), skipped: how many, and the first kNamed.
+  long long header_count = 0;
+  long long header_lines[kNamed]{};
 };
 
 // Reads from in, in the layout of format, at most capacity points into
@@ -27,10 +59,16 @@ struct InputFormat {
 // needs. Numbers are read as strtod reads them.
 //
 // Only the points: one a line, x and y separated by a comma (blanks may
-// stand around it) or by blanks or tabs; blank lines and lines whose first
-// character other than a blank is '#' are skipped, and so is a first line
-// that holds no number (a header such as "time,temp"). n is the number of
-// points read, up to the end of the input.
+// stand around it) or by blanks or tabs, or by semicolons or tabs alone,
+// with decimal commas (the separator found on the first data line, or
+// format's); fields may stand in double quotes. Blank lines and lines
+// whose first character other than a blank is '#' are skipped, and so are
+// the lines before the first data line that hold no number (a header such
+// as "time,temp", a line of units). With format.columns, x, y and sigma
+// are those columns of lines that may hold more. A row whose x or y is
+// empty or NA or NaN is skipped, and one note on err says how many were. n is
+// the number of points read, up to the end of the input; layout, when not null,
+// receives how they were read.
 //
 // A UTF-8 byte-order mark at the very start is skipped. On success returns
 // true. On a malformed or missing number, a missing comma, a count or a
@@ -47,6 +85,6 @@ struct InputFormat {
 // positive and finite gets one line naming the line and the point.
 bool read_input(std::FILE* in, std::FILE* err, const InputFormat& format,
                 int capacity, double* x, double* y, int& n, int& m,
-                double* sigma = nullptr);
+                double* sigma = nullptr, InputLayout* layout = nullptr);
 
 }  // namespace lsqpoly

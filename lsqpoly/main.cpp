@@ -27,20 +27,22 @@ constexpr numdemo::Usage kUsage{"lsqpoly", "Usage: lsqpoly [OPTION]... [FILE]"};
 // in.
 constexpr const char* kHelpHead =
     "Usage: lsqpoly [OPTION]... [FILE]\n"
-    "Fits a polynomial to points in the least-squares sense and prints its\n"
-    "coefficients, constant term first, read from FILE or standard input.\n"
+    "Fits a least-squares polynomial to FILE's points (none or -: standard "
+    "input).\n"
     "  lsqpoly data.txt           the point count, the points x,y, the degree\n"
-    "  lsqpoly -d 2 data.csv      only the points, one x,y or x y a line\n"
-    "  lsqpoly --refine data.txt  the same fit, the digits lost to rounding "
-    "won back\n"
+    "  lsqpoly -d 2 data.csv      only the points, one x,y or x;y or x y a "
+    "line\n"
     "  printf '3\\n0,1\\n1,3\\n2,5\\n1\\n' | lsqpoly   prints "
     "1.000000 + x^1*2.000000 \n"
     "\n";
 
 constexpr const char* kHelpTail =
-    "FILE - is standard input. With -d or --degrees, blank lines, lines\n"
-    "starting with # and a header are skipped, and so are rows with an\n"
-    "empty, NA or NaN value, which a note names.\n"
+    "With -d or --degrees, blank lines, lines starting with # and the lines\n"
+    "before the data that hold no number (names, units) are skipped, and so\n"
+    "are rows with an empty, NA or NaN value, which a note names. Fields are\n"
+    "separated as the first data line shows: by commas or blanks, or by\n"
+    "semicolons or tabs, and then a decimal comma is read as a decimal point\n"
+    "(0,5;1,23); fields may stand in double quotes.\n"
     "This build takes at most %d points and degree %d.\n"
     "\n"
     "With --sigma each line holds x, y and sigma, the standard deviation of\n"
@@ -56,9 +58,9 @@ constexpr const char* kHelpTail =
     "=c0+c1*A2+c2*A2^2 for the x in A2, or csv: power,coefficient,bound\n"
     "(with --stats a column std_error).\n"
     "\n"
-    "Numbers take a decimal point. The coefficients come with six decimals\n"
-    "and a blank after each term, and no line end, so that a pipe or file\n"
-    "gets just these bytes; at a terminal the line ends. When the points\n"
+    "The coefficients come with six decimals and a blank after each term,\n"
+    "and no line end, so that a pipe or file gets just these bytes; at a\n"
+    "terminal the line ends. When the points\n"
     "cannot determine the polynomial, or its normal equations cannot be\n"
     "solved in double precision, it prints \"Non-determination\" and the\n"
     "reason on standard error instead. A fit whose proven error bound\n"
@@ -82,6 +84,9 @@ enum Option {
   kDegrees,
   kSigma,
   kFormat,
+  kSeparator,
+  kDecimalComma,
+  kColumns,
   kExplain,
   kHelp,
   kVersionOption
@@ -109,6 +114,12 @@ constexpr numdemo::OptionRow kOptionRows[] = {
      "with -d, a third column: sigma of y, weight 1/sigma^2"},
     {kFormat, "--format", 0, "FORM",
      "gnuplot, python, spreadsheet or csv: for that tool"},
+    {kSeparator, "--separator", 0, "C",
+     "fields of -d points split at C: , ; tab or space"},
+    {kDecimalComma, "--decimal-comma", 0, nullptr,
+     "numbers of -d points take a decimal comma, 1,5"},
+    {kColumns, "--columns", 0, "X,Y",
+     "fit columns X and Y of -d points (X,Y,S with --sigma)"},
     {kExplain, "--explain", 0, nullptr, "show the work first, step by step"},
     {kHelp, "--help", 'h', nullptr, "print this text"},
     {kVersionOption, "--version", 0, nullptr, "print the version"},
@@ -200,6 +211,82 @@ bool read_at(const char* text, double* at, int& count) {
   }
 }
 
+// The values --separator takes, and the separator each names (held in
+// place, as the table needs no relocation at start-up then).
+struct SeparatorName {
+  char name[10];
+  lsqpoly::Separator separator;
+};
+constexpr SeparatorName kSeparatorNames[] = {
+    {",", lsqpoly::Separator::kComma},
+    {"comma", lsqpoly::Separator::kComma},
+    {";", lsqpoly::Separator::kSemicolon},
+    {"semicolon", lsqpoly::Separator::kSemicolon},
+    {"tab", lsqpoly::Separator::kTab},
+    {"\t", lsqpoly::Separator::kTab},
+    {"space", lsqpoly::Separator::kBlanks},
+    {" ", lsqpoly::Separator::kBlanks},
+};
+
+// Reads --separator's value into options; false after a usage error.
+bool read_separator(const char* text, lsqpoly::FitOptions& options) {
+  for (const SeparatorName& s : kSeparatorNames) {
+    if (std::strcmp(text, s.name) == 0) {
+      options.input.separator = s.separator;
+      return true;
+    }
+  }
+  char message[600];
+  std::snprintf(message, sizeof message,
+                "--separator takes , ; tab or space, not %s",
+                numdemo::quoted(text).text);
+  numdemo::usage_error(stderr, kUsage, message);
+  return false;
+}
+
+// Reads --columns' value "X,Y" or "X,Y,S", whole numbers from 1 to
+// kMaxColumn, into options; false after a usage error.
+bool read_columns(const char* text, lsqpoly::FitOptions& options) {
+  int columns[3] = {0, 0, 0};
+  int count = 0;
+  const char* p = text;
+  bool shaped = true;
+  while (shaped) {
+    const char* end = std::strchr(p, ',');
+    const std::size_t length =
+        end != nullptr ? static_cast<std::size_t>(end - p) : std::strlen(p);
+    char part[16];
+    shaped = count < 3 && length > 0 && length < sizeof part;
+    if (shaped) {
+      std::memcpy(part, p, length);
+      part[length] = '\0';
+      char* stop = nullptr;
+      errno = 0;
+      const long v = std::strtol(part, &stop, 10);
+      shaped = stop == part + length && errno == 0 && part[0] != '+' &&
+               part[0] != ' ' && v >= 1 && v <= lsqpoly::kMaxColumn;
+      columns[count++] = static_cast<int>(v);
+    }
+    if (end == nullptr) {
+      break;
+    }
+    p = end + 1;
+  }
+  if (!shaped || count < 2) {
+    char message[600];
+    std::snprintf(message, sizeof message,
+                  "--columns takes two or three column numbers from 1 to %d, "
+                  "as 1,3 or 1,3,4, not %s",
+                  lsqpoly::kMaxColumn, numdemo::quoted(text).text);
+    numdemo::usage_error(stderr, kUsage, message);
+    return false;
+  }
+  for (int i = 0; i < 3; i++) {
+    options.input.columns[i] = columns[i];
+  }
+  return true;
+}
+
 // Reads --degrees' value text "A-B", whole numbers from 0 to kMaxDegree
 // with A <= B, into options; false after a usage error naming what is
 // wrong.
@@ -239,6 +326,50 @@ bool read_degrees(const char* text, lsqpoly::FitOptions& options) {
   return true;
 }
 
+// Whether the options fit together: --degrees takes no option of a
+// single fit; --sigma, --separator, --decimal-comma and --columns read
+// points one a line; --columns names sigma's column exactly when --sigma
+// reads one. false after a usage error.
+bool options_fit(const lsqpoly::FitOptions& options, const bool degree_given) {
+  const char* fault = nullptr;
+  const bool points_layout = degree_given || options.first_degree >= 0;
+  const bool laid_out =
+      options.input.separator != lsqpoly::Separator::kDetect ||
+      options.input.decimal_comma || options.input.columns[0] > 0;
+  if (options.first_degree >= 0 &&
+      (degree_given || options.explain || options.stats || options.residuals ||
+       options.at_count > 0)) {
+    fault =
+        "--degrees compares whole fits, and takes none of --degree, --stats, "
+        "--residuals, --at and --explain";
+  } else if (options.first_degree >= 0 &&
+             options.format != lsqpoly::Format::kLine) {
+    fault =
+        "--format writes one fit's coefficients, and --degrees compares "
+        "fits";
+  } else if (options.sigma && !points_layout) {
+    fault =
+        "--sigma reads sigma as a third column of points one a line: give the "
+        "degree with -d, or the degrees with --degrees";
+  } else if (laid_out && !points_layout) {
+    fault =
+        "--separator, --decimal-comma and --columns read points one a line: "
+        "give the degree with -d, or the degrees with --degrees";
+  } else if (options.input.columns[0] > 0 &&
+             (options.input.columns[2] > 0) != options.sigma) {
+    fault = options.sigma
+                ? "with --sigma, --columns takes three columns X,Y,S: sigma's "
+                  "too"
+                : "--columns X,Y,S names a column of sigma, which --sigma "
+                  "reads";
+  }
+  if (fault != nullptr) {
+    numdemo::usage_error(stderr, kUsage, fault);
+    return false;
+  }
+  return true;
+}
+
 int run(int argc, char** argv) {
   static double at[kMaxAt];
   lsqpoly::FitOptions options;
@@ -259,6 +390,19 @@ int run(int argc, char** argv) {
             break;
           case kExplain:
             options.explain = true;
+            break;
+          case kSeparator:
+            if (!read_separator(arg.value, options)) {
+              return false;
+            }
+            break;
+          case kDecimalComma:
+            options.input.decimal_comma = true;
+            break;
+          case kColumns:
+            if (!read_columns(arg.value, options)) {
+              return false;
+            }
             break;
           case kSigma:
             options.sigma = true;
@@ -323,27 +467,7 @@ int run(int argc, char** argv) {
   if (!read) {
     return 2;
   }
-  if (!help && !version && options.first_degree >= 0 &&
-      (degree_given || options.explain || options.stats || options.residuals ||
-       options.at_count > 0)) {
-    numdemo::usage_error(stderr, kUsage,
-                         "--degrees compares whole fits, and takes none of "
-                         "--degree, --stats, --residuals, --at and --explain");
-    return 2;
-  }
-  if (!help && !version && options.first_degree >= 0 &&
-      options.format != lsqpoly::Format::kLine) {
-    numdemo::usage_error(stderr, kUsage,
-                         "--format writes one fit's coefficients, and "
-                         "--degrees compares fits");
-    return 2;
-  }
-  if (!help && !version && options.sigma &&
-      !(degree_given || options.first_degree >= 0)) {
-    numdemo::usage_error(
-        stderr, kUsage,
-        "--sigma reads sigma as a third column of points one a line: give "
-        "the degree with -d, or the degrees with --degrees");
+  if (!help && !version && !options_fit(options, degree_given)) {
     return 2;
   }
   if (help) {

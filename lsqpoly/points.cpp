@@ -3,8 +3,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "fields.hpp"
 #include "reader.hpp"
 
 namespace lsqpoly::reading {
@@ -110,39 +112,11 @@ bool read_line(Reader& r, Line& l) {
   return true;
 }
 
-// A part of a line: text[start .. start + length - 1].
-struct Field {
-  int start;
-  int length;
-};
-
 int skip_blanks(const Line& l, int at) {
   while (at < l.length && is_blank(static_cast<unsigned char>(l.text[at]))) {
     at++;
   }
   return at;
-}
-
-Field field_at(const Line& l, const int at) {
-  int end = at;
-  while (end < l.length && l.text[end] != ',' &&
-         !is_blank(static_cast<unsigned char>(l.text[end]))) {
-    end++;
-  }
-  return {at, end - at};
-}
-
-// Whether any part of the line between commas and blanks is a number.
-bool holds_number(const Line& l) {
-  for (int at = skip_blanks(l, 0); at < l.length;) {
-    const Field f = field_at(l, at);
-    double v = 0.0;
-    if (is_number(l.text + f.start, f.length, v)) {
-      return true;
-    }
-    at = skip_blanks(l, f.start + f.length + (f.length == 0 ? 1 : 0));
-  }
-  return false;
 }
 
 bool digits_only(const Line& l, const Field& f) {
@@ -154,71 +128,137 @@ bool digits_only(const Line& l, const Field& f) {
   return f.length > 0;
 }
 
+// How the lines of points are read: the separator, the decimal comma and
+// the columns of x, y and sigma.
+struct Dialect {
+  Separator separator;
+  bool decimal_comma;
+  bool columns;   // x, y and sigma are the columns below, not the first
+  int column[3];  // 0-based
+  bool sigma;
+};
+
+// The most fields a line can hold: one a character and one more.
+constexpr int kMaxFields = kMaxLine + 1;
+
+// A line split into its fields, left uninitialised: each line sets those
+// it uses, and clearing 16 kB a line would cost more than reading it.
+struct Fields {  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  Field field[kMaxFields];
+  Split split;
+};
+
+// How the fields are separated, in a message's words.
+const char* separated(const Separator s) {
+  switch (s) {
+    case Separator::kSemicolon:
+      return "the fields are separated by semicolons (--separator sets "
+             "another)";
+    case Separator::kTab:
+      return "the fields are separated by tabs (--separator sets another)";
+    case Separator::kBlanks:
+      return "the fields are separated by blanks (--separator sets another)";
+    case Separator::kDetect:
+    case Separator::kComma:
+      break;
+  }
+  return "x and y are separated by a comma or blanks";
+}
+
+// The name of a value in messages: "x", or "x (column 3)" with --columns.
+struct ValueName {
+  char text[32];
+};
+
+ValueName value_name(const Dialect& d, const int which) {
+  static constexpr char kNames[3][6] = {"x", "y", "sigma"};
+  ValueName v{};
+  if (d.columns) {
+    std::snprintf(v.text, sizeof v.text, "%s (column %d)", kNames[which],
+                  d.column[which] + 1);
+  } else {
+    std::snprintf(v.text, sizeof v.text, "%s", kNames[which]);
+  }
+  return v;
+}
+
 // Reports a field of the line that is not the number it should be.
-bool report_field(const Reader& r, const Line& l, const Field& f,
-                  const char* name, const int point) {
+bool report_field(const Reader& r, const Line& l, const Dialect& d,
+                  const Field& f, const int which, const int point) {
   write_where(r, l.number);
-  std::fprintf(r.err, "expected %s of point %d, a number, but found ", name,
-               point);
+  std::fprintf(r.err, "expected %s of point %d, a number, but found ",
+               value_name(d, which).text, point);
   const char* text = l.text + f.start;
   quote(r.err, text, f.length, false);
-  if (holds(text, f.length, ';')) {
+  if (holds(text, f.length, ';') && d.separator == Separator::kComma) {
     std::fputs(
         "; numbers take a decimal point, and x and y are separated by a "
         "comma or blanks",
         r.err);
+  } else if (double v = 0.0; field_number(l.text, f, true, v)) {
+    std::fputs("; a decimal comma? --decimal-comma reads 1,5 as 1.5", r.err);
+  } else if ((d.separator == Separator::kSemicolon ||
+              d.separator == Separator::kTab) &&
+             (holds(text, f.length, ' ') || holds(text, f.length, '\t'))) {
+    std::fprintf(r.err, "; %s", separated(d.separator));
   }
   std::fputc('\n', r.err);
   return false;
 }
 
-// Reads the standard deviation of the point's y from the line at `at`,
-// after y and its blanks: an optional comma, blanks and a positive finite
-// number. Returns where the rest of the line starts, or -1 after a
-// message.
-int parse_sigma(const Reader& r, const Line& l, const int point, int at,
-                double& sigma) {
-  if (at < l.length && l.text[at] == ',') {
-    at = skip_blanks(l, at + 1);
+// Reports a line whose quotes do not split it into fields.
+void report_quotes(const Reader& r, const Line& l, const Split& s) {
+  write_where(r, l.number);
+  if (s.unclosed) {
+    std::fputs("found a quoted field without its closing quote: ", r.err);
+    quote(r.err, l.text + s.bad_start, l.length - s.bad_start, false);
+  } else {
+    std::fputs("expected a separator after the quoted field ", r.err);
+    quote(r.err, l.text + s.bad_start, l.length - s.bad_start, false);
   }
-  if (at == l.length) {
+  std::fputc('\n', r.err);
+}
+
+// The field of value `which` (0 x, 1 y, 2 sigma) of the line: its column
+// with --columns, else the next one; null beyond the line's fields.
+const Field* value_field(const Dialect& d, const Fields& f, const int which) {
+  const int at = d.columns ? d.column[which] : which;
+  return at < f.split.count ? &f.field[at] : nullptr;
+}
+
+// Reads the standard deviation of the point's y from its field: a positive
+// finite number. false after a message.
+bool parse_sigma(const Reader& r, const Line& l, const Dialect& d,
+                 const Field* f, const int point, double& sigma) {
+  // A field missing, or the empty one after a separator last, is the end
+  // of the line.
+  if (f == nullptr || (f->length == 0 && !f->quoted && f->start == l.length)) {
     write_where(r, l.number);
     std::fprintf(r.err,
-                 "expected sigma of point %d, but found the end of the line; "
+                 "expected %s of point %d, but found the end of the line; "
                  "with --sigma a line holds x, y and the standard deviation "
                  "of y\n",
-                 point);
-    return -1;
+                 value_name(d, 2).text, point);
+    return false;
   }
-  const Field f = field_at(l, at);
-  if (f.length == 0) {
-    report_field(r, l, {at, 1}, "sigma", point);
-    return -1;
+  if (f->length == 0 && !f->quoted) {
+    report_field(r, l, d, Field{f->start, 1, false, f->start + 1}, 2, point);
+    return false;
   }
-  if (!is_number(l.text + f.start, f.length, sigma)) {
-    report_field(r, l, f, "sigma", point);
-    return -1;
+  if (!field_number(l.text, *f, d.decimal_comma, sigma)) {
+    report_field(r, l, d, *f, 2, point);
+    return false;
   }
   // NaN fails the comparison too.
   if (!(sigma > 0.0) || !(sigma < HUGE_VAL)) {
     write_where(r, l.number);
     std::fprintf(r.err, "sigma of point %d is ", point);
-    quote(r.err, l.text + f.start, f.length, false);
+    quote(r.err, l.text + f->start, f->length, false);
     std::fputs(", but a standard deviation must be a positive finite number\n",
                r.err);
-    return -1;
+    return false;
   }
-  return skip_blanks(l, f.start + f.length);
-}
-
-// Whether the field is a value that is missing, as exports write one: NA,
-// NaN or nan in any case.
-bool missing_value(const Line& l, const Field& f) {
-  const char* t = l.text + f.start;
-  const auto lower = [](const char c) { return c | 0x20; };
-  return (f.length == 2 && lower(t[0]) == 'n' && lower(t[1]) == 'a') ||
-         (f.length == 3 && lower(t[0]) == 'n' && lower(t[1]) == 'a' &&
-          lower(t[2]) == 'n');
+  return true;
 }
 
 // The rows skipped for a missing value: how many, and the first lines.
@@ -269,83 +309,147 @@ enum class Row {
   kError,    // reported
 };
 
+// Whether the fields after the point's leave the line as it should end:
+// nothing after them but empty cells (a separator last, as exports
+// write one), or with --columns anything.
+bool ends_after(const Dialect& d, const Fields& f, const int used) {
+  if (d.columns) {
+    return true;
+  }
+  if (f.split.more) {
+    return false;
+  }
+  for (int i = used; i < f.split.count; i++) {
+    if (f.field[i].length > 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Reports what follows the point on its line.
+void report_rest(const Reader& r, const Line& l, const Dialect& d,
+                 const Fields& f, const int used, const int point) {
+  const Field& fx = f.field[0];
+  const Field& fy = f.field[1];
+  const int rest = skip_blanks(l, f.field[used - 1].end);
+  write_where(r, l.number);
+  std::fprintf(r.err, "expected the end of the line after point %d, but found ",
+               point);
+  quote(r.err, l.text + rest, l.length - rest, false);
+  // "1,5 2,5": two halves of whole digits after a comma, and more with
+  // one.
+  const bool comma = holds(l.text + fx.end, fy.start - fx.end, ',');
+  if (comma && digits_only(l, fx) && digits_only(l, fy) &&
+      holds(l.text + rest, l.length - rest, ',')) {
+    std::fputs(
+        "; are these decimal commas? --decimal-comma reads them, as 1,5 "
+        "for 1.5",
+        r.err);
+  } else {
+    std::fputs(d.sigma ? "; a line holds one point, x, y and sigma"
+                       : "; a line holds one point, x and y",
+               r.err);
+  }
+  std::fputc('\n', r.err);
+}
+
 // Reads the point of a line that is not blank, a comment or the header,
-// and with sigma not null the standard deviation of its y.
-Row parse_point(const Reader& r, const Line& l, const int point, double& xi,
-                double& yi, double* sigma) {
-  const int x_at = skip_blanks(l, 0);
-  const Field fx = field_at(l, x_at);
-  // A line that starts with a comma has an empty x.
-  const bool x_missing = fx.length == 0 || missing_value(l, fx);
-  if (!x_missing && !is_number(l.text + fx.start, fx.length, xi)) {
-    report_field(r, l, fx, "x", point);
+// split into f, and with sigma not null the standard deviation of its y.
+Row parse_point(const Reader& r, const Line& l, const Dialect& d,
+                const Fields& f, const int point, double& xi, double& yi,
+                double* sigma) {
+  const Field* fx = value_field(d, f, 0);
+  const bool x_missing = fx == nullptr || missing_value(l.text, *fx);
+  if (!x_missing && !field_number(l.text, *fx, d.decimal_comma, xi)) {
+    report_field(r, l, d, *fx, 0, point);
     return Row::kError;
   }
-  int at = skip_blanks(l, fx.start + fx.length);
-  const bool comma = at < l.length && l.text[at] == ',';
-  if (comma) {
-    at = skip_blanks(l, at + 1);
-  }
-  if (at == l.length) {
-    // After a comma the empty cell is a missing value; without one, x
-    // stands alone.
-    if (comma || x_missing) {
+  const Field* fy = value_field(d, f, 1);
+  if (fy == nullptr && !d.columns) {
+    // x alone: with a separator after it the empty cell is y, missing.
+    if (x_missing) {
       return Row::kMissing;
     }
     write_where(r, l.number);
     std::fprintf(r.err,
-                 "expected y of point %d, but found the end of the line; x "
-                 "and y are separated by a comma or blanks\n",
-                 point);
+                 "expected y of point %d, but found the end of the line; "
+                 "%s\n",
+                 point, separated(d.separator));
     return Row::kError;
   }
-  const Field fy = field_at(l, at);
-  const bool y_missing = fy.length == 0 || missing_value(l, fy);
-  if (!y_missing && !is_number(l.text + fy.start, fy.length, yi)) {
-    report_field(r, l, fy, "y", point);
+  const bool y_missing = fy == nullptr || missing_value(l.text, *fy);
+  if (!y_missing && !field_number(l.text, *fy, d.decimal_comma, yi)) {
+    report_field(r, l, d, *fy, 1, point);
     return Row::kError;
   }
   if (x_missing || y_missing) {
     return Row::kMissing;
   }
-  int rest = skip_blanks(l, fy.start + fy.length);
+  int used = 2;
   if (sigma != nullptr) {
-    rest = parse_sigma(r, l, point, rest, *sigma);
-    if (rest < 0) {
+    if (!parse_sigma(r, l, d, value_field(d, f, 2), point, *sigma)) {
       return Row::kError;
     }
+    used = 3;
   }
-  if (rest < l.length) {
-    write_where(r, l.number);
-    std::fprintf(r.err,
-                 "expected the end of the line after point %d, but found ",
-                 point);
-    quote(r.err, l.text + rest, l.length - rest, false);
-    // "1,5 2,5": two halves of whole digits, and more with a comma.
-    if (comma && digits_only(l, fx) && digits_only(l, fy) &&
-        holds(l.text + rest, l.length - rest, ',')) {
-      std::fputs(
-          "; are these decimal commas? numbers take a decimal point "
-          "(1.5, not 1,5)",
-          r.err);
-    } else {
-      std::fputs(sigma != nullptr ? "; a line holds one point, x, y and sigma"
-                                  : "; a line holds one point, x and y",
-                 r.err);
-    }
-    std::fputc('\n', r.err);
+  if (!ends_after(d, f, used)) {
+    report_rest(r, l, d, f, used, point);
     return Row::kError;
   }
   return Row::kPoint;
 }
 
+// The dialect of the format's options, before the first data line.
+Dialect dialect_of(const InputFormat& format, const bool sigma) {
+  Dialect d{};
+  d.separator = format.separator;
+  d.decimal_comma = format.decimal_comma;
+  d.columns = format.columns[0] > 0;
+  for (int i = 0; i < 3; i++) {
+    d.column[i] = format.columns[i] - 1;
+  }
+  d.sigma = sigma;
+  return d;
+}
+
+// Settles the dialect on the first data line: the separator it shows where
+// none was given, and the decimal comma that a semicolon or a tab between
+// fields brings.
+void settle(Dialect& d, const Line& l, InputLayout& layout) {
+  if (d.separator == Separator::kDetect) {
+    d.separator = separator_of(l.text, l.length, d.decimal_comma);
+    layout.detected_on = l.number;
+  }
+  d.decimal_comma = d.decimal_comma || d.separator == Separator::kSemicolon ||
+                    d.separator == Separator::kTab;
+  layout.separator = d.separator;
+  layout.decimal_comma = d.decimal_comma;
+}
+
+// Whether a line before the first data line is a header: it holds no
+// number (names, units). A line that starts like a number is data, even
+// when it cannot be read.
+bool header_line(const Line& l, const int first) {
+  const char c = l.text[first];
+  const bool starts_like_a_number =
+      std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '+' ||
+      c == '-' || c == '.';
+  return !starts_like_a_number && !holds_number(l.text, l.length);
+}
+
 }  // namespace
 
-bool read_points_only(Reader& r, const int capacity, double* x, double* y,
-                      double* sigma, int& n) {
+bool read_points_only(Reader& r, const InputFormat& format, const int capacity,
+                      double* x, double* y, double* sigma, int& n,
+                      InputLayout* layout) {
   Line l{};
+  // The fields of the line at hand; each line sets those it uses.
+  Fields fields;
   Skipped skipped;
-  bool header_possible = true;
+  InputLayout found;
+  Dialect d = dialect_of(format, sigma != nullptr);
+  bool before_data = true;
   n = 0;
   while (read_line(r, l)) {
     if (report_read_error(r)) {
@@ -370,17 +474,16 @@ bool read_points_only(Reader& r, const int capacity, double* x, double* y,
                    kMaxLine);
       return false;
     }
-    if (header_possible) {
-      header_possible = false;
-      // A header names its columns; a first line that starts like a
-      // number is data, even when it cannot be read ("0;1").
-      const char c = l.text[first];
-      const bool starts_like_a_number =
-          std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '+' ||
-          c == '-' || c == '.';
-      if (!starts_like_a_number && !holds_number(l)) {
+    if (before_data) {
+      if (header_line(l, first)) {
+        if (found.header_count < InputLayout::kNamed) {
+          found.header_lines[found.header_count] = l.number;
+        }
+        found.header_count++;
         continue;
       }
+      before_data = false;
+      settle(d, l, found);
     }
     if (n == capacity) {
       write_where(r, l.number);
@@ -390,7 +493,13 @@ bool read_points_only(Reader& r, const int capacity, double* x, double* y,
                    n + 1, capacity, kLargerBuild);
       return false;
     }
-    const Row row = parse_point(r, l, n + 1, x[n], y[n],
+    fields.split =
+        split_fields(l.text, l.length, d.separator, fields.field, kMaxFields);
+    if (fields.split.bad_start >= 0) {
+      report_quotes(r, l, fields.split);
+      return false;
+    }
+    const Row row = parse_point(r, l, d, fields, n + 1, x[n], y[n],
                                 sigma != nullptr ? sigma + n : nullptr);
     if (row == Row::kError) {
       return false;
@@ -405,6 +514,9 @@ bool read_points_only(Reader& r, const int capacity, double* x, double* y,
     return false;
   }
   skipped.write(r.err);
+  if (layout != nullptr) {
+    *layout = found;
+  }
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "input.hpp"
+
 namespace lsqpoly::reading {
 
 // Longest number accepted, in characters. Anything longer is reported rather
@@ -129,9 +131,11 @@ bool read_counted(Reader& r, int capacity, double* x, double* y, int& n,
                   int& m);
 
 // Only the points, one a line, to the end of the input (read_input's second
-// layout), at most capacity, with sigma not null each with a third number,
-// the standard deviation of its y; false after one message.
-bool read_points_only(Reader& r, int capacity, double* x, double* y,
-                      double* sigma, int& n);
+// layout) as format lays them out, at most capacity, with sigma not null
+// each with the standard deviation of its y; false after one message.
+// layout, when not null, receives how they were read.
+bool read_points_only(Reader& r, const InputFormat& format, int capacity,
+                      double* x, double* y, double* sigma, int& n,
+                      InputLayout* layout);
 
 }  // namespace lsqpoly::reading

@@ -214,15 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
                  kNoPointsForALine,
                  0},
         // A first line that starts like a number is data, not a header:
-        // a point with a semicolon is not skipped, but named.
+        // its semicolons separate its fields.
         FileCase{"SemicolonInTheFirstPoint",
                  {"-d", "1"},
                  "0;1\n1;3\n2;5\n",
+                 "1.000000 + x^1*2.000000 ",
                  "",
-                 "lsqpoly: {}:1: expected x of point 1, a number, but found "
-                 "\"0;1\"; numbers take a decimal point, and x and y are "
-                 "separated by a comma or blanks\n",
-                 1},
+                 0},
         // A first line that starts with a sign or a decimal point starts
         // like a number: data, not a header, whatever follows.
         FileCase{"SignedWordIsData",
@@ -345,17 +343,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "1,5 2,5\n3,5 4,5\n",
                  "",
                  "lsqpoly: {}:1: expected the end of the line after point 1, "
-                 "but found \"2,5\"; are these decimal commas? numbers take a "
-                 "decimal point (1.5, not 1,5)\n",
+                 "but found \"2,5\"; are these decimal commas? "
+                 "--decimal-comma reads them, as 1,5 for 1.5\n",
                  1},
+        // Semicolons between fields, found on the first data line.
         FileCase{"Semicolons",
                  {"-d", "1"},
-                 "t;v\n0;1\n",
+                 "t;v\n0;1\n1;3\n",
+                 "1.000000 + x^1*2.000000 ",
                  "",
-                 "lsqpoly: {}:2: expected x of point 1, a number, but found "
-                 "\"0;1\"; numbers take a decimal point, and x and y are "
-                 "separated by a comma or blanks\n",
-                 1},
+                 0},
         FileCase{"LongLine",
                  {"-d", "1"},
                  "0,1\n" + std::string(1001, '1'),
@@ -521,13 +518,237 @@ TEST_F(LsqpolyFiles, FileNameIsEscaped) {
   EXPECT_EQ(r.status, 1);
 }
 
+// Points as spreadsheets and loggers write them: the separator and the
+// decimal comma found on the first data line, quoted fields, any number of
+// header lines, columns chosen from more, and empty cells; and what cannot
+// be read, named on its line.
+INSTANTIATE_TEST_SUITE_P(
+    Exports, LsqpolyFile,
+    testing::Values(
+        FileCase{"SemicolonsAndDecimalCommas",
+                 {"-d", "1"},
+                 "t;U\n0,5;2\n1,5;4\n2,5;6\n",
+                 kLine,
+                 "",
+                 0},
+        FileCase{"QuotedFields",
+                 {"-d", "1"},
+                 "\"t\",\"U\"\n\"0.5\",\"2\"\n\"1.5\",\"4\"\n",
+                 kLine,
+                 "",
+                 0},
+        // A quoted decimal comma, a doubled quote in a header, and a
+        // semicolon last on a line.
+        FileCase{"QuotedDecimalCommas",
+                 {"-d", "1"},
+                 "\"t \"\"s\"\"\";\"U\"\n\"0,5\";\"2\";\n\"1,5\";\"4\";\n",
+                 kLine,
+                 "",
+                 0},
+        FileCase{"LoggerWithUnits",
+                 {"-d", "1"},
+                 "time\tU\n(s)\t(V)\n0.5\t2\n1.5\t4\n",
+                 kLine,
+                 "",
+                 0},
+        // y after x's column and a column between; y before x.
+        FileCase{"Columns",
+                 {"-d", "1", "--columns", "1,3"},
+                 "t,U,I\n0,9,1\n1,8,3\n2,7,5\n",
+                 kLine,
+                 "",
+                 0},
+        FileCase{"ColumnsSwapped",
+                 {"-d", "1", "--columns", "2,1"},
+                 "1,0\n3,1\n5,2\n",
+                 kLine,
+                 "",
+                 0},
+        FileCase{"ColumnsWithSigma",
+                 {"-d", "1", "--sigma", "--columns", "3,1,2"},
+                 "1;1;0\n3;2;1\n5;1;2\n",
+                 kLine,
+                 "",
+                 0},
+        // An empty cell between tabs is a missing y, not a separator more;
+        // a tab last leaves nothing.
+        FileCase{"EmptyCellBetweenTabs",
+                 {"-d", "1"},
+                 "0\t\t9\n1\t3\t\n2\t5\n3\t7\n",
+                 kLine,
+                 "lsqpoly: note: 1 row without a value was skipped: line 1\n",
+                 0},
+        // A column beyond a line's last is as empty a cell as one within.
+        FileCase{"ColumnBeyondTheLine",
+                 {"-d", "1", "--columns", "1,3"},
+                 "0,0,1\n1,0,3\n9,9\n2,0,5\n",
+                 kLine,
+                 "lsqpoly: note: 1 row without a value was skipped: line 3\n",
+                 0},
+        FileCase{"DecimalCommaBetweenBlanks",
+                 {"-d", "1", "--decimal-comma"},
+                 "0,5 2\n1,5 4\n",
+                 kLine,
+                 "",
+                 0},
+        FileCase{"SeparatorGiven",
+                 {"-d", "1", "--separator", ";"},
+                 "0;1\n1;3\n",
+                 kLine,
+                 "",
+                 0},
+        FileCase{"ThousandsAndDecimals",
+                 {"-d", "1"},
+                 "1.234,5;2\n",
+                 "",
+                 "lsqpoly: {}:1: expected x of point 1, a number, but found "
+                 "\"1.234,5\"\n",
+                 1},
+        FileCase{"QuotedDecimalCommaInACsv",
+                 {"-d", "1"},
+                 "\"0,5\",\"2\"\n",
+                 "",
+                 "lsqpoly: {}:1: expected x of point 1, a number, but found "
+                 "\"0,5\"; a decimal comma? --decimal-comma reads 1,5 as "
+                 "1.5\n",
+                 1},
+        FileCase{"UnclosedQuote",
+                 {"-d", "1"},
+                 "\"0.5,2\n",
+                 "",
+                 "lsqpoly: {}:1: found a quoted field without its closing "
+                 "quote: \"\\\"0.5,2\"\n",
+                 1},
+        FileCase{"TextAfterAQuote",
+                 {"-d", "1"},
+                 "\"0.5\"5,2\n",
+                 "",
+                 "lsqpoly: {}:1: expected a separator after the quoted field "
+                 "\"\\\"0.5\\\"5,2\"\n",
+                 1},
+        // Blanks where tabs separate the fields.
+        FileCase{"BlanksAmongTabs",
+                 {"-d", "1"},
+                 "0\t1\n1 3\n",
+                 "",
+                 "lsqpoly: {}:2: expected x of point 2, a number, but found "
+                 "\"1 3\"; the fields are separated by tabs (--separator sets "
+                 "another)\n",
+                 1},
+        // A separator last leaves an empty cell, which is no sigma: the
+        // line ends there.
+        FileCase{"SigmaAfterASeparatorLast",
+                 {"-d", "1", "--sigma"},
+                 "0,1,\n",
+                 "",
+                 "lsqpoly: {}:1: expected sigma of point 1, but found the end "
+                 "of the line; with --sigma a line holds x, y and the "
+                 "standard deviation of y\n",
+                 1},
+        // Empty cells last are no more than a separator last.
+        FileCase{"EmptyCellsLast", {"-d", "1"}, "0,1,,\n1,3, \n", kLine, "", 0},
+        // A y with a decimal point is no half of a decimal comma.
+        FileCase{"PointThenMore",
+                 {"-d", "1"},
+                 "1,5.0 2,5\n",
+                 "",
+                 "lsqpoly: {}:1: expected the end of the line after point 1, "
+                 "but found \"2,5\"; a line holds one point, x and y\n",
+                 1},
+        // A quoted semicolon where semicolons separate: no hint of commas.
+        FileCase{"QuotedSemicolon",
+                 {"-d", "1"},
+                 "\"0;1\";2\n",
+                 "",
+                 "lsqpoly: {}:1: expected x of point 1, a number, but found "
+                 "\"0;1\"\n",
+                 1},
+        FileCase{"TabAmongSemicolons",
+                 {"-d", "1"},
+                 "0\t1;2\n",
+                 "",
+                 "lsqpoly: {}:1: expected x of point 1, a number, but found "
+                 "\"0\\x091\"; the fields are separated by semicolons "
+                 "(--separator sets another)\n",
+                 1},
+        // A row of a missing x alone is skipped, not short of its y.
+        FileCase{"MissingValueAlone",
+                 {"-d", "1"},
+                 "0,1\nNA\n1,3\n",
+                 kLine,
+                 "lsqpoly: note: 1 row without a value was skipped: line 2\n",
+                 0},
+        FileCase{"WordInAChosenColumn",
+                 {"-d", "1", "--columns", "1,3"},
+                 "0,0,1\n1,0,high\n",
+                 "",
+                 "lsqpoly: {}:2: expected y (column 3) of point 2, a number, "
+                 "but found \"high\"\n",
+                 1}),
+    CaseName());
+
 TEST_F(LsqpolyFiles, ExplainsPointsFromAFile) {
   const std::string path = file("points.csv", "x,y\n0,1\n1,3\n2,5\n");
   const RunResult r = run_program(kProgram, {"--explain", "-d", "1", path}, "");
   const RunResult plain =
       run_program(kProgram, {"--explain"}, "3\n0,1\n1,3\n2,5\n1\n");
-  EXPECT_EQ(r.out, plain.out);
+  // The same work, and the header named after the data's first line.
+  std::string expected = plain.out;
+  const std::size_t first = expected.find('\n') + 1;
+  expected.insert(first, "Skipped as a header, holding no number: line 1.\n");
+  EXPECT_EQ(r.out, expected);
   EXPECT_EQ(r.status, 0);
+}
+
+// How a spreadsheet's or a logger's points were read: the separator found
+// on the first data line, the decimal comma it brings, the columns, and
+// the lines skipped as a header, one short line each.
+TEST_F(LsqpolyFiles, ExplainsHowPointsWereRead) {
+  const struct {
+    std::vector<std::string> args;
+    std::string text;
+    std::string layout;
+  } cases[] = {
+      {{},
+       "t;U\n0,5;1,5\n1,5;2,5\n",
+       "The fields: separated by semicolons, as line 2 shows; numbers with a "
+       "decimal comma.\nSkipped as a header, holding no number: line 1.\n"},
+      {{},
+       "t\tU\ns\tV\n0.5\t1.5\n1.5\t2.5\n",
+       "The fields: separated by tabs, as line 3 shows; numbers with a "
+       "decimal comma.\nSkipped as a header, holding no number: lines 1, 2.\n"},
+      {{"--columns", "3,1"},
+       "7,0.5,1.5\n8,1.5,2.5\n",
+       "The fields: separated by a comma or blanks, as line 1 shows.\n"
+       "The columns: x is column 3, y column 1.\n"},
+      {{"--separator", "space", "--decimal-comma"},
+       "0,5 1,5\n1,5 2,5\n",
+       "The fields: separated by blanks; numbers with a decimal comma.\n"},
+      {{"--sigma", "--columns", "2,3,1"},
+       "a\nb\nc\nd\ne\nf\n1,0,1\n1,1,3\n",
+       "The fields: separated by a comma or blanks, as line 7 shows.\n"
+       "The columns: x is column 2, y column 3, sigma column 1.\n"
+       "Skipped as a header, holding no number: lines 1, 2, 3, 4, 5 and 1 "
+       "more.\n"},
+      {{"--separator", ",", "--decimal-comma"},
+       "\"0,5\",\"1,5\"\n\"1,5\",\"2,5\"\n",
+       "The fields: separated by a comma or blanks; numbers with a decimal "
+       "comma.\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = file("points.txt", c.text);
+    std::vector<std::string> args = {"--explain", "-d", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(path);
+    const RunResult r = run_program(kProgram, args, "");
+    EXPECT_EQ(r.status, 0) << c.text;
+    const bool weighted = !c.args.empty() && c.args[0] == "--sigma";
+    const std::string first = std::string("The data: 2 points (x, y") +
+                              (weighted ? ", sigma" : "") +
+                              ") as read, and degree 1\n";
+    EXPECT_EQ(r.out.substr(0, first.size() + c.layout.size()), first + c.layout)
+        << c.text;
+  }
 }
 
 // The limit of the build: one point more is refused, on its line, and the
