@@ -347,8 +347,10 @@ void report_rest(const Reader& r, const Line& l, const Dialect& d,
         "for 1.5",
         r.err);
   } else {
-    std::fputs(d.sigma ? "; a line holds one point, x, y and sigma"
-                       : "; a line holds one point, x and y",
+    std::fputs(d.sigma ? "; a line holds one point, x, y and sigma "
+                         "(--columns picks three of more)"
+                       : "; a line holds one point, x and y (--columns "
+                         "picks two of more)",
                r.err);
   }
   std::fputc('\n', r.err);

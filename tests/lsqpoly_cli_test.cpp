@@ -1160,7 +1160,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "lsqpoly: line 1: expected the end of the line after point "
                    "1, but found \"2\"; a line holds one point, x, y and "
-                   "sigma\n",
+                   "sigma (--columns picks three of more)\n",
                    1},
         // The largest weight 1, the smallest 2^-800: still normal doubles.
         // One more power of two and they are refused.

@@ -257,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "0,1 volts\n",
                  "",
                  "lsqpoly: {}:1: expected the end of the line after point 1, "
-                 "but found \"volts\"; a line holds one point, x and y\n",
+                 "but found \"volts\"; a line holds one point, x and y "
+                 "(--columns picks two of more)\n",
                  1},
         FileCase{
             "BlanksAfterY", {"-d", "1"}, "0,1\n1,3 \t\n2,5\n", kLine, "", 0},
@@ -336,7 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "0 1 2\n",
                  "",
                  "lsqpoly: {}:1: expected the end of the line after point 1, "
-                 "but found \"2\"; a line holds one point, x and y\n",
+                 "but found \"2\"; a line holds one point, x and y (--columns "
+                 "picks two of more)\n",
                  1},
         FileCase{"DecimalCommas",
                  {"-d", "1"},
@@ -431,14 +433,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "1 5 2,5\n",
                  "",
                  "lsqpoly: {}:1: expected the end of the line after point 1, "
-                 "but found \"2,5\"; a line holds one point, x and y\n",
+                 "but found \"2,5\"; a line holds one point, x and y "
+                 "(--columns picks two of more)\n",
                  1},
         FileCase{"PointAndANumber",
                  {"-d", "1"},
                  "0,1 2\n",
                  "",
                  "lsqpoly: {}:1: expected the end of the line after point 1, "
-                 "but found \"2\"; a line holds one point, x and y\n",
+                 "but found \"2\"; a line holds one point, x and y (--columns "
+                 "picks two of more)\n",
                  1},
         FileCase{"Utf16",
                  {"-d", "1"},
@@ -653,7 +657,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "1,5.0 2,5\n",
                  "",
                  "lsqpoly: {}:1: expected the end of the line after point 1, "
-                 "but found \"2,5\"; a line holds one point, x and y\n",
+                 "but found \"2,5\"; a line holds one point, x and y "
+                 "(--columns picks two of more)\n",
                  1},
         // A quoted semicolon where semicolons separate: no hint of commas.
         FileCase{"QuotedSemicolon",
