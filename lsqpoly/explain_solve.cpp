@@ -19,22 +19,6 @@ void write_halves(const Trace& t, const MatrixT& a, const MatrixT& b) {
                [&](int i, int j) { return j < t.n ? a[i][j] : b[i][j - t.n]; });
 }
 
-// What separates fields, in the explanation's words.
-const char* separator_words(const Separator s) {
-  switch (s) {
-    case Separator::kSemicolon:
-      return "semicolons";
-    case Separator::kTab:
-      return "tabs";
-    case Separator::kBlanks:
-      return "blanks";
-    case Separator::kDetect:
-    case Separator::kComma:
-      break;
-  }
-  return "a comma or blanks";
-}
-
 // Writes how points one a line were read, where that is more than x,y
 // or x y in the first fields: the separator and where it was found, the
 // decimal comma, the columns, and the lines skipped as a header.
@@ -43,12 +27,14 @@ void write_layout(std::FILE* out, const InputLayout& l, const int* columns,
   const bool columned = columns != nullptr && columns[0] > 0;
   if (l.separator != Separator::kComma || l.decimal_comma || columned) {
     std::fprintf(out, "The fields: separated by %s",
-                 separator_words(l.separator));
+                 separator_row(l.separator).words);
     if (l.detected_on > 0) {
       std::fprintf(out, ", as line %lld shows", l.detected_on);
     }
-    std::fputs(l.decimal_comma ? "; numbers with a decimal comma.\n" : ".\n",
-               out);
+    std::fputs(".\n", out);
+  }
+  if (l.decimal_comma) {
+    std::fputs("Numbers take a decimal comma.\n", out);
   }
   if (columned) {
     std::fprintf(out, "The columns: x is column %d, y column %d", columns[0],

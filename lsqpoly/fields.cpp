@@ -18,21 +18,6 @@ bool is_padding(const char c, const Separator separator) {
   return is_blank(c) && !(c == '\t' && separator == Separator::kTab);
 }
 
-char separator_char(const Separator separator) {
-  switch (separator) {
-    case Separator::kSemicolon:
-      return ';';
-    case Separator::kTab:
-      return '\t';
-    case Separator::kComma:
-      return ',';
-    case Separator::kDetect:
-    case Separator::kBlanks:
-      break;
-  }
-  return '\0';
-}
-
 // Whether c ends an unquoted field.
 bool ends_field(const char c, const Separator separator) {
   if (separator == Separator::kComma) {
@@ -41,7 +26,7 @@ bool ends_field(const char c, const Separator separator) {
   if (separator == Separator::kBlanks) {
     return is_blank(c);
   }
-  return c == separator_char(separator);
+  return c == separator_row(separator).character;
 }
 
 // The end of the quoted field whose opening quote is text[at]: the index
@@ -73,7 +58,7 @@ void add(Split& s, Field* fields, const int room, const Field f) {
 Split split_fields(const char* text, const int length,
                    const Separator separator, Field* fields, const int room) {
   Split s;
-  const char sep = separator_char(separator);
+  const char sep = separator_row(separator).character;
   const bool strict =
       separator == Separator::kSemicolon || separator == Separator::kTab;
   int at = 0;

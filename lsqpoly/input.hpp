@@ -16,6 +16,33 @@ enum class Separator {
   kBlanks,     // blanks alone
 };
 
+// The separators, one row each: its character (none for blanks), the two
+// names --separator takes for it, and its words in messages. Held in
+// place, the table needs no relocation at start-up.
+struct SeparatorRow {
+  Separator separator;
+  char character;
+  char name[10];
+  char symbol[2];
+  char words[20];
+};
+inline constexpr SeparatorRow kSeparators[] = {
+    {Separator::kComma, ',', "comma", ",", "a comma or blanks"},
+    {Separator::kSemicolon, ';', "semicolon", ";", "semicolons"},
+    {Separator::kTab, '\t', "tab", "\t", "tabs"},
+    {Separator::kBlanks, '\0', "space", " ", "blanks"},
+};
+
+// The row of a separator; kDetect's is kComma's.
+constexpr const SeparatorRow& separator_row(const Separator s) {
+  for (const SeparatorRow& row : kSeparators) {
+    if (row.separator == s) {
+      return row;
+    }
+  }
+  return kSeparators[0];
+}
+
 // The most columns --columns may name.
 inline constexpr int kMaxColumn = 100;
 

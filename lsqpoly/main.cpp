@@ -211,27 +211,10 @@ bool read_at(const char* text, double* at, int& count) {
   }
 }
 
-// The values --separator takes, and the separator each names (held in
-// place, as the table needs no relocation at start-up then).
-struct SeparatorName {
-  char name[10];
-  lsqpoly::Separator separator;
-};
-constexpr SeparatorName kSeparatorNames[] = {
-    {",", lsqpoly::Separator::kComma},
-    {"comma", lsqpoly::Separator::kComma},
-    {";", lsqpoly::Separator::kSemicolon},
-    {"semicolon", lsqpoly::Separator::kSemicolon},
-    {"tab", lsqpoly::Separator::kTab},
-    {"\t", lsqpoly::Separator::kTab},
-    {"space", lsqpoly::Separator::kBlanks},
-    {" ", lsqpoly::Separator::kBlanks},
-};
-
 // Reads --separator's value into options; false after a usage error.
 bool read_separator(const char* text, lsqpoly::FitOptions& options) {
-  for (const SeparatorName& s : kSeparatorNames) {
-    if (std::strcmp(text, s.name) == 0) {
+  for (const lsqpoly::SeparatorRow& s : lsqpoly::kSeparators) {
+    if (std::strcmp(text, s.name) == 0 || std::strcmp(text, s.symbol) == 0) {
       options.input.separator = s.separator;
       return true;
     }

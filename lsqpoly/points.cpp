@@ -149,20 +149,21 @@ struct Fields {  // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 
 // How the fields are separated, in a message's words.
-const char* separated(const Separator s) {
-  switch (s) {
-    case Separator::kSemicolon:
-      return "the fields are separated by semicolons (--separator sets "
-             "another)";
-    case Separator::kTab:
-      return "the fields are separated by tabs (--separator sets another)";
-    case Separator::kBlanks:
-      return "the fields are separated by blanks (--separator sets another)";
-    case Separator::kDetect:
-    case Separator::kComma:
-      break;
+struct Separated {
+  char text[80];
+};
+
+Separated separated(const Separator s) {
+  Separated t{};
+  if (s == Separator::kComma || s == Separator::kDetect) {
+    std::snprintf(t.text, sizeof t.text,
+                  "x and y are separated by a comma or blanks");
+  } else {
+    std::snprintf(t.text, sizeof t.text,
+                  "the fields are separated by %s (--separator sets another)",
+                  separator_row(s).words);
   }
-  return "x and y are separated by a comma or blanks";
+  return t;
 }
 
 // The name of a value in messages: "x", or "x (column 3)" with --columns.
@@ -200,7 +201,7 @@ bool report_field(const Reader& r, const Line& l, const Dialect& d,
   } else if ((d.separator == Separator::kSemicolon ||
               d.separator == Separator::kTab) &&
              (holds(text, f.length, ' ') || holds(text, f.length, '\t'))) {
-    std::fprintf(r.err, "; %s", separated(d.separator));
+    std::fprintf(r.err, "; %s", separated(d.separator).text);
   }
   std::fputc('\n', r.err);
   return false;
@@ -377,7 +378,7 @@ Row parse_point(const Reader& r, const Line& l, const Dialect& d,
     std::fprintf(r.err,
                  "expected y of point %d, but found the end of the line; "
                  "%s\n",
-                 point, separated(d.separator));
+                 point, separated(d.separator).text);
     return Row::kError;
   }
   const bool y_missing = fy == nullptr || missing_value(l.text, *fy);

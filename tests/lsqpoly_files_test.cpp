@@ -716,11 +716,11 @@ TEST_F(LsqpolyFiles, ExplainsHowPointsWereRead) {
   } cases[] = {
       {{},
        "t;U\n0,5;1,5\n1,5;2,5\n",
-       "The fields: separated by semicolons, as line 2 shows; numbers with a "
+       "The fields: separated by semicolons, as line 2 shows.\nNumbers take a "
        "decimal comma.\nSkipped as a header, holding no number: line 1.\n"},
       {{},
        "t\tU\ns\tV\n0.5\t1.5\n1.5\t2.5\n",
-       "The fields: separated by tabs, as line 3 shows; numbers with a "
+       "The fields: separated by tabs, as line 3 shows.\nNumbers take a "
        "decimal comma.\nSkipped as a header, holding no number: lines 1, 2.\n"},
       {{"--columns", "3,1"},
        "7,0.5,1.5\n8,1.5,2.5\n",
@@ -728,7 +728,7 @@ TEST_F(LsqpolyFiles, ExplainsHowPointsWereRead) {
        "The columns: x is column 3, y column 1.\n"},
       {{"--separator", "space", "--decimal-comma"},
        "0,5 1,5\n1,5 2,5\n",
-       "The fields: separated by blanks; numbers with a decimal comma.\n"},
+       "The fields: separated by blanks.\nNumbers take a decimal comma.\n"},
       {{"--sigma", "--columns", "2,3,1"},
        "a\nb\nc\nd\ne\nf\n1,0,1\n1,1,3\n",
        "The fields: separated by a comma or blanks, as line 7 shows.\n"
@@ -737,7 +737,7 @@ TEST_F(LsqpolyFiles, ExplainsHowPointsWereRead) {
        "more.\n"},
       {{"--separator", ",", "--decimal-comma"},
        "\"0,5\",\"1,5\"\n\"1,5\",\"2,5\"\n",
-       "The fields: separated by a comma or blanks; numbers with a decimal "
+       "The fields: separated by a comma or blanks.\nNumbers take a decimal "
        "comma.\n"},
   };
   for (const auto& c : cases) {
