@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <stdio.h>  // getc_unlocked, POSIX
 
 #include "input.hpp"
 
@@ -48,6 +49,18 @@ struct Reader {
   long long comma_pair_line;
 };
 
+// One character of in, taken without the stream's lock (the program reads
+// from one thread): where the C library inlines it, from the stream's
+// buffer, which reads a file a block at a time and a pipe as far as it
+// holds, so that it never waits for input it does not need.
+inline int unlocked_char(std::FILE* in) {
+#ifdef _WIN32
+  return _getc_nolock(in);
+#else
+  return getc_unlocked(in);
+#endif
+}
+
 // The next character of in, EOF at its end or after a read error, whose
 // errno r.read_errno then keeps. Inline, as the readers call it for every
 // character.
@@ -55,7 +68,7 @@ inline int next_char(Reader& r) {
   Block* b = r.block;
   int c = EOF;
   if (b == nullptr) {
-    c = std::getc(r.in);
+    c = unlocked_char(r.in);
   } else if (b->at < b->length) {
     return static_cast<unsigned char>(b->data[b->at++]);
   } else {
