@@ -1,10 +1,14 @@
 #include "reader.hpp"
 
+#include <bit>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "args.hpp"
+#include "doubleDouble.hpp"
 
 namespace lsqpoly::reading {
 
@@ -101,16 +105,51 @@ bool report_read_error(const Reader& r) {
   return true;
 }
 
+namespace {
+
+// whole / p, correctly rounded, for whole of 16 to 19 digits and p a power
+// of ten exact in double, into q; false where the quotient lies too near
+// a midpoint between two doubles for the double-double one to tell. whole
+// is the exact pair a_hi + a_lo; q1 = a_hi / p rounded, and the remainder
+// R = (a_hi - q1 p) + a_lo has q1 p exactly as a product and its error
+// (Dekker), a_hi - q1 p exactly (Sterbenz), so that the quotient is
+// q1 + R / p; R rounds twice and R / p once, within 4u of R / p in all,
+// and q1 + q2 is h + l exactly. h is the answer when |l| and that error
+// together stay below half the gap from h to its neighbour on l's side.
+bool long_quotient(const std::uint64_t whole, const double p, double& q) {
+  const auto a_hi = static_cast<double>(whole);
+  const auto a_hi_whole = static_cast<std::uint64_t>(a_hi);
+  const auto a_lo =
+      static_cast<double>(static_cast<std::int64_t>(whole - a_hi_whole));
+  const double q1 = a_hi / p;
+  double product = 0.0;
+  double product_error = 0.0;
+  two_product(split(q1), split(p), product, product_error);
+  const double r = (a_hi - product) + (a_lo - product_error);
+  const double q2 = r / p;
+  double h = 0.0;
+  double l = 0.0;
+  two_sum(q1, q2, h, l);
+  const auto bits = std::bit_cast<std::uint64_t>(h);
+  const auto neighbour = std::bit_cast<double>(l < 0.0 ? bits - 1 : bits + 1);
+  const double half_gap = 0.5 * std::fabs(neighbour - h);
+  const double error = 0x1p-49 * std::fabs(q2);
+  if (!(std::fabs(l) + error < half_gap * (1.0 - 0x1p-20))) {
+    return false;
+  }
+  q = h;
+  return true;
+}
+
+}  // namespace
+
 bool plain_decimal(const char* text, const int length, double& v) {
   constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  // At most 15 characters hold at most 15 digits and 14 decimals, so a
-  // short number needs no count of them.
-  constexpr int kShort = 15;
   const bool negative = text[0] == '-';
   int at = negative ? 1 : 0;
-  long long whole = 0;
+  std::uint64_t whole = 0;
   int digits = 0;     // significant digits, leading zeros not counted
   int decimals = -1;  // digits after the point; -1 before it
   bool any = false;
@@ -124,22 +163,24 @@ bool plain_decimal(const char* text, const int length, double& v) {
       return false;
     }
     any = true;
-    whole = whole * 10 + (c - '0');
-    if (length > kShort) {
-      decimals += decimals >= 0 ? 1 : 0;
-      digits += whole > 0 ? 1 : 0;
-      if (digits > 15 || decimals > 22) {
-        return false;
-      }
-    } else if (decimals >= 0) {
-      decimals++;
+    whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    decimals += decimals >= 0 ? 1 : 0;
+    digits += whole > 0 ? 1 : 0;
+    // Past 19 digits whole would leave 64 bits (unsigned: it wraps).
+    if (digits > 19 || decimals > 22) {
+      return false;
     }
   }
   if (!any) {
     return false;
   }
-  const double value =
-      static_cast<double>(whole) / kPowers[decimals < 0 ? 0 : decimals];
+  const double power = kPowers[decimals < 0 ? 0 : decimals];
+  double value = 0.0;
+  if (digits <= 15) {
+    value = static_cast<double>(whole) / power;
+  } else if (!long_quotient(whole, power, value)) {
+    return false;
+  }
   v = negative ? -value : value;
   return true;
 }

@@ -2,10 +2,10 @@
 // reader of a stream with its position and messages, and the two readers.
 #pragma once
 
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <stdio.h>  // getc_unlocked, POSIX
 
 #include "input.hpp"
 
@@ -126,12 +126,14 @@ bool holds(const char* text, int length, char c);
 bool report_read_error(const Reader& r);
 
 // A plain decimal number, an optional minus sign and digits with at most
-// one decimal point, of at most 15 significant digits and 22 decimals, as
+// one decimal point, of at most 19 significant digits and 22 decimals, as
 // most data are written: its value in v, and true. Its digits make a whole
-// number M below 10^15 and its decimals d a power 10^d, both exact in
-// double, so M / 10^d is the one correctly rounded division of exact
-// operands, the value strtod gives (Clinger's fast path). false for any
-// other form, which strtod then reads.
+// number M below 10^19 and its decimals d a power 10^d, exact in double.
+// For at most 15 digits M is exact too, and M / 10^d is the one correctly
+// rounded division of exact operands, the value strtod gives (Clinger's
+// fast path); for more, the quotient in double-double decides the
+// rounding wherever it lies clear of a midpoint between doubles. false for
+// any other form, and for those few quotients, which strtod then reads.
 bool plain_decimal(const char* text, int length, double& v);
 
 // Whether text[0..length-1] is all that strtod reads of it: a number, with

@@ -346,6 +346,34 @@ bool build_scaled_system(const int n, const int m1, const double* x,
   return scale_system(m1, work);
 }
 
+bool rounded_sums(const int m1, const ScaledWork& work, MatrixT& A,
+                  VectorT& B) {
+  assert(m1 >= 1 && m1 <= work.sums.m1);
+  const PowerSums& s = work.sums;
+  double value[kSums];
+  for (int p = 0; p <= 2 * (m1 - 1); p++) {
+    // Normalised, the high part is the sum rounded to nearest.
+    value[p] = s.value[p].hi;
+    if (!std::isfinite(value[p]) || !std::isfinite(s.value[p].lo)) {
+      return false;
+    }
+  }
+  double rhs[kOrder];
+  for (int i = 0; i < m1; i++) {
+    rhs[i] = times_power(s.rhs[i].hi, -work.system.shift);
+    if (!std::isfinite(rhs[i]) || !std::isfinite(s.rhs[i].lo)) {
+      return false;
+    }
+  }
+  for (int i = 0; i < m1; i++) {
+    for (int j = 0; j < m1; j++) {
+      A[i][j] = value[i + j];
+    }
+    B[i] = rhs[i];
+  }
+  return true;
+}
+
 bool scale_system(const int m1, ScaledWork& work) {
   assert(m1 >= 1 && m1 <= work.sums.m1);
   ScaledSystem& sys = work.system;

@@ -79,4 +79,10 @@ bool build_scaled_system(int n, int m1, const double* x, const double* y,
 // m1, as the sums of the lower powers are the same. false as there.
 bool scale_system(int m1, ScaledWork& work);
 
+// The plain normal equations of m1 coefficients from the double-double
+// power sums in work.sums (made for m1 or more): each sum rounded to
+// double, the right-hand side's scaled back by 2^-t, into A and B. false,
+// with A and B as they were, when a sum is not finite.
+bool rounded_sums(int m1, const ScaledWork& work, MatrixT& A, VectorT& B);
+
 }  // namespace lsqpoly

@@ -191,15 +191,29 @@ int distinct_abscissas(const int n, const double* x, double* scratch) {
   return runs(kept, scratch) + nans;
 }
 
+namespace {
+
+// Whether the plain normal equations of n points and m1 coefficients are
+// pow's sums (kPowSumPoints, kPowSumCoefficients).
+bool by_pow(const int n, const int m1) {
+  return n <= kPowSumPoints && m1 <= kPowSumCoefficients;
+}
+
+}  // namespace
+
 void prepare_fits(const int n, const int m1, const double* x, const double* y,
                   FitWork& work, const Weights* weights) {
   assert(m1 >= 1 && m1 <= kOrder);
   work.distinct = distinct_up_to(n, x, m1);
+  // The sums serve the lower systems whether or not the highest scales.
+  static_cast<void>(build_scaled_system(n, m1, x, y, work.bound, weights));
+  if (!by_pow(n, m1) && rounded_sums(m1, work.bound, work.A, work.B)) {
+    work.prepared = m1;
+    return;
+  }
   const double* w = weights != nullptr ? weights->hi : nullptr;
   generate_A(n, m1, x, work.A, w);
   generate_B(n, m1, x, y, work.B, w);
-  // The sums serve the lower systems whether or not the highest scales.
-  static_cast<void>(build_scaled_system(n, m1, x, y, work.bound, weights));
   work.prepared = m1;
 }
 
@@ -259,7 +273,15 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
     return;
   }
 
-  if (!prepared) {
+  // Beyond the sizes of pow's sums, those of the bound, rounded, where
+  // they are finite and scale; else pow's, which the bound then tries
+  // again.
+  bool summed = prepared;
+  if (!prepared && !by_pow(n, m1)) {
+    summed = build_scaled_system(n, m1, x, y, work.bound, weights) &&
+             rounded_sums(m1, work.bound, work.A, work.B);
+  }
+  if (!summed) {
     const double* w = weights != nullptr ? weights->hi : nullptr;
     generate_A(n, m1, x, work.A, w);
     generate_B(n, m1, x, y, work.B, w);
@@ -293,7 +315,7 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
       return;
     }
     work.scaled = error_bound(n, m1, x, y, work.A_inv, P, work.bound, s.bound,
-                              weights, prepared);
+                              weights, summed);
     if (work.scaled) {
       s.verified_in_double_double =
           prove_in_double_double(m1, P, work, s.bound);

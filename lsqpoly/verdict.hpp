@@ -22,6 +22,13 @@ inline constexpr double kTrustedRelativeError = 1e-6;
 // digits.
 inline constexpr double kPrintedZero = 5e-7;
 
+// Fits of at most this many points and coefficients form the plain normal
+// equations by pow, point by point (generate_A and generate_B); larger ones
+// round the double-double power sums of the bound to double, which forms
+// each point's powers once and is the more accurate.
+inline constexpr int kPowSumPoints = 11;
+inline constexpr int kPowSumCoefficients = 6;
+
 // Pivots smaller than this in absolute value stop the inversion.
 inline constexpr double kPivotTolerance = 1e-20;
 

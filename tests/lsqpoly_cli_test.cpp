@@ -920,9 +920,11 @@ TEST(LsqpolyFormat, EachFormReadsBackAsTheFit) {
 }
 
 // The table of CSV: ozone's line (NIST's Norris: -0.262323073774029 and
-// 1.00211681802045 certified), its bounds as the explanation's table gives
-// them, and the standard errors of --stats (NIST's 0.232818234301152 and
-// 0.429796848199937e-3).
+// 1.00211681802045 certified; the exact solution of its doubles, in
+// rational arithmetic, -0.26232307377402675 and 1.0021168180204545, which
+// the slope printed is 3.18e-16 from, within its bound), its bounds as the
+// explanation's table gives them, and the standard errors of --stats
+// (NIST's 0.232818234301152 and 0.429796848199937e-3).
 TEST(LsqpolyFormat, CsvHoldsBoundsAndStandardErrors) {
   if (kMaxPoints < 36) {
     GTEST_SKIP() << "a build that takes fewer than 36 points";
@@ -933,19 +935,19 @@ TEST(LsqpolyFormat, CsvHoldsBoundsAndStandardErrors) {
   EXPECT_EQ(plain.out,
             "power,coefficient,bound\n"
             "0,-2.6232307377404140e-01,1.5e-14\n"
-            "1,1.0021168180204540e+00,3.5e-16\n");
+            "1,1.0021168180204547e+00,3.2e-16\n");
   const RunResult explained =
       run_program(kProgram, {"-d", "1", "--explain"}, input);
   EXPECT_NE(explained.out.find("  x^0    -0.2623230737740414  1.5e-14"),
             std::string::npos);
-  EXPECT_NE(explained.out.find("  x^1    1.002116818020454    3.5e-16"),
+  EXPECT_NE(explained.out.find("  x^1    1.0021168180204547   3.2e-16"),
             std::string::npos);
   const RunResult stats =
       run_program(kProgram, {"-d", "1", "--format", "csv", "--stats"}, input);
   EXPECT_EQ(stats.out,
             "power,coefficient,bound,std_error\n"
             "0,-2.6232307377404140e-01,1.5e-14,2.328182e-01\n"
-            "1,1.0021168180204540e+00,3.5e-16,4.297968e-04\n");
+            "1,1.0021168180204547e+00,3.2e-16,4.297968e-04\n");
   EXPECT_EQ(stats.err, "");
 }
 

@@ -14,6 +14,7 @@
 
 #include "capture.hpp"
 #include "input.hpp"
+#include "reader.hpp"
 
 namespace lsqpoly {
 
@@ -23,32 +24,19 @@ namespace {
 // quick path for plain decimals (15 significant digits, 22 decimals): each
 // must read as strtod reads it, bit for bit.
 TEST(ReadInput, NumbersReadAsStrtodReadsThem) {
-  std::vector<std::string> texts = {"0",
-                                    "-0",
-                                    "0.0",
-                                    "-0.0",
-                                    ".5",
-                                    "-.5",
-                                    "5.",
-                                    "007",
-                                    "1.5",
-                                    "123456789012345",
-                                    "1234567890123456",
-                                    "0.1234567890123456",
-                                    "999999999999999",
-                                    "9999999999999999",
-                                    "0.0000000000000000000001",
-                                    "0.00000000000000000000001",
-                                    "1e5",
-                                    "+1",
-                                    "0x1p-3",
-                                    "inf",
-                                    "-nan",
-                                    "1.7976931348623157",
-                                    "4.9406564584124654",
-                                    "2.2250738585072014",
-                                    "0.30000000000000004",
-                                    "100000000000000000000000"};
+  std::vector<std::string> texts = {
+      "0", "-0", "0.0", "-0.0", ".5", "-.5", "5.", "007", "1.5",
+      "123456789012345", "1234567890123456", "0.1234567890123456",
+      "999999999999999", "9999999999999999", "0.0000000000000000000001",
+      "0.00000000000000000000001", "1e5", "+1", "0x1p-3", "inf", "-nan",
+      "1.7976931348623157", "4.9406564584124654", "2.2250738585072014",
+      "0.30000000000000004", "100000000000000000000000",
+      // 16 to 19 digits: midpoints between
+      // doubles, exactly (2^52 + 1/2, 2^53 +
+      // 1) and nearly, and the largest.
+      "4503599627370496.5", "9007199254740993", "-9007199254740995",
+      "0.1000000000000000055", "9999999999999999999", "0.9999999999999999999",
+      "0.0009999999999999999999", "18014398509481985", "12345678901234567890"};
   unsigned long long state = 99;
   const auto next = [&state](unsigned long long range) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -69,6 +57,23 @@ TEST(ReadInput, NumbersReadAsStrtodReadsThem) {
     }
     if (t.empty() || t == "-" || t == "." || t == "-.") {
       t += '7';
+    }
+    texts.push_back(t);
+  }
+  // As tools write doubles in full, "%.17g" and the like: 16 to 19
+  // significant digits, the point anywhere among them or before them.
+  for (int i = 0; i < 200000; i++) {
+    std::string t = next(2) == 0 ? "-" : "";
+    const auto digits = 16 + next(4);
+    const auto point = next(digits + 4);
+    std::string body(1, static_cast<char>('1' + next(9)));
+    for (unsigned long long d = 1; d < digits; d++) {
+      body += static_cast<char>('0' + next(10));
+    }
+    if (point > digits) {
+      t += "0." + std::string(point - digits, '0') + body;
+    } else {
+      t += body.substr(0, point) + "." + body.substr(point);
     }
     texts.push_back(t);
   }
@@ -103,6 +108,25 @@ TEST(ReadInput, NumbersReadAsStrtodReadsThem) {
           << texts[k] << " read as " << x[k] << ", strtod " << want;
     }
   }
+}
+
+// Quotients that lie on a midpoint between doubles, or nearer one than the
+// double-double quotient can tell, are left to strtod; the rest of 16 to
+// 19 digits are read at once, as strtod reads them.
+TEST(ReadInput, LongDecimalsLeaveMidpointsToStrtod) {
+  double v = 0.0;
+  EXPECT_FALSE(reading::plain_decimal("4503599627370496.5", 18, v));
+  EXPECT_FALSE(reading::plain_decimal("9007199254740993", 16, v));
+  // Below a power of two the gap is half the one above: 2^53 - 1/2 is a
+  // midpoint too.
+  EXPECT_FALSE(reading::plain_decimal("9007199254740991.5", 18, v));
+  ASSERT_TRUE(reading::plain_decimal("9007199254740991.75", 19, v));
+  EXPECT_EQ(v, 9007199254740992.0);
+  ASSERT_TRUE(reading::plain_decimal("9007199254740994.25", 19, v));
+  EXPECT_EQ(v, 9007199254740994.0);
+  ASSERT_TRUE(reading::plain_decimal("-0.12345678901234567", 20, v));
+  EXPECT_EQ(v, -0.12345678901234567);
+  EXPECT_FALSE(reading::plain_decimal("12345678901234567890", 20, v));
 }
 
 }  // namespace

@@ -403,6 +403,100 @@ TEST(SolveBound, ProvenInDoubleDoubleWhereTheInverseCannot) {
   EXPECT_FALSE(line.s.verified_in_double_double);
 }
 
+// The plain normal equations: pow's sums, added point by point in double,
+// for at most 11 points and 6 coefficients; beyond, the double-double sums
+// rounded once. The x here make every power exact in double-double and
+// every sum exact in 128-bit integers, so that the sums rounded once are
+// the exact sums' rounding, and pow's differ from them.
+struct PowerCase {
+  const char* name;
+  std::vector<double> x;
+  int m1;
+  bool by_pow;
+};
+
+__extension__ using Int128 = __int128;
+
+// The exact sum of x^p over the points as 128-bit integers, rounded once.
+double rounded_power_sum(const std::vector<double>& x, const int p) {
+  Int128 sum = 0;
+  for (const double v : x) {
+    Int128 power = 1;
+    for (int i = 0; i < p; i++) {
+      power *= static_cast<Int128>(v);
+    }
+    sum += power;
+  }
+  return static_cast<double>(sum);
+}
+
+// pow's sum of x^p, in the order of the points.
+double pow_sum(const std::vector<double>& x, const int p) {
+  double sum = 0.0;
+  for (const double v : x) {
+    sum += std::pow(v, p);
+  }
+  return sum;
+}
+
+std::vector<double> spread(const double first, const double step,
+                           const int count) {
+  std::vector<double> x;
+  x.reserve(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; k++) {
+    x.push_back(first + step * k);
+  }
+  return x;
+}
+
+TEST(PlainSums, PowsWithinTheirSizesRoundedDoubleDoubleBeyond) {
+  const PowerCase cases[] = {
+      {"ElevenPointsALine", spread(0x1p30 + 1, 3, 11), 2, true},
+      {"TwelvePointsALine", spread(0x1p30 + 1, 3, 12), 2, false},
+      {"SixCoefficients", spread(114, 1, 8), 6, true},
+      {"SevenCoefficients", spread(114, 1, 8), 7, false},
+  };
+  for (const PowerCase& c : cases) {
+    const int n = static_cast<int>(c.x.size());
+    std::vector<double> y(c.x.size(), 1.0);
+    std::vector<double> scratch(c.x.size());
+    auto work = std::make_unique<FitWork>();
+    VectorT P{};
+    Solution s{};
+    solve_fit(n, c.m1, c.x.data(), y.data(), scratch.data(), *work, P, s);
+    auto prepared = std::make_unique<FitWork>();
+    prepare_fits(n, c.m1, c.x.data(), y.data(), *prepared);
+    const int top = 2 * (c.m1 - 1);
+    const double exact = rounded_power_sum(c.x, top);
+    const double by_pow = pow_sum(c.x, top);
+    ASSERT_NE(exact, by_pow) << c.name << ": the data tell nothing";
+    const double want = c.by_pow ? by_pow : exact;
+    EXPECT_EQ(work->A[c.m1 - 1][c.m1 - 1], want) << c.name;
+    EXPECT_EQ(prepared->A[c.m1 - 1][c.m1 - 1], want) << c.name;
+    // y = 1: the right-hand side holds the sums of x^i.
+    const double b_exact = rounded_power_sum(c.x, c.m1 - 1);
+    const double b_pow = pow_sum(c.x, c.m1 - 1);
+    EXPECT_EQ(work->B[c.m1 - 1], c.by_pow ? b_pow : b_exact) << c.name;
+  }
+}
+
+// Ordinates all below 1, which the double-double sums scale by a power of
+// two: the plain right-hand side is scaled back. 1/16 + x/16 at x = 0 ...
+// 11, exactly.
+TEST(PlainSums, RightHandSideOfSmallOrdinates) {
+  std::vector<double> x = spread(0, 1, 12);
+  std::vector<double> y;
+  y.reserve(x.size());
+  for (const double v : x) {
+    y.push_back(0.0625 + 0.0625 * v);
+  }
+  const Fit f = solve(12, 2, x, y);
+  ASSERT_EQ(f.s.outcome, Outcome::kFit);
+  // The sums are exact: the inversion's rounding alone remains.
+  EXPECT_NEAR(f.P[0], 0.0625, 1e-15);
+  EXPECT_NEAR(f.P[1], 0.0625, 1e-15);
+}
+
 // The coefficients of a fit are those of the normal equations' solution:
 // exact samples of 1 + 2x give 1 and 2 within a few units in the last place
 // (the inverse of ((3, 3), (3, 5)) is not exact in binary).
