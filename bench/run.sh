@@ -16,10 +16,13 @@
 #    the methods alone (--compare, which prints 21 rows) is shown.
 # 2. Wall time over many runs with hyperfine (Debian: apt-get install -y
 #    hyperfine), not with --count-only: the small runs as a ratio to the
-#    empty program; the large fits from a file, with the time per point,
-#    beside numpy's loadtxt and polyfit on the same file when python3-numpy
-#    is installed. lsqpoly may take at most half numpy's time on 100,000
-#    points; more fails the run.
+#    empty program; the large fits from a file at degree 10, a sorted one of
+#    short decimals and a shuffled one of 17-digit numbers at 100,000 and
+#    1,000,000 points, beside the floor of the method (bench/floor.cpp: the
+#    points read and the double-double power sums formed) and numpy's
+#    loadtxt and polyfit on the same file when python3-numpy is installed.
+#    lsqpoly may take at most half numpy's time and 1.3 times the floor on
+#    each file; more fails the run.
 # Every run gets the same minimal environment, since the C library's
 # start-up reads the environment and its size changes the count.
 set -euo pipefail
@@ -115,26 +118,47 @@ awk -F, 'NR == 2 { e = $2 }
          NR > 1  { printf "  %-14s %8.1f us  %5.2fx\n", $1, $2 * 1e6, $2 / e }' \
   "$out/hyperfine.csv"
 
-echo "Large fits from a file at degree 10 (hyperfine, median of 40 runs):"
-commands=()
-for n in $small $large; do
-  commands+=(-n "lsqpoly_$n" "$dir/lsqpoly/lsqpoly --degree 10 $out/points-$n.csv")
+# The large fits: each of the sorted file of short decimals and the
+# shuffled one of 17-digit numbers, at 100,000 and 1,000,000 points and
+# degree 10, beside the floor of the method (the points read and the
+# double-double power sums formed) and numpy's loadtxt and polyfit end to
+# end, numpy without the machine's OpenBLAS settings.
+python=
+for p in python3 /usr/bin/python3; do
+  if command -v "$p" >/dev/null && "$p" -c 'import numpy' 2>/dev/null; then
+    python=$p
+    break
+  fi
 done
-numpy=0
-if python3 -c 'import numpy' 2>/dev/null; then
-  numpy=1
-  commands+=(-n "numpy_$large" "python3 bench/polyfit.py $out/points-$large.csv 10")
-fi
-hyperfine --warmup 5 --runs 40 --style none --export-csv "$out/large.csv" \
-  "${commands[@]}" >"$out/large.log" 2>&1
-awk -F, 'NR > 1 { n = $1; sub(/^[a-z]*_/, "", n)
-                  printf "  %-14s %8.1f ms  %6.0f ns a point\n", $1, $4 * 1e3, $4 / n * 1e9 }' \
-  "$out/large.csv"
-if ((numpy)); then
-  awk -F, -v l="lsqpoly_$large" -v p="numpy_$large" '
-    $1 == l { a = $4 } $1 == p { b = $4 }
-    END { printf "  lsqpoly takes %.2f of numpy'"'"'s time\n", a / b; exit !(a <= 0.5 * b) }' \
-    "$out/large.csv" || { echo "bench: lsqpoly takes more than half numpy's time" >&2; exit 1; }
-else
-  echo "  numpy: not installed (apt-get install -y python3-numpy)"
+echo "Large fits from a file at degree 10 (hyperfine, median of 10 runs):"
+for n in 100000 1000000; do
+  [ -s "$out/sorted-$n.csv" ] || "$dir/bench/points" $n >"$out/sorted-$n.csv"
+  [ -s "$out/shuffled-$n.csv" ] || "$dir/bench/points" $n shuffled >"$out/shuffled-$n.csv"
+done
+failed=0
+for f in sorted-100000 shuffled-100000 sorted-1000000 shuffled-1000000; do
+  file=$out/$f.csv
+  commands=(-n lsqpoly "$dir/lsqpoly/lsqpoly --degree 10 $file"
+            -n floor "$dir/bench/floor $file")
+  if [ -n "$python" ]; then
+    commands+=(-n numpy "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE $python bench/polyfit.py $file 10")
+  fi
+  hyperfine -N --warmup 2 --runs 10 --style none --export-csv "$out/$f.times.csv" \
+    "${commands[@]}" >"$out/$f.times.log" 2>&1
+  awk -F, -v f="$f" -v numpy="$python" '
+    NR > 1 { t[$1] = $4 }
+    END {
+      printf "  %-17s lsqpoly %7.1f ms, %.2f of the floor (%.1f ms)", f,
+             t["lsqpoly"] * 1e3, t["lsqpoly"] / t["floor"], t["floor"] * 1e3
+      if (numpy != "")
+        printf ", %.2f of numpy (%.1f ms)", t["lsqpoly"] / t["numpy"], t["numpy"] * 1e3
+      printf "\n"
+      bad = t["lsqpoly"] > 1.3 * t["floor"] || (numpy != "" && t["lsqpoly"] > 0.5 * t["numpy"])
+      exit bad
+    }' "$out/$f.times.csv" || failed=1
+done
+[ -n "$python" ] || echo "  numpy: not installed (apt-get install -y python3-numpy)"
+if ((failed)); then
+  echo "bench: lsqpoly takes more than half numpy's time, or more than 1.3 times the floor" >&2
+  exit 1
 fi
