@@ -61,8 +61,10 @@ Split split_fields(const char* text, const int length,
   const char sep = separator_row(separator).character;
   const bool strict =
       separator == Separator::kSemicolon || separator == Separator::kTab;
+  // Blanks and tabs before the first field indent the line: no empty
+  // field.
   int at = 0;
-  while (at < length && is_padding(text[at], separator)) {
+  while (at < length && is_blank(text[at])) {
     at++;
   }
   if (at == length) {

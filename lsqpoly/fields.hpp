@@ -30,8 +30,8 @@ struct Split {
 // kComma: a comma, blanks or both separate, as "1,2", "1 2" and "1 , 2"
 // do; two commas in a row, a comma first or last, leave an empty field.
 // kSemicolon and kTab: each separator ends a field, whose blanks around it
-// are not part of it. kBlanks: runs of blanks. Blanks before the first and
-// after the last field separate nothing.
+// are not part of it. kBlanks: runs of blanks. Blanks (tabs too) before
+// the first field, and blanks after the last, separate nothing.
 Split split_fields(const char* text, int length, Separator separator,
                    Field* fields, int room);
 

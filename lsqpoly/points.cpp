@@ -403,6 +403,17 @@ Row parse_point(const Reader& r, const Line& l, const Dialect& d,
   return Row::kPoint;
 }
 
+// The separator a line of points is split at: the dialect's, but where
+// tabs separate the fields a line without a tab is split as one without
+// any, by a comma or blanks (by blanks with a decimal comma), as such
+// lines always were.
+Separator line_separator(const Dialect& d, const Line& l) {
+  if (d.separator != Separator::kTab || holds(l.text, l.length, '\t')) {
+    return d.separator;
+  }
+  return d.decimal_comma ? Separator::kBlanks : Separator::kComma;
+}
+
 // The dialect of the format's options, before the first data line.
 Dialect dialect_of(const InputFormat& format, const bool sigma) {
   Dialect d{};
@@ -417,15 +428,17 @@ Dialect dialect_of(const InputFormat& format, const bool sigma) {
 }
 
 // Settles the dialect on the first data line: the separator it shows where
-// none was given, and the decimal comma that a semicolon or a tab between
-// fields brings.
+// none was given, and the decimal comma that semicolons between fields
+// bring, or tabs where that line holds a comma too (a line of tabs without
+// one reads as it always did, its commas separating).
 void settle(Dialect& d, const Line& l, InputLayout& layout) {
   if (d.separator == Separator::kDetect) {
     d.separator = separator_of(l.text, l.length, d.decimal_comma);
     layout.detected_on = l.number;
   }
-  d.decimal_comma = d.decimal_comma || d.separator == Separator::kSemicolon ||
-                    d.separator == Separator::kTab;
+  d.decimal_comma =
+      d.decimal_comma || d.separator == Separator::kSemicolon ||
+      (d.separator == Separator::kTab && holds(l.text, l.length, ','));
   layout.separator = d.separator;
   layout.decimal_comma = d.decimal_comma;
 }
@@ -496,8 +509,8 @@ bool read_points_only(Reader& r, const InputFormat& format, const int capacity,
                    n + 1, capacity, kLargerBuild);
       return false;
     }
-    fields.split =
-        split_fields(l.text, l.length, d.separator, fields.field, kMaxFields);
+    fields.split = split_fields(l.text, l.length, line_separator(d, l),
+                                fields.field, kMaxFields);
     if (fields.split.bad_start >= 0) {
       report_quotes(r, l, fields.split);
       return false;

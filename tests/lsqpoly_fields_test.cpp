@@ -42,6 +42,7 @@ TEST(Fields, SplitAsEachSeparatorDoes) {
       {"\"1;5\";2", Separator::kSemicolon, {"1;5", "2"}},
       {"\"1\" x;2", Separator::kSemicolon, {}, 0},
       {"1\t\t2", Separator::kTab, {"1", "", "2"}},
+      {"\t 1\t2", Separator::kTab, {"1", "2"}},
       {"1 2\t 3 ", Separator::kTab, {"1 2", "3"}},
       {"1\t2  3", Separator::kBlanks, {"1", "2", "3"}},
       {"1,5 2,5", Separator::kBlanks, {"1,5", "2,5"}},

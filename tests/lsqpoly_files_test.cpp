@@ -630,10 +630,33 @@ INSTANTIATE_TEST_SUITE_P(
                  "lsqpoly: {}:1: expected a separator after the quoted field "
                  "\"\\\"0.5\\\"5,2\"\n",
                  1},
-        // Blanks where tabs separate the fields.
+        // A line without a tab among lines of tabs reads as it always did;
+        // a tab before the first field indents the line.
+        FileCase{"LinesWithoutTabs",
+                 {"-d", "1"},
+                 "0\t1\n1 3\n\t2\t5\n3,7\n",
+                 kLine,
+                 "",
+                 0},
+        // Tabs and a decimal comma on the first data line: decimal commas.
+        FileCase{"TabsAndDecimalCommas",
+                 {"-d", "1"},
+                 "0,5\t2\n1,5\t4\n2,5 6\n",
+                 kLine,
+                 "",
+                 0},
+        FileCase{"DecimalCommaAfterAPlainFirstLine",
+                 {"-d", "1"},
+                 "0\t1\n0,5\t2\n",
+                 "",
+                 "lsqpoly: {}:2: expected x of point 2, a number, but found "
+                 "\"0,5\"; a decimal comma? --decimal-comma reads 1,5 as "
+                 "1.5\n",
+                 1},
+        // Blanks within a field where tabs separate the fields.
         FileCase{"BlanksAmongTabs",
                  {"-d", "1"},
-                 "0\t1\n1 3\n",
+                 "0\t1\n1 3\t5\n",
                  "",
                  "lsqpoly: {}:2: expected x of point 2, a number, but found "
                  "\"1 3\"; the fields are separated by tabs (--separator sets "
@@ -719,9 +742,12 @@ TEST_F(LsqpolyFiles, ExplainsHowPointsWereRead) {
        "The fields: separated by semicolons, as line 2 shows.\nNumbers take a "
        "decimal comma.\nSkipped as a header, holding no number: line 1.\n"},
       {{},
-       "t\tU\ns\tV\n0.5\t1.5\n1.5\t2.5\n",
+       "t\tU\ns\tV\n0,5\t1,5\n1,5\t2,5\n",
        "The fields: separated by tabs, as line 3 shows.\nNumbers take a "
        "decimal comma.\nSkipped as a header, holding no number: lines 1, 2.\n"},
+      {{},
+       "0.5\t1.5\n1.5\t2.5\n",
+       "The fields: separated by tabs, as line 1 shows.\n"},
       {{"--columns", "3,1"},
        "7,0.5,1.5\n8,1.5,2.5\n",
        "The fields: separated by a comma or blanks, as line 1 shows.\n"
