@@ -2,7 +2,6 @@
 // reader of a stream with its position and messages, and the two readers.
 #pragma once
 
-
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
