@@ -330,12 +330,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
 
   // A third of the inputs with the explanation, half of them as points
-  // only, one a line, with a degree taken from the size, a fifth refined
-  // and a seventh with a number of digits taken from the size.
+  // only, one a line, with a degree and a layout taken from the size, a
+  // fifth refined and a seventh with a number of digits taken from the
+  // size.
   FitOptions options;
   options.explain = size % 3 == 0;
   if (size % 2 == 1) {
     options.input.degree = static_cast<int>(size / 2 % (kMaxDegree + 1));
+    // The layouts in turn: the separator found or given, decimal commas,
+    // and columns chosen.
+    constexpr Separator kLayouts[] = {Separator::kDetect, Separator::kDetect,
+                                      Separator::kComma,  Separator::kSemicolon,
+                                      Separator::kTab,    Separator::kBlanks};
+    options.input.separator = kLayouts[size / 4 % 6];
+    options.input.decimal_comma = size % 13 == 0;
+    if (size % 17 == 0) {
+      options.input.columns[0] = 2;
+      options.input.columns[1] = 1;
+    }
   }
   options.refine = size % 5 == 0;
   options.digits = size % 7 == 0 ? static_cast<int>(size / 7 % 17) + 1 : 0;
