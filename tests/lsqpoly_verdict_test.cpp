@@ -405,9 +405,10 @@ TEST(SolveBound, ProvenInDoubleDoubleWhereTheInverseCannot) {
 
 // The plain normal equations: pow's sums, added point by point in double,
 // for at most 11 points and 6 coefficients; beyond, the double-double sums
-// rounded once. The x here make every power exact in double-double and
-// every sum exact in 128-bit integers, so that the sums rounded once are
-// the exact sums' rounding, and pow's differ from them.
+// rounded once. The x here are whole numbers whose powers are exact in
+// double (whatever the C library's pow), and whose sums, exact in 128-bit
+// integers, pass 2^53, so that adding them point by point rounds on the
+// way and the sums rounded once are the exact sums' rounding.
 struct PowerCase {
   const char* name;
   std::vector<double> x;
@@ -451,10 +452,10 @@ std::vector<double> spread(const double first, const double step,
 
 TEST(PlainSums, PowsWithinTheirSizesRoundedDoubleDoubleBeyond) {
   const PowerCase cases[] = {
-      {"ElevenPointsALine", spread(0x1p30 + 1, 3, 11), 2, true},
-      {"TwelvePointsALine", spread(0x1p30 + 1, 3, 12), 2, false},
-      {"SixCoefficients", spread(114, 1, 8), 6, true},
-      {"SevenCoefficients", spread(114, 1, 8), 7, false},
+      {"ElevenPointsALine", spread(0x1p26 - 3, -3, 11), 2, true},
+      {"TwelvePointsALine", spread(0x1p26 - 3, -3, 12), 2, false},
+      {"SixCoefficients", {20, 21, 23, 33, 34, 35, 35, 35}, 6, true},
+      {"SevenCoefficients", {10, 11, 12, 13, 15, 19, 21, 21}, 7, false},
   };
   for (const PowerCase& c : cases) {
     const int n = static_cast<int>(c.x.size());
