@@ -1,10 +1,6 @@
 // lsqpoly: least-squares polynomial fit of points read from a file or
 // standard input.
 
-#ifdef _WIN32
-#include <sys/stat.h>
-#endif
-
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -16,6 +12,7 @@
 #include "fit.hpp"
 #include "output.hpp"
 #include "terminal.hpp"
+#include "wide.hpp"
 
 namespace {
 
@@ -144,7 +141,7 @@ std::FILE* open_input(const char* path) {
     return stdin;
   }
   errno = 0;
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = numdemo::open_file(path, "rb");
   int c = EOF;
   if (f != nullptr) {
     c = std::getc(f);
@@ -154,8 +151,7 @@ std::FILE* open_input(const char* path) {
 #ifdef _WIN32
     // Windows refuses to open a folder as "Permission denied". (Linux opens
     // it, and its first read fails with EISDIR.)
-    struct stat info {};
-    if (e == EACCES && stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (e == EACCES && numdemo::is_folder(path)) {
       e = EISDIR;
     }
 #endif
@@ -485,7 +481,20 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+// The run, and the status it ends with.
+int run_and_end(int argc, char** argv) {
   numdemo::write_whole_lines(stderr);
   return numdemo::exit_status(stderr, run(argc, argv));
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+  return numdemo::run_in_utf8(argc, argv, run_and_end);
+}
+#else
+int main(int argc, char** argv) { return run_and_end(argc, argv); }
+#endif

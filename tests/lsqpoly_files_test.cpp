@@ -535,6 +535,21 @@ INSTANTIATE_TEST_SUITE_P(
                  kLine,
                  "",
                  0},
+        // The same with CR LF, with CR alone, and after a byte-order mark.
+        FileCase{"SemicolonsCrLf",
+                 {"-d", "1"},
+                 "t;U\r\n0,5;2\r\n1,5;4\r\n",
+                 kLine,
+                 "",
+                 0},
+        FileCase{
+            "SemicolonsCr", {"-d", "1"}, "t;U\r0,5;2\r1,5;4\r", kLine, "", 0},
+        FileCase{"SemicolonsAfterAByteOrderMark",
+                 {"-d", "1"},
+                 "\xef\xbb\xbft;U\n0,5;2\n1,5;4\n",
+                 kLine,
+                 "",
+                 0},
         FileCase{"QuotedFields",
                  {"-d", "1"},
                  "\"t\",\"U\"\n\"0.5\",\"2\"\n\"1.5\",\"4\"\n",
@@ -714,6 +729,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "but found \"high\"\n",
                  1}),
     CaseName());
+
+// A file's name outside the ANSI code page is the file it names, on
+// Windows too, where the narrow command line would turn "Ωmega" into
+// "Omega" and "数据" into question marks.
+TEST_F(LsqpolyFiles, NamesOutsideTheAnsiCodePage) {
+  const std::string omega = file("\xce\xa9mega.txt", "0,1\n1,3\n");
+  file("Omega.txt", "0,5\n1,5\n");
+  const std::string data = file("\xe6\x95\xb0\xe6\x8d\xae.txt", "0,1\n1,3\n");
+  for (const std::string& path : {omega, data}) {
+    const RunResult r = run_program(kProgram, {"-d", "1", path}, "");
+    EXPECT_EQ(r.out, kLine) << path;
+    EXPECT_EQ(r.err, "") << path;
+    EXPECT_EQ(r.status, 0) << path;
+  }
+}
 
 TEST_F(LsqpolyFiles, ExplainsPointsFromAFile) {
   const std::string path = file("points.csv", "x,y\n0,1\n1,3\n2,5\n");

@@ -1,0 +1,25 @@
+// Names outside the ANSI code page on Windows: the command line taken in
+// UTF-16 and handed on in UTF-8, and files opened by their UTF-8 names, so
+// that a name is the file it names (the narrow entry would turn "Ωmega"
+// into "Omega", and "数据" into question marks). Elsewhere the names are
+// the bytes as given.
+#pragma once
+
+#include <cstdio>
+
+namespace numdemo {
+
+#ifdef _WIN32
+// Runs run with the arguments of wargv[0..argc-1] in UTF-8; its status.
+int run_in_utf8(int argc, wchar_t** wargv, int (*run)(int, char**));
+#endif
+
+// std::fopen of the file with the UTF-8 name path, in mode.
+std::FILE* open_file(const char* path, const char* mode);
+
+#ifdef _WIN32
+// Whether the UTF-8 name path names a folder.
+bool is_folder(const char* path);
+#endif
+
+}  // namespace numdemo
