@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -48,12 +49,9 @@ int run_in_utf8(const int argc, wchar_t** wargv, int (*run)(int, char**)) {
   for (int i = 0; i < argc; i++) {
     args.push_back(utf8_of(wargv[i]));
   }
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (std::string& a : args) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
+  std::vector<char*> argv(args.size() + 1, nullptr);
+  std::transform(args.begin(), args.end(), argv.begin(),
+                 [](std::string& a) { return a.data(); });
   return run(argc, argv.data());
 }
 

@@ -3,7 +3,9 @@
 // one a line, as spreadsheets, loggers and other tools write them.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace lsqpoly {
 
@@ -35,12 +37,10 @@ inline constexpr SeparatorRow kSeparators[] = {
 
 // The row of a separator; kDetect's is kComma's.
 constexpr const SeparatorRow& separator_row(const Separator s) {
-  for (const SeparatorRow& row : kSeparators) {
-    if (row.separator == s) {
-      return row;
-    }
-  }
-  return kSeparators[0];
+  const SeparatorRow* row =
+      std::find_if(std::begin(kSeparators), std::end(kSeparators),
+                   [s](const SeparatorRow& r) { return r.separator == s; });
+  return row != std::end(kSeparators) ? *row : kSeparators[0];
 }
 
 // The most columns --columns may name.
