@@ -458,6 +458,9 @@ TEST(PlainSums, PowsWithinTheirSizesRoundedDoubleDoubleBeyond) {
       {"SevenCoefficients", {10, 11, 12, 13, 15, 19, 21, 21}, 7, false},
   };
   for (const PowerCase& c : cases) {
+    if (c.m1 > kOrder) {
+      continue;  // beyond this build's degree
+    }
     const int n = static_cast<int>(c.x.size());
     std::vector<double> y(c.x.size(), 1.0);
     std::vector<double> scratch(c.x.size());

@@ -286,7 +286,7 @@ odestep_targets="odestep odestep_tests"
 declare -A built_as=([lsqpoly]=lsqpoly/lsqpoly [odestep]=odestep/odestep
   [lsqpoly_accuracy]=studies/lsqpoly_accuracy [lsqpoly_tests]=tests/lsqpoly_tests
   [lsqpoly_verdict_tests]=tests/lsqpoly_verdict_tests
-  [odestep_tests]=tests/odestep_tests)
+  [odestep_tests]=tests/odestep_tests [draw_tests]=tests/draw_tests)
 binaries="lsqpoly/lsqpoly odestep/odestep studies/lsqpoly_accuracy
   $(cd "$bld" && ls tests/*_tests)"
 
@@ -460,6 +460,7 @@ try() {
     return
   fi
   case $file in
+    common/draw.*) targets=draw_tests tests=tests/draw_tests ;;
     lsqpoly/*) targets=$lsqpoly_targets tests=$lsqpoly_tests ;;
     odestep/*) targets=$odestep_targets tests=$odestep_tests ;;
     *) targets="$lsqpoly_targets $odestep_targets" tests=$all_tests ;;
