@@ -144,8 +144,10 @@ GNUPLOT
 sets=2000
 build/full/studies/lsqpoly_accuracy --random "$sets" >"$work/bound.dat"
 build/full/studies/lsqpoly_accuracy --nist-points examples/nist >"$work/nist-all.dat"
-awk '$4 == "plain"' "$work/nist-all.dat" >"$work/nist.dat"
-awk '$4 == "refined"' "$work/nist-all.dat" >"$work/nist-refined.dat"
+# A set whose bound is not below its largest coefficient (Filip's plain
+# fit) has no place on the logarithmic axis of relative bounds.
+awk '$4 == "plain" && $1 != "inf"' "$work/nist-all.dat" >"$work/nist.dat"
+awk '$4 == "refined" && $1 != "inf"' "$work/nist-all.dat" >"$work/nist-refined.dat"
 # One label for the plain sets at a point, placed where it covers neither
 # the diagonal nor another label: to the left of the point, Wampler2's
 # below it on the right.
