@@ -1,5 +1,6 @@
-// The points-only layout: one point a line, x,y or x y, blank lines,
-// comments and a header skipped.
+// The points-only layout: one point a line, its fields separated as the
+// first data line shows (fields.hpp), blank lines, comments and the lines
+// of a header skipped, rows without a value skipped and counted.
 
 #include <cctype>
 #include <cmath>
