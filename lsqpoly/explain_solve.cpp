@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +19,30 @@ namespace {
 void write_halves(const Trace& t, const MatrixT& a, const MatrixT& b) {
   write_matrix(t.out, t.n, 2 * t.n, t.n,
                [&](int i, int j) { return j < t.n ? a[i][j] : b[i][j - t.n]; });
+}
+
+// Writes text and a line end, broken into lines of at most kLineWidth
+// characters at its blanks (no word of it is longer).
+void write_wrapped(std::FILE* out, const char* text) {
+  int column = 0;
+  const char* word = text;
+  while (*word != '\0') {
+    const char* end = std::strchr(word, ' ');
+    const auto size = static_cast<int>(
+        end != nullptr ? end - word
+                       : static_cast<std::ptrdiff_t>(std::strlen(word)));
+    if (column > 0 && column + 1 + size > kLineWidth) {
+      std::fputc('\n', out);
+      column = 0;
+    } else if (column > 0) {
+      std::fputc(' ', out);
+      column++;
+    }
+    std::fwrite(word, 1, static_cast<std::size_t>(size), out);
+    column += size;
+    word = end != nullptr ? end + 1 : word + size;
+  }
+  std::fputc('\n', out);
 }
 
 // Writes how points one a line were read, where that is more than x,y
@@ -47,20 +73,29 @@ void write_layout(std::FILE* out, const InputLayout& l, const int* columns,
   if (l.header_count == 0) {
     return;
   }
-  std::fputs(l.header_count == 1
-                 ? "Skipped as a header, holding no number: line "
-                 : "Skipped as a header, holding no number: lines ",
-             out);
+  // At most five numbers of 19 digits and a count: a few lines, each
+  // broken at a blank before kLineWidth.
+  char text[320];
+  std::size_t length = 0;
+  const auto append = [&](const char* part, const long long v) {
+    const int n = std::snprintf(text + length, sizeof text - length, part, v);
+    length += n > 0 ? static_cast<std::size_t>(n) : 0U;
+    length = length < sizeof text ? length : sizeof text - 1;
+  };
+  append(l.header_count == 1 ? "Skipped as a header, holding no number: line"
+                             : "Skipped as a header, holding no number: lines",
+         0);
   const long long named = l.header_count < InputLayout::kNamed
                               ? l.header_count
                               : InputLayout::kNamed;
   for (long long i = 0; i < named; i++) {
-    std::fprintf(out, "%s%lld", i == 0 ? "" : ", ", l.header_lines[i]);
+    append(i == 0 ? " %lld" : ", %lld", l.header_lines[i]);
   }
   if (l.header_count > named) {
-    std::fprintf(out, " and %lld more", l.header_count - named);
+    append(" and %lld more", l.header_count - named);
   }
-  std::fputs(".\n", out);
+  append(".", 0);
+  write_wrapped(out, text);
 }
 
 }  // namespace

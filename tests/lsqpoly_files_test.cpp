@@ -791,6 +791,11 @@ TEST_F(LsqpolyFiles, ExplainsHowPointsWereRead) {
        "The columns: x is column 2, y column 3, sigma column 1.\n"
        "Skipped as a header, holding no number: lines 1, 2, 3, 4, 5 and 1 "
        "more.\n"},
+      // A line of the explanation longer than a console's is broken.
+      {{},
+       std::string(200, '\n') + "a\nb\nc\nd\ne\nf\n1,0\n2,1\n",
+       "Skipped as a header, holding no number: lines 201, 202, 203, 204, "
+       "205 and 1\nmore.\n"},
       {{"--separator", ",", "--decimal-comma"},
        "\"0,5\",\"1,5\"\n\"1,5\",\"2,5\"\n",
        "The fields: separated by a comma or blanks.\nNumbers take a decimal "
