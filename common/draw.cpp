@@ -1,8 +1,10 @@
 #include "draw.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 namespace numdemo::draw {
 
@@ -57,8 +59,37 @@ Ticks ticks_with(const double lo, const double hi, const int m, const int e) {
   return t;
 }
 
+// U+FFFD, the replacement character, in UTF-8.
+constexpr const char* kReplacement = "\xef\xbf\xbd";
+
+// An ASCII character c as SVG text takes it: the entity of a character
+// that XML reserves, a blank for a tab or a line end, U+FFFD for another
+// control; null for c itself.
+const char* ascii_as(const unsigned c) {
+  struct Entity {
+    unsigned character;
+    const char* text;
+  };
+  static constexpr Entity kEntities[] = {{'&', "&amp;"},
+                                         {'<', "&lt;"},
+                                         {'>', "&gt;"},
+                                         {'"', "&quot;"},
+                                         {'\'', "&apos;"}};
+  const Entity* e =
+      std::find_if(std::begin(kEntities), std::end(kEntities),
+                   [c](const Entity& entity) { return entity.character == c; });
+  if (e != std::end(kEntities)) {
+    return e->text;
+  }
+  if (c == '\t' || c == '\n' || c == '\r') {
+    return " ";
+  }
+  return c < 0x20U || c == 0x7fU ? kReplacement : nullptr;
+}
+
 // One byte or one UTF-8 character of text at its start, as an SVG file
-// takes it: its length, and in `replace` whether it stands for U+FFFD.
+// takes it: its length, and in `replace` whether it stands for U+FFFD
+// (a byte that is no UTF-8, or a character that XML does not take).
 int character(const char* text, const std::size_t length, bool& replace) {
   replace = true;
   const auto byte = [text](const int i) {
@@ -66,6 +97,7 @@ int character(const char* text, const std::size_t length, bool& replace) {
   };
   const unsigned lead = byte(0);
   if (lead < 0x80U) {
+    replace = false;
     return 1;
   }
   const int size = lead >= 0xc2U && lead < 0xe0U   ? 2
@@ -172,35 +204,12 @@ void write_text(std::FILE* out, const char* text) {
   while (left > 0) {
     bool replace = false;
     const int n = character(p, left, replace);
-    const auto c = static_cast<unsigned>(static_cast<unsigned char>(p[0]));
-    if (n == 1 && c < 0x80U) {
-      switch (c) {
-        case '&':
-          std::fputs("&amp;", out);
-          break;
-        case '<':
-          std::fputs("&lt;", out);
-          break;
-        case '>':
-          std::fputs("&gt;", out);
-          break;
-        case '"':
-          std::fputs("&quot;", out);
-          break;
-        case '\'':
-          std::fputs("&apos;", out);
-          break;
-        default:
-          if (c < 0x20U || c == 0x7fU) {
-            std::fputs(
-                c == '\t' || c == '\n' || c == '\r' ? " " : "\xef\xbf\xbd",
-                out);
-          } else {
-            std::fputc(static_cast<int>(c), out);
-          }
-      }
-    } else if (replace) {
-      std::fputs("\xef\xbf\xbd", out);
+    const char* as =
+        n == 1 ? ascii_as(static_cast<unsigned char>(p[0])) : nullptr;
+    if (replace) {
+      std::fputs(kReplacement, out);
+    } else if (as != nullptr) {
+      std::fputs(as, out);
     } else {
       std::fwrite(p, 1, static_cast<std::size_t>(n), out);
     }

@@ -10,7 +10,14 @@
 #include <vector>
 #endif
 
+#include "output.hpp"
+
 namespace numdemo {
+
+int whole_run(const int argc, char** argv, int (*run)(int, char**)) {
+  write_whole_lines(stderr);
+  return exit_status(stderr, run(argc, argv));
+}
 
 #ifdef _WIN32
 
@@ -52,7 +59,7 @@ int run_in_utf8(const int argc, wchar_t** wargv, int (*run)(int, char**)) {
   std::vector<char*> argv(args.size() + 1, nullptr);
   std::transform(args.begin(), args.end(), argv.begin(),
                  [](std::string& a) { return a.data(); });
-  return run(argc, argv.data());
+  return whole_run(argc, argv.data(), run);
 }
 
 std::FILE* open_file(const char* path, const char* mode) {

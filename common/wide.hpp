@@ -1,16 +1,21 @@
-// Names outside the ANSI code page on Windows: the command line taken in
-// UTF-16 and handed on in UTF-8, and files opened by their UTF-8 names, so
-// that a name is the file it names (the narrow entry would turn "Ωmega"
-// into "Omega", and "数据" into question marks). Elsewhere the names are
-// the bytes as given.
+// The programs' entry, and names outside the ANSI code page on Windows: the
+// command line taken in UTF-16 and handed on in UTF-8, and files opened by
+// their UTF-8 names, so that a name is the file it names (the narrow entry
+// would turn "Ωmega" into "Omega", and "数据" into question marks). Elsewhere
+// the names are the bytes as given.
 #pragma once
 
 #include <cstdio>
 
 namespace numdemo {
 
+// A program's whole run: its messages a whole line at a time
+// (write_whole_lines), run, and the status it ends with, a message that
+// could not be written counted (exit_status).
+int whole_run(int argc, char** argv, int (*run)(int, char**));
+
 #ifdef _WIN32
-// Runs run with the arguments of wargv[0..argc-1] in UTF-8; its status.
+// whole_run with the arguments of wargv[0..argc-1] in UTF-8.
 int run_in_utf8(int argc, wchar_t** wargv, int (*run)(int, char**));
 #endif
 

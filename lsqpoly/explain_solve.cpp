@@ -70,31 +70,15 @@ void write_layout(std::FILE* out, const InputLayout& l, const int* columns,
     }
     std::fputs(".\n", out);
   }
-  if (l.header_count == 0) {
+  if (l.header.count == 0) {
     return;
   }
-  // At most five numbers of 19 digits and a count: a few lines, each
-  // broken at a blank before kLineWidth.
-  char text[320];
-  std::size_t length = 0;
-  const auto append = [&](const char* part, const long long v) {
-    const int n = std::snprintf(text + length, sizeof text - length, part, v);
-    length += n > 0 ? static_cast<std::size_t>(n) : 0U;
-    length = length < sizeof text ? length : sizeof text - 1;
-  };
-  append(l.header_count == 1 ? "Skipped as a header, holding no number: line"
-                             : "Skipped as a header, holding no number: lines",
-         0);
-  const long long named = l.header_count < InputLayout::kNamed
-                              ? l.header_count
-                              : InputLayout::kNamed;
-  for (long long i = 0; i < named; i++) {
-    append(i == 0 ? " %lld" : ", %lld", l.header_lines[i]);
-  }
-  if (l.header_count > named) {
-    append(" and %lld more", l.header_count - named);
-  }
-  append(".", 0);
+  // A few lines, each broken at a blank before kLineWidth.
+  char lines[kNamedLinesText];
+  named_lines(lines, sizeof lines, l.header);
+  char text[kNamedLinesText + 64];
+  std::snprintf(text, sizeof text,
+                "Skipped as a header, holding no number: %s.", lines);
   write_wrapped(out, text);
 }
 

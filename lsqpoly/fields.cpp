@@ -8,10 +8,6 @@ namespace lsqpoly::reading {
 
 namespace {
 
-bool is_blank(const char c) {
-  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Blanks that pad a field: a tab separates fields where it is the
 // separator.
 bool is_padding(const char c, const Separator separator) {

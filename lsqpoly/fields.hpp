@@ -7,6 +7,12 @@
 
 namespace lsqpoly::reading {
 
+// Whether c, a character or EOF, is a blank of a line: a space, a tab, a
+// vertical tab, a form feed or a CR.
+inline bool is_blank(const int c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
 // A field of a line: text[start .. start + length - 1], for a quoted field
 // what stands between its quotes (a quote in it still doubled).
 struct Field {

@@ -1,5 +1,7 @@
 #include "input.hpp"
 
+#include <cstdio>
+
 #include "reader.hpp"
 
 namespace lsqpoly {
@@ -17,6 +19,24 @@ bool read_input(std::FILE* in, std::FILE* err, const InputFormat& format,
   m = format.degree;
   return reading::start(r) &&
          reading::read_points_only(r, format, capacity, x, y, sigma, n, layout);
+}
+
+void named_lines(char* text, const std::size_t size, const NamedLines& lines) {
+  std::size_t length = 0;
+  const auto append = [&](const char* part, const long long v) {
+    const int n = std::snprintf(text + length, size - length, part, v);
+    length += n > 0 ? static_cast<std::size_t>(n) : 0U;
+    length = length < size ? length : size - 1;
+  };
+  append(lines.count == 1 ? "line" : "lines", 0);
+  const long long named =
+      lines.count < NamedLines::kNamed ? lines.count : NamedLines::kNamed;
+  for (long long i = 0; i < named; i++) {
+    append(i == 0 ? " %lld" : ", %lld", lines.line[i]);
+  }
+  if (lines.count > named) {
+    append(" and %lld more", lines.count - named);
+  }
 }
 
 }  // namespace lsqpoly

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <iterator>
 
@@ -63,17 +64,38 @@ struct InputFormat {
   int columns[3] = {0, 0, 0};
 };
 
+// Lines of the input that a message names: how many, and the first kNamed.
+struct NamedLines {
+  static constexpr int kNamed = 5;
+  long long count = 0;
+  long long line[kNamed]{};
+
+  void add(const long long number) {
+    if (count < kNamed) {
+      line[count] = number;
+    }
+    count++;
+  }
+};
+
+// The room the text of named_lines takes: five numbers of 19 digits and a
+// count.
+inline constexpr int kNamedLinesText = 160;
+
+// Writes the lines as a message names them into text (of size bytes, at
+// least kNamedLinesText): "line 6", or "lines 6, 10, 13" with the first
+// kNamed named and the rest counted ("... and 4 more").
+void named_lines(char* text, std::size_t size, const NamedLines& lines);
+
 // How the points-only layout read its input, for --explain.
 struct InputLayout {
-  static constexpr int kNamed = 5;
   Separator separator = Separator::kComma;
   bool decimal_comma = false;
   // The line the separator was found on; 0 when it was given.
   long long detected_on = 0;
   // The lines before the first data line that held no number (names,
-  // units), skipped: how many, and the first kNamed.
-  long long header_count = 0;
-  long long header_lines[kNamed]{};
+  // units), skipped.
+  NamedLines header;
 };
 
 // Reads from in, in the layout of format, at most capacity points into

@@ -22,10 +22,6 @@ struct Line {
   bool too_long;
 };
 
-bool is_blank(const int c) {
-  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Whether the text of l so far is a comment: its first character other
 // than a blank is #.
 bool comment(const Line& l) {
@@ -211,13 +207,10 @@ bool report_field(const Reader& r, const Line& l, const Dialect& d,
 // Reports a line whose quotes do not split it into fields.
 void report_quotes(const Reader& r, const Line& l, const Split& s) {
   write_where(r, l.number);
-  if (s.unclosed) {
-    std::fputs("found a quoted field without its closing quote: ", r.err);
-    quote(r.err, l.text + s.bad_start, l.length - s.bad_start, false);
-  } else {
-    std::fputs("expected a separator after the quoted field ", r.err);
-    quote(r.err, l.text + s.bad_start, l.length - s.bad_start, false);
-  }
+  std::fputs(s.unclosed ? "found a quoted field without its closing quote: "
+                        : "expected a separator after the quoted field ",
+             r.err);
+  quote(r.err, l.text + s.bad_start, l.length - s.bad_start, false);
   std::fputc('\n', r.err);
 }
 
@@ -263,46 +256,18 @@ bool parse_sigma(const Reader& r, const Line& l, const Dialect& d,
   return true;
 }
 
-// The rows skipped for a missing value: how many, and the first lines.
-struct Skipped {
-  static constexpr int kNamed = 5;
-  long long count = 0;
-  long long lines[kNamed]{};
-
-  void add(const long long line) {
-    if (count < kNamed) {
-      lines[count] = line;
-    }
-    count++;
+// Writes the note of the rows skipped for a missing value, if any:
+// "lsqpoly: note: 3 rows without a value were skipped: lines 6, 10, 13".
+void write_skipped(std::FILE* err, const NamedLines& skipped) {
+  if (skipped.count == 0) {
+    return;
   }
-
-  // One note on err: "lsqpoly: note: 3 rows without a value were skipped:
-  // lines 6, 10, 13", the first five named and the rest counted.
-  void write(std::FILE* err) const {
-    if (count == 0) {
-      return;
-    }
-    if (count == 1) {
-      std::fprintf(err,
-                   "lsqpoly: note: 1 row without a value was skipped: line "
-                   "%lld\n",
-                   lines[0]);
-      return;
-    }
-    std::fprintf(err,
-                 "lsqpoly: note: %lld rows without a value were skipped: "
-                 "lines %lld",
-                 count, lines[0]);
-    const long long named = count < kNamed ? count : kNamed;
-    for (long long i = 1; i < named; i++) {
-      std::fprintf(err, ", %lld", lines[i]);
-    }
-    if (count > kNamed) {
-      std::fprintf(err, " and %lld more", count - kNamed);
-    }
-    std::fputc('\n', err);
-  }
-};
+  char lines[kNamedLinesText];
+  named_lines(lines, sizeof lines, skipped);
+  std::fprintf(err, "lsqpoly: note: %lld %s without a value %s skipped: %s\n",
+               skipped.count, skipped.count == 1 ? "row" : "rows",
+               skipped.count == 1 ? "was" : "were", lines);
+}
 
 // How a line of points reads.
 enum class Row {
@@ -463,7 +428,7 @@ bool read_points_only(Reader& r, const InputFormat& format, const int capacity,
   Line l{};
   // The fields of the line at hand; each line sets those it uses.
   Fields fields;
-  Skipped skipped;
+  NamedLines skipped;
   InputLayout found;
   Dialect d = dialect_of(format, sigma != nullptr);
   bool before_data = true;
@@ -493,10 +458,7 @@ bool read_points_only(Reader& r, const InputFormat& format, const int capacity,
     }
     if (before_data) {
       if (header_line(l, first)) {
-        if (found.header_count < InputLayout::kNamed) {
-          found.header_lines[found.header_count] = l.number;
-        }
-        found.header_count++;
+        found.header.add(l.number);
         continue;
       }
       before_data = false;
@@ -530,7 +492,7 @@ bool read_points_only(Reader& r, const InputFormat& format, const int capacity,
   if (report_read_error(r)) {
     return false;
   }
-  skipped.write(r.err);
+  write_skipped(r.err, skipped);
   if (layout != nullptr) {
     *layout = found;
   }

@@ -199,6 +199,22 @@ bool by_pow(const int n, const int m1) {
   return n <= kPowSumPoints && m1 <= kPowSumCoefficients;
 }
 
+// Forms the plain normal equations of m1 coefficients into work.A and
+// work.B: beyond pow's sizes, and where built says that work.bound holds
+// the double-double sums for m1 or more, those rounded, when they are
+// finite; else pow's sums (weighted by the weights' high parts). Returns
+// whether the rounded ones were taken.
+bool plain_sums(const int n, const int m1, const double* x, const double* y,
+                const bool built, FitWork& work, const Weights* weights) {
+  if (built && !by_pow(n, m1) && rounded_sums(m1, work.bound, work.A, work.B)) {
+    return true;
+  }
+  const double* w = weights != nullptr ? weights->hi : nullptr;
+  generate_A(n, m1, x, work.A, w);
+  generate_B(n, m1, x, y, work.B, w);
+  return false;
+}
+
 }  // namespace
 
 void prepare_fits(const int n, const int m1, const double* x, const double* y,
@@ -207,13 +223,7 @@ void prepare_fits(const int n, const int m1, const double* x, const double* y,
   work.distinct = distinct_up_to(n, x, m1);
   // The sums serve the lower systems whether or not the highest scales.
   static_cast<void>(build_scaled_system(n, m1, x, y, work.bound, weights));
-  if (!by_pow(n, m1) && rounded_sums(m1, work.bound, work.A, work.B)) {
-    work.prepared = m1;
-    return;
-  }
-  const double* w = weights != nullptr ? weights->hi : nullptr;
-  generate_A(n, m1, x, work.A, w);
-  generate_B(n, m1, x, y, work.B, w);
+  static_cast<void>(plain_sums(n, m1, x, y, true, work, weights));
   work.prepared = m1;
 }
 
@@ -277,14 +287,10 @@ void solve_fit(const int n, const int m1, const double* x, const double* y,
   // they are finite and scale; else pow's, which the bound then tries
   // again.
   bool summed = prepared;
-  if (!prepared && !by_pow(n, m1)) {
-    summed = build_scaled_system(n, m1, x, y, work.bound, weights) &&
-             rounded_sums(m1, work.bound, work.A, work.B);
-  }
-  if (!summed) {
-    const double* w = weights != nullptr ? weights->hi : nullptr;
-    generate_A(n, m1, x, work.A, w);
-    generate_B(n, m1, x, y, work.B, w);
+  if (!prepared) {
+    const bool built =
+        !by_pow(n, m1) && build_scaled_system(n, m1, x, y, work.bound, weights);
+    summed = plain_sums(n, m1, x, y, built, work, weights);
   }
   // Every power sum stands in the first row or the last column. Sums that
   // overflowed, or an x that is inf or nan, leave nothing to invert: an

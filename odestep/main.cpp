@@ -309,20 +309,10 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-namespace {
-
-// The run, and the status it ends with.
-int run_and_end(int argc, char** argv) {
-  numdemo::write_whole_lines(stderr);
-  return numdemo::exit_status(stderr, run(argc, argv));
-}
-
-}  // namespace
-
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
-  return numdemo::run_in_utf8(argc, argv, run_and_end);
+  return numdemo::run_in_utf8(argc, argv, run);
 }
 #else
-int main(int argc, char** argv) { return run_and_end(argc, argv); }
+int main(int argc, char** argv) { return numdemo::whole_run(argc, argv, run); }
 #endif
