@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "args.hpp"
+#include "wide.hpp"
+
 namespace numdemo {
 
 bool output_written(std::FILE* out, std::FILE* err, const char* program,
@@ -43,6 +46,74 @@ bool output_written(std::FILE* out, std::FILE* err, const char* program,
 int exit_status(std::FILE* err, const int status) {
   const bool lost = std::fflush(err) != 0 || std::ferror(err) != 0;
   return lost && status == 0 ? 1 : status;
+}
+
+namespace {
+
+// The line "PROGRAM: cannot write 'NAME': REASON" on err, REASON from e.
+void cannot_write(std::FILE* err, const char* program, const char* name,
+                  const int e) {
+  std::fprintf(err, "%s: cannot write ", program);
+  if (std::strcmp(name, "-") == 0) {
+    std::fputs("the picture to standard output", err);
+  } else {
+    write_quoted(err, name);
+  }
+  std::fprintf(err, ": %s\n", std::strerror(e != 0 ? e : EIO));
+}
+
+}  // namespace
+
+bool open_whole(WholeFile& f, const char* name, const char* program,
+                std::FILE* err) {
+  f.name = name;
+  f.standard_output = std::strcmp(name, "-") == 0;
+  if (f.standard_output) {
+    f.file = stdout;
+    return true;
+  }
+  errno = 0;
+  f.file =
+      name[0] != '\0' ? create_beside(name, f.temp, sizeof f.temp) : nullptr;
+  errno = name[0] != '\0' ? errno : ENOENT;
+  if (f.file == nullptr) {
+    cannot_write(err, program, name, errno);
+    return false;
+  }
+  return true;
+}
+
+bool close_whole(WholeFile& f, const char* program, std::FILE* err) {
+  if (f.file == nullptr) {
+    return false;
+  }
+  std::FILE* file = f.file;
+  f.file = nullptr;
+  const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
+  int e = errno;
+  if (f.standard_output) {
+    if (!flushed) {
+      cannot_write(err, program, "-", e);
+    }
+    return flushed;
+  }
+  const bool closed = std::fclose(file) == 0;
+  e = flushed && !closed ? errno : e;
+  if (flushed && closed && replace_file(f.temp, f.name) == 0) {
+    return true;
+  }
+  e = flushed && closed ? errno : e;
+  remove_file(f.temp);
+  cannot_write(err, program, f.name, e);
+  return false;
+}
+
+void abandon_whole(WholeFile& f) {
+  if (f.file != nullptr && !f.standard_output) {
+    std::fclose(f.file);
+    remove_file(f.temp);
+  }
+  f.file = nullptr;
 }
 
 }  // namespace numdemo

@@ -43,4 +43,29 @@ void write_whole_lines(std::FILE* f);
 // for then nothing is left to report the failure on.
 int exit_status(std::FILE* err, int status);
 
+// A file a program writes whole, a picture: standard output for the name
+// "-", else a new file beside the name that takes the name only once
+// everything is written, so that a failure leaves no half-written file
+// under it (and any earlier file of the name as it was).
+struct WholeFile {
+  std::FILE* file = nullptr;
+  const char* name = nullptr;  // as given
+  bool standard_output = false;
+  char temp[4352];  // the name of the new file beside it
+};
+
+// Opens f for the name: true, or false after one line on err "PROGRAM:
+// cannot write 'NAME': REASON".
+bool open_whole(WholeFile& f, const char* name, const char* program,
+                std::FILE* err);
+
+// Flushes and closes what f wrote and gives the file its name: true, or
+// false after the line of open_whole on err, the file beside removed.
+// Standard output is flushed, not closed.
+bool close_whole(WholeFile& f, const char* program, std::FILE* err);
+
+// Closes and removes the file beside, for a run that writes nothing into
+// it after all.
+void abandon_whole(WholeFile& f);
+
 }  // namespace numdemo

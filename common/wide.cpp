@@ -1,6 +1,9 @@
 #include "wide.hpp"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -8,6 +11,16 @@
 #include <cerrno>
 #include <string>
 #include <vector>
+#endif
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #endif
 
 #include "output.hpp"
@@ -72,6 +85,67 @@ std::FILE* open_file(const char* path, const char* mode) {
   return _wfopen(name.c_str(), wide_mode.c_str());
 }
 
+std::FILE* create_beside(const char* path, char* name, const std::size_t size) {
+  // Names of a counter and the clock's ticks, tried until one is new.
+  const unsigned base = GetTickCount();
+  for (unsigned k = 0; k < 100; k++) {
+    const int length =
+        std::snprintf(name, size, "%s.tmp%05u", path, (base + k) % 100000U);
+    if (length < 0 || static_cast<std::size_t>(length) >= size) {
+      errno = ENAMETOOLONG;
+      return nullptr;
+    }
+    const std::wstring wide = utf16_of(name);
+    if (wide.empty()) {
+      errno = EINVAL;
+      return nullptr;
+    }
+    int fd = -1;
+    if (_wsopen_s(&fd, wide.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
+                  _SH_DENYNO, _S_IREAD | _S_IWRITE) == 0) {
+      std::FILE* f = _fdopen(fd, "wb");
+      if (f == nullptr) {
+        _close(fd);
+        _wremove(wide.c_str());
+      }
+      return f;
+    }
+    if (errno != EEXIST) {
+      return nullptr;
+    }
+  }
+  errno = EEXIST;
+  return nullptr;
+}
+
+int replace_file(const char* from, const char* to) {
+  const std::wstring a = utf16_of(from);
+  const std::wstring b = utf16_of(to);
+  if (a.empty() || b.empty()) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (MoveFileExW(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
+    return 0;
+  }
+  const DWORD e = GetLastError();
+  errno = e == ERROR_ACCESS_DENIED    ? EACCES
+          : e == ERROR_PATH_NOT_FOUND ? ENOENT
+          : e == ERROR_FILE_NOT_FOUND ? ENOENT
+                                      : EIO;
+  if (e == ERROR_ACCESS_DENIED && is_folder(to)) {
+    errno = EISDIR;
+  }
+  return -1;
+}
+
+void remove_file(const char* path) {
+  const std::wstring name = utf16_of(path);
+  if (!name.empty()) {
+    _wremove(name.c_str());
+  }
+}
+
 bool is_folder(const char* path) {
   const std::wstring name = utf16_of(path);
   struct _stat64 info {};
@@ -84,6 +158,36 @@ bool is_folder(const char* path) {
 std::FILE* open_file(const char* path, const char* mode) {
   return std::fopen(path, mode);
 }
+
+std::FILE* create_beside(const char* path, char* name, const std::size_t size) {
+  const int length = std::snprintf(name, size, "%s.tmpXXXXXX", path);
+  if (length < 0 || static_cast<std::size_t>(length) >= size) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  const int fd = mkstemp(name);
+  if (fd < 0) {
+    return nullptr;
+  }
+  // mkstemp's file is the user's alone; the picture is as fopen makes one.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, static_cast<mode_t>(0666U & ~static_cast<unsigned>(mask)));
+  std::FILE* f = fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int e = errno;
+    close(fd);
+    unlink(name);
+    errno = e;
+  }
+  return f;
+}
+
+int replace_file(const char* from, const char* to) {
+  return std::rename(from, to);
+}
+
+void remove_file(const char* path) { std::remove(path); }
 
 #endif
 

@@ -14,12 +14,6 @@ using rounding::kU;
 using rounding::mul_up;
 using rounding::up;
 
-// Whether the row holds a fit, warned of or not.
-bool fitted(const DegreeFit& row) {
-  return row.outcome == Outcome::kFit || row.outcome == Outcome::kInaccurate ||
-         row.outcome == Outcome::kUnverified;
-}
-
 // Whether the residual sum of st is proven: an exact fit's 0, or one
 // within kTrustedRelativeError.
 bool rss_proven(const Statistics& st) {
@@ -97,6 +91,22 @@ double press(const int n, const int m1, const double* x, const double* y,
 }
 
 }  // namespace
+
+bool fitted(const DegreeFit& row) {
+  return row.outcome == Outcome::kFit || row.outcome == Outcome::kInaccurate ||
+         row.outcome == Outcome::kUnverified;
+}
+
+int lowest_press(const DegreeFit* rows, const int count) {
+  int best = -1;
+  for (int i = 0; i < count; i++) {
+    if (rows[i].quiet && std::isfinite(rows[i].press) &&
+        (best < 0 || rows[i].press < rows[best].press)) {
+      best = i;
+    }
+  }
+  return best;
+}
 
 void fit_degree(const int n, const double* x, const double* y,
                 const bool refine, double* scratch, FitWork& work, VectorT& P,
@@ -251,13 +261,7 @@ void write_degrees(std::FILE* out, const DegreeFit* rows, const int count,
         "than the scatter of y about the fit\n",
         out);
   }
-  int best = -1;
-  for (int i = 0; i < count; i++) {
-    if (rows[i].quiet && std::isfinite(rows[i].press) &&
-        (best < 0 || rows[i].press < rows[best].press)) {
-      best = i;
-    }
-  }
+  const int best = lowest_press(rows, count);
   if (best < 0) {
     std::fputs(
         "lowest cross-validation error: none, as no fit here is quiet (a "

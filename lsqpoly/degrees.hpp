@@ -45,6 +45,13 @@ void fit_degree(int n, const double* x, const double* y, bool refine,
                 const DegreeFit* below, DegreeFit& row,
                 const Weights* weights = nullptr);
 
+// Whether the row holds a fit, warned of or not.
+bool fitted(const DegreeFit& row);
+
+// The index of the quiet fit of lowest (finite) PRESS among
+// rows[0..count-1], the degree cross-validation chooses; -1 for none.
+int lowest_press(const DegreeFit* rows, int count);
+
 // Writes the table of rows[0..count-1], a heading line and a line a
 // degree:
 //   degree  RSS  Resid. SE  R-squared  Adj. R-squared  AIC  BIC  PRESS

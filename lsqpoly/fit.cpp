@@ -269,6 +269,52 @@ void write_more(std::FILE* out, const FitOptions& options, const int n,
                   storage.work, options.digits);
 }
 
+// The note a picture of a fit with outcome o carries: the warning, or null.
+const char* plot_note(const Outcome o) {
+  switch (o) {
+    case Outcome::kInaccurate:
+      return "Warning: the coefficients are not proven to a millionth of the "
+             "largest; the curve may be off (see the warning on standard "
+             "error)";
+    case Outcome::kUnverified:
+      return "Warning: no error bound of the coefficients could be "
+             "established; the curve may be off (see the warning on "
+             "standard error)";
+    case Outcome::kTooFewAbscissas:
+    case Outcome::kNotFinite:
+    case Outcome::kInversionFailed:
+      return "Non-determination: no polynomial of this degree is drawn (the "
+             "reason is on standard error)";
+    case Outcome::kFit:
+      break;
+  }
+  return nullptr;
+}
+
+// The picture of the one fit of the n points of storage (its statistics
+// computed) or, where there is none, of the points alone.
+void write_fit_plot(const FitOptions& options, const int n, const int m1,
+                    FitStorage& storage) {
+  const Solution& s = storage.s;
+  const bool fit = plot_note(s.outcome) == nullptr ||
+                   s.outcome == Outcome::kInaccurate ||
+                   s.outcome == Outcome::kUnverified;
+  const Statistics& st = storage.statistics;
+  PlotCurve curve{m1,  st.high, st.extended ? st.low : nullptr,
+                  &st, m1 - 1,  s.outcome != Outcome::kFit};
+  PlotFit picture;
+  picture.n = n;
+  picture.x = storage.points->x;
+  picture.y = storage.points->y;
+  picture.curves = &curve;
+  picture.count = fit ? 1 : 0;
+  picture.strongest = fit ? 0 : -1;
+  picture.stats = options.stats;
+  picture.note = plot_note(s.outcome);
+  picture.source = options.input.file;
+  write_plot(options.plot, picture, *storage.plot);
+}
+
 // The table of the fits of a range of degrees to the n points of storage,
 // weighted by w when not null; the exit status.
 int run_degrees(const int n, std::FILE* out, std::FILE* errout,
@@ -288,6 +334,37 @@ int run_degrees(const int n, std::FILE* out, std::FILE* errout,
   }
   storage.work.prepared = 0;
   write_degrees(out, storage.degrees, count, options.digits, options.refine);
+  if (options.plot != nullptr) {
+    PlotCurve curves[kOrder];
+    int drawn = 0;
+    int strongest = -1;
+    const int best = lowest_press(storage.degrees, count);
+    for (int i = 0; i < count; i++) {
+      const DegreeFit& row = storage.degrees[i];
+      if (!fitted(row)) {
+        continue;
+      }
+      strongest = i == best ? drawn : strongest;
+      curves[drawn++] = {
+          row.degree + 1, row.st.high, row.st.extended ? row.st.low : nullptr,
+          &row.st,        row.degree,  !row.quiet};
+    }
+    PlotFit picture;
+    picture.n = n;
+    picture.x = points.x;
+    picture.y = points.y;
+    picture.curves = curves;
+    picture.count = drawn;
+    picture.strongest = strongest;
+    picture.degrees = true;
+    picture.first_degree = options.first_degree;
+    picture.last_degree = options.last_degree;
+    picture.source = options.input.file;
+    picture.note = drawn == 0 ? "Non-determination: no degree of the range "
+                                "could be fitted"
+                              : nullptr;
+    write_plot(options.plot, picture, *storage.plot);
+  }
   return numdemo::output_written(out, errout, "lsqpoly", "the result") ? 0 : 1;
 }
 
@@ -414,6 +491,9 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
         s.distinct = distinct_abscissas(n, x, points.scratch);
       }
       write_reason(errout, s, n, m1, options.refine);
+      if (options.plot != nullptr) {
+        write_fit_plot(options, n, m1, storage);
+      }
       return 0;
     case Outcome::kFit:
     case Outcome::kInaccurate:
@@ -428,7 +508,7 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   }
 
   const bool more = asks_more(options);
-  if (more) {
+  if (more || options.plot != nullptr) {
     fit_statistics(n, m1, x, y, P, s, storage.work, storage.statistics_work,
                    storage.statistics, w);
   }
@@ -448,6 +528,9 @@ int run_fit(std::FILE* in, std::FILE* out, std::FILE* errout,
   }
   if (more) {
     write_more(out, options, n, m1, x, y, storage);
+  }
+  if (options.plot != nullptr) {
+    write_fit_plot(options, n, m1, storage);
   }
   return written(e, errout) ? 0 : 1;
 }

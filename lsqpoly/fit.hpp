@@ -9,6 +9,7 @@
 #include "formats.hpp"
 #include "input.hpp"
 #include "leastSquares.hpp"
+#include "plot.hpp"
 #include "statistics.hpp"
 #include "verdict.hpp"
 
@@ -51,6 +52,9 @@ struct FitOptions {
   // The coefficient line in another tool's form (formats.hpp), with a line
   // end; with kCsv, --stats's standard errors are a column of it.
   Format format = Format::kLine;
+  // Where the picture of the fit goes (write_plot), after everything
+  // else; null for none.
+  std::FILE* plot = nullptr;
 };
 
 // The points of a run, kMaxPoints of each array: 48 MB at the default
@@ -76,6 +80,7 @@ struct FitStorage {
   Statistics statistics{};
   StatisticsWork statistics_work{};
   DegreeFit degrees[kOrder]{};
+  PlotWork* plot = nullptr;  // the caller's, not null with options.plot
 };
 
 // Reads a data set from in in the layout of options.input, fits the
@@ -100,7 +105,9 @@ struct FitStorage {
 // errors above kTrustedRelativeError of their size gets a warning line of
 // its own (write_statistics_warning). With options.first_degree, the table
 // of the fits of a range of degrees is written in place of the one fit,
-// and nothing goes to errout.
+// and nothing goes to errout. With options.plot, the picture of the fit,
+// the comparison or the points alone (after "Non-determination") is
+// written to it last.
 //
 // Returns the exit status: 0 after a fit or "Non-determination"; 1 after
 // rejected input or a failed write of the result, each reported as one line

@@ -85,6 +85,7 @@ enum Option {
   kSeparator,
   kDecimalComma,
   kColumns,
+  kPlot,
   kExplain,
   kHelp,
   kVersionOption
@@ -118,9 +119,11 @@ constexpr numdemo::OptionRow kOptionRows[] = {
      "numbers of -d points take a decimal comma, 1,5"},
     {kColumns, "--columns", 0, "X,Y",
      "fit columns X and Y of -d points (X,Y,S with --sigma)"},
+    {kPlot, "--plot", 0, "FILE",
+     "draw the fit and its residuals into FILE.svg (-: stdout)"},
     {kExplain, "--explain", 0, nullptr, "show the work first, step by step"},
-    {kHelp, "--help", 'h', nullptr, "print this text"},
-    {kVersionOption, "--version", 0, nullptr, "print the version"},
+    {kHelp, "--help", 'h', nullptr, "print this text (--version: the version)"},
+    {kVersionOption, "--version", 0, nullptr, nullptr},
 };
 constexpr numdemo::OptionTable kOptions = numdemo::table_of(kOptionRows);
 
@@ -354,6 +357,7 @@ int run(int argc, char** argv) {
   static double at[kMaxAt];
   lsqpoly::FitOptions options;
   const char* file = nullptr;
+  const char* plot = nullptr;
   bool help = false;
   bool version = false;
   bool degree_given = false;
@@ -370,6 +374,9 @@ int run(int argc, char** argv) {
             break;
           case kExplain:
             options.explain = true;
+            break;
+          case kPlot:
+            plot = arg.value;
             break;
           case kSeparator:
             if (!read_separator(arg.value, options)) {
@@ -461,21 +468,54 @@ int run(int argc, char** argv) {
   if (in == nullptr) {
     return 1;
   }
+  // The picture's file is made first, so that a name that cannot be
+  // written stops the run before it prints anything. With "-" the picture
+  // takes standard output, and the usual output goes nowhere.
+  static numdemo::WholeFile picture;
+  static lsqpoly::PlotWork plot_work;
+  std::FILE* out = stdout;
+  if (plot != nullptr) {
+    if (!numdemo::open_whole(picture, plot, "lsqpoly", stderr) ||
+        (picture.standard_output &&
+         (out = numdemo::open_file(numdemo::kNullDevice, "wb")) == nullptr)) {
+      if (!picture.standard_output) {
+        numdemo::abandon_whole(picture);
+      } else if (out == nullptr) {
+        std::fprintf(stderr, "lsqpoly: cannot open %s: %s\n",
+                     numdemo::kNullDevice, std::strerror(errno));
+      }
+      if (in != stdin) {
+        std::fclose(in);
+      }
+      return 1;
+    }
+    options.plot = picture.file;
+  }
   const bool from_stdin = in == stdin;
   if (!from_stdin) {
     options.input.file = file;
   }
   numdemo::Console console;
   console.input_is_terminal = from_stdin && numdemo::is_terminal(stdin);
-  console.output_is_terminal = numdemo::is_terminal(stdout);
+  console.output_is_terminal = out == stdout && numdemo::is_terminal(stdout);
   // The run's storage: the points static for their size.
   static lsqpoly::PointArrays points;
   static lsqpoly::FitStorage storage;
   storage.points = &points;
-  const int status =
-      lsqpoly::run_fit(in, stdout, stderr, options, storage, console);
+  storage.plot = &plot_work;
+  int status = lsqpoly::run_fit(in, out, stderr, options, storage, console);
   if (!from_stdin) {
     std::fclose(in);
+  }
+  if (plot != nullptr) {
+    if (out != stdout) {
+      std::fclose(out);
+    }
+    if (status != 0) {
+      numdemo::abandon_whole(picture);
+    } else if (!numdemo::close_whole(picture, "lsqpoly", stderr)) {
+      status = 1;
+    }
   }
   return status;
 }

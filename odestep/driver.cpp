@@ -67,6 +67,20 @@ bool run_euler3(const Equation& eq, const int max_rep, const int n,
 
 }  // namespace
 
+void solve_method(const int m, const Equation& eq, const int n,
+                  const int max_rep, double* x, double* y,
+                  std::FILE* messages) {
+  if (kMethods[m].step != nullptr) {
+    kMethods[m].step(eq.f, n, eq.x0, eq.y0, eq.xf, x, y);
+    return;
+  }
+  const double h = (eq.xf - eq.x0) / static_cast<double>(n);
+  std::fill(y, y + n + 1, std::numeric_limits<double>::quiet_NaN());
+  const Euler3Report report{messages, nullptr, nullptr, nullptr,
+                            !is_builtin(eq)};
+  Euler3(eq.f, max_rep, n + 1, eq.x0, eq.y0, eq.xf + h, kEps, x, y, &report);
+}
+
 int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
                const numdemo::Console& console, RunStorage& storage) {
   const int n = run.steps;
@@ -156,18 +170,7 @@ void order_errors(double* errors, const Equation& eq, const int first,
     const auto last = static_cast<std::size_t>(n);
     double* end = ends + kMethodCount * static_cast<std::ptrdiff_t>(k);
     for (int m = 0; m < kMethodCount; m++) {
-      if (kMethods[m].step != nullptr) {
-        kMethods[m].step(eq.f, n, eq.x0, eq.y0, eq.xf, x, y);
-      } else {
-        // Entry n of n + 1 steps of h, by which xf grows by h; a failing
-        // Euler3 leaves it a NaN.
-        const double h = (eq.xf - eq.x0) / static_cast<double>(n);
-        y[last] = std::numeric_limits<double>::quiet_NaN();
-        const Euler3Report report{messages, nullptr, nullptr, nullptr,
-                                  !is_builtin(eq)};
-        Euler3(eq.f, max_rep, n + 1, eq.x0, eq.y0, eq.xf + h, kEps, x, y,
-               &report);
-      }
+      solve_method(m, eq, n, max_rep, x, y, messages);
       end[m] = y[last];
       if (sizes != nullptr && k < kOrderRows) {
         double largest = 0.0;
@@ -506,19 +509,9 @@ void fill_compare(const CompareTable& t, std::FILE* out, std::FILE* err,
   double* const y = storage.y;
   const auto row_index = [&](const int r) { return std::min(n, r * every); };
   for (int m = 0; m < kMethodCount; m++) {
-    const MethodRow& method = kMethods[m];
-    if (method.step != nullptr) {
-      method.step(eq.f, n, eq.x0, eq.y0, eq.xf, x, y);
-      write_not_finite(out, err, method.title, x, y, n);
-    } else {
-      // Entry n of n + 1 steps of h; what a failing Euler3 does not write
-      // stays a NaN.
-      const double h = (eq.xf - eq.x0) / static_cast<double>(n);
-      std::fill(y, y + n + 1, std::numeric_limits<double>::quiet_NaN());
-      const Euler3Report report{out, nullptr, nullptr, nullptr,
-                                !is_builtin(eq)};
-      Euler3(eq.f, run.max_rep, n + 1, eq.x0, eq.y0, eq.xf + h, kEps, x, y,
-             &report);
+    solve_method(m, eq, n, run.max_rep, x, y, out);
+    if (kMethods[m].step != nullptr) {
+      write_not_finite(out, err, kMethods[m].title, x, y, n);
     }
     for (int r = 0; r < t.rows; r++) {
       if (m == 0) {

@@ -56,6 +56,13 @@ struct RunStorage {
 int run_tables(std::FILE* out, std::FILE* in, std::FILE* err, const Run& run,
                const numdemo::Console& console, RunStorage& storage);
 
+// Runs method kMethods[m] on eq in n steps over the whole interval into
+// x[0..n], y[0..n]: Euler3, which writes only its first n grid points,
+// n + 1 steps of the same h on [x0, xf + h], its failure message to
+// messages (null: nowhere) and what it did not write a NaN.
+void solve_method(int m, const Equation& eq, int n, int max_rep, double* x,
+                  double* y, std::FILE* messages);
+
 // The rows of the table of orders: N, 2N, ... 128 N steps.
 inline constexpr int kOrderRows = 8;
 

@@ -14,6 +14,7 @@
 #include "expression.hpp"
 #include "methods.hpp"
 #include "output.hpp"
+#include "plot.hpp"
 #include "terminal.hpp"
 #include "wide.hpp"
 
@@ -25,8 +26,9 @@ static_assert(odestep::kMaxSteps == 1000000);
 // The help: the usage, what the program does, the option list of kOptions
 // and the rest, its first 21 lines holding the usage and every option.
 constexpr const char* kHelpHead =
-    "Usage: odestep [--explain | --compare] [--steps N] [PROBLEM]\n"
-    "       odestep --order [--steps N] [PROBLEM]\n"
+    "Usage: odestep [--explain | --compare] [--steps N] [--plot FILE] "
+    "[PROBLEM]\n"
+    "       odestep --order [--steps N] [--plot FILE] [PROBLEM]\n"
     "       odestep --help | --version\n"
     "Solves y' = f(x, y), y(x0) = y0 by explicit Euler (Euler1), Heun "
     "(Euler2),\n"
@@ -63,6 +65,7 @@ enum Option {
   kCompare,
   kEvery,
   kOrder,
+  kPlot,
   kSteps,
   kRhs,
   kFrom,
@@ -85,6 +88,9 @@ constexpr numdemo::OptionRow kOptionRows[] = {
     {kOrder, "--order", 0, nullptr,
      "the error at the end of each method for N, 2N, ... 128N\n"
      "steps and the order it shows as the step is halved"},
+    {kPlot, "--plot", 0, "FILE",
+     "draw the solutions and errors (with --order, the errors\n"
+     "against N) into FILE.svg; - for standard output alone"},
     {kSteps, "--steps", 0, "N", "N steps instead of 60, from 1 to 1000000"},
     {kRhs, "--f", 0, "EXPR", "the right-hand side f(x, y), as 'x*y'"},
     {kFrom, "--from", 0, "X0", "the initial x"},
@@ -209,6 +215,32 @@ bool options_agree(const Given& g, const odestep::Equation& eq, const int steps,
   return true;
 }
 
+// Shows the run as the options ask: the table of orders, the table side by
+// side, or the tables one a method with their pauses. The exit status.
+int show(const Given& given, odestep::Run& tables, const int every,
+         odestep::RunStorage& storage) {
+  const odestep::Equation& eq = tables.eq;
+  if (given.option[kOrder]) {
+    return odestep::run_orders(stdout, stderr, eq, tables.steps,
+                               odestep::kMaxRep, storage);
+  }
+  if (given.option[kCompare]) {
+    return odestep::run_compare(
+        stdout, stderr, tables,
+        every > 0 ? every : odestep::default_every(tables.steps), storage);
+  }
+  tables.explain = given.option[kExplain];
+  numdemo::Console console;
+  console.input_is_terminal = numdemo::is_terminal(stdin);
+  console.output_is_terminal = numdemo::is_terminal(stdout);
+  if (console.output_is_terminal) {
+    const numdemo::TerminalSize size = numdemo::terminal_size(stdout);
+    console.rows = size.rows;
+    console.columns = size.columns;
+  }
+  return odestep::run_tables(stdout, stdin, stderr, tables, console, storage);
+}
+
 int run(int argc, char** argv) {
   // The grid of up to kMaxSteps steps (24 MB), zero until a run writes it,
   // and the expressions read.
@@ -219,6 +251,7 @@ int run(int argc, char** argv) {
   odestep::Run tables{odestep::kDefaultSteps, odestep::kMaxRep, false, {}};
   odestep::Equation& eq = tables.eq;
   int every = 0;
+  const char* plot = nullptr;
   const bool read = numdemo::read_arguments(
       argc, argv, kOptions, kUsage, stderr, [&](const numdemo::Argument& arg) {
         if (arg.option >= 0) {
@@ -230,6 +263,9 @@ int run(int argc, char** argv) {
           case kOrder:
           case kHelp:
           case kVersionOption:
+            break;
+          case kPlot:
+            plot = arg.value;
             break;
           case kEvery:
             return numdemo::read_whole(stderr, kUsage, "--every", "row spacing",
@@ -286,25 +322,33 @@ int run(int argc, char** argv) {
   if (!options_agree(given, eq, tables.steps, every)) {
     return 2;
   }
+  if (plot == nullptr) {
+    return show(given, tables, every, storage);
+  }
+  // The picture's file is made first, so that a name that cannot be
+  // written stops the run before it shows anything; with "-" the picture
+  // is all the run writes to standard output.
+  static numdemo::WholeFile picture;
+  if (!numdemo::open_whole(picture, plot, "odestep", stderr)) {
+    return 1;
+  }
+  errno = 0;
+  const int status =
+      picture.standard_output ? 0 : show(given, tables, every, storage);
+  if (status != 0) {
+    numdemo::abandon_whole(picture);
+    return status;
+  }
   if (given.option[kOrder]) {
-    return odestep::run_orders(stdout, stderr, eq, tables.steps,
-                               odestep::kMaxRep, storage);
+    static double errors[odestep::kMethodCount * odestep::kOrderRows];
+    odestep::order_errors(errors, eq, tables.steps, odestep::kMaxRep, storage.x,
+                          storage.y, nullptr);
+    odestep::write_orders_plot(picture.file, eq, tables.steps, errors);
+  } else {
+    static odestep::PlotWork work;
+    odestep::write_solutions_plot(picture.file, tables, storage, work);
   }
-  if (given.option[kCompare]) {
-    return odestep::run_compare(
-        stdout, stderr, tables,
-        every > 0 ? every : odestep::default_every(tables.steps), storage);
-  }
-  tables.explain = given.option[kExplain];
-  numdemo::Console console;
-  console.input_is_terminal = numdemo::is_terminal(stdin);
-  console.output_is_terminal = numdemo::is_terminal(stdout);
-  if (console.output_is_terminal) {
-    const numdemo::TerminalSize size = numdemo::terminal_size(stdout);
-    console.rows = size.rows;
-    console.columns = size.columns;
-  }
-  return odestep::run_tables(stdout, stdin, stderr, tables, console, storage);
+  return numdemo::close_whole(picture, "odestep", stderr) ? 0 : 1;
 }
 
 }  // namespace

@@ -1,0 +1,586 @@
+// End-to-end tests of the pictures both programs draw with --plot: the
+// SVG is well-formed XML, its marks and lines stand where the data put
+// them under the picture's own scales, its ticks are round, a real
+// renderer draws it, a picture of a million points stays small, and a
+// picture that cannot be written leaves nothing behind.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+#include "read_file.hpp"
+#include "svg.hpp"
+
+namespace {
+
+const std::string kLsq = program_path("LSQPOLY_BIN", LSQPOLY_BIN);
+const std::string kOde = program_path("ODESTEP_BIN", ODESTEP_BIN);
+const std::string kExamples = EXAMPLES_DIR;
+
+// The names in a folder, "." and ".." left out.
+std::set<std::string> names_in(const std::string& dir) {
+  std::set<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) {
+    return names;
+  }
+  while (const dirent* e = readdir(d)) {
+    const std::string n = e->d_name;
+    if (n != "." && n != "..") {
+      names.insert(n);
+    }
+  }
+  closedir(d);
+  return names;
+}
+
+// A folder of the test's own, removed with what is in it at the end.
+class Pictures : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/numdemo-plot-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override {
+    const std::string command = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  // Writes a file of that name and content in the folder; its path.
+  std::string file(const std::string& name, const std::string& content) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string dir_;
+};
+
+// Whether the file is well-formed XML, as xmllint reads it.
+bool well_formed(const std::string& path) {
+  const std::string command = "xmllint --noout '" + path + "' 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The seven points of y = 1 + 2x - x^2 at x = -1 ... 5, which a fit of
+// degree 2 reproduces.
+const std::string kParabola = "-1 -2\n0 1\n1 2\n2 1\n3 -2\n4 -7\n5 -14\n";
+double parabola(const double x) { return 1.0 + 2.0 * x - x * x; }
+
+// The largest pixel distance a coordinate written with two decimals may
+// lie from its exact value.
+constexpr double kHalfHundredth = 0.005 + 1e-9;
+
+TEST_F(Pictures, MarksStandAtThePointsUnderThePicturesScales) {
+  const std::string data = file("p.txt", kParabola);
+  const RunResult r =
+      run_program(kLsq, {"-d", "2", "--plot", path("p.svg"), data}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The usual output stays as it is without --plot.
+  EXPECT_EQ(r.out, "1.000000 + x^1*2.000000 + x^2*-1.000000 ");
+  EXPECT_EQ(r.err, "");
+  ASSERT_TRUE(well_formed(path("p.svg")));
+  const auto all = svg::parse(read_file(path("p.svg")));
+  const svg::Axis x = svg::axis(all, 0, true, false);
+  const svg::Axis y = svg::axis(all, 0, false, false);
+  ASSERT_FALSE(std::isnan(x.b) || std::isnan(y.b));
+  const auto marks = svg::of(all, "circle", "marks");
+  std::vector<svg::Element> main;
+  std::vector<svg::Element> residuals;
+  for (const svg::Element& m : marks) {
+    (m.panel == 0 ? main : residuals).push_back(m);
+  }
+  const double px[] = {-1, 0, 1, 2, 3, 4, 5};
+  ASSERT_EQ(main.size(), 7U);
+  ASSERT_EQ(residuals.size(), 7U);
+  const svg::Axis ry = svg::axis(all, 1, false, false);
+  for (int k = 0; k < 7; k++) {
+    EXPECT_NEAR(main[k].number("cx"), x.pixel(px[k]), kHalfHundredth);
+    EXPECT_NEAR(main[k].number("cy"), y.pixel(parabola(px[k])), kHalfHundredth);
+    // The fit passes through every point: each residual is 0 (to the
+    // rounding of the coefficients, far below a pixel).
+    EXPECT_NEAR(residuals[k].number("cx"), x.pixel(px[k]), kHalfHundredth);
+    EXPECT_NEAR(residuals[k].number("cy"), ry.pixel(0.0), kHalfHundredth);
+  }
+  // The residual panel shares the main panel's x axis.
+  const svg::Axis rx = svg::axis(all, 1, true, false);
+  EXPECT_EQ(rx.values, x.values);
+  EXPECT_EQ(rx.pixels, x.pixels);
+}
+
+TEST_F(Pictures, TheCurvePassesThroughThePolynomialAtItsSamples) {
+  const std::string data = file("p.txt", kParabola);
+  ASSERT_EQ(
+      run_program(kLsq, {"-d", "2", "--plot", path("p.svg"), data}, "").status,
+      0);
+  const auto all = svg::parse(read_file(path("p.svg")));
+  const svg::Axis x = svg::axis(all, 0, true, false);
+  const svg::Axis y = svg::axis(all, 0, false, false);
+  const auto curves = svg::of(all, "path", "curve");
+  ASSERT_EQ(curves.size(), 1U);
+  const auto parts = svg::path_points(curves[0].get("d"));
+  std::size_t samples = 0;
+  for (const auto& part : parts) {
+    samples += part.size();
+    for (const auto& [cx, cy] : part) {
+      // The sample's x, read back, to within its pixel's rounding; the
+      // curve's slope there carries that rounding into y.
+      const double v = x.value(cx);
+      const double slope_px = (2.0 - 2.0 * v) * (y.b / x.b);
+      EXPECT_NEAR(cy, y.pixel(parabola(v)),
+                  kHalfHundredth * (1.0 + std::fabs(slope_px)))
+          << "at x = " << v;
+    }
+  }
+  // 400 intervals over the points' range at least, from -1 to 5.
+  EXPECT_GE(samples, 401U);
+  EXPECT_NEAR(parts.front().front().first, x.pixel(-1.0), kHalfHundredth);
+  EXPECT_NEAR(parts.back().back().first, x.pixel(5.0), kHalfHundredth);
+}
+
+TEST_F(Pictures, TheCurveTakesMoreSamplesWhereItBends) {
+  // A line: the 401 samples of the uniform grid, evenly spaced. The
+  // polynomial of degree 5 through two narrow peaks at the ends of a long
+  // flat stretch turns within a few pixels there, steeply: there the
+  // samples lie closer than the grid's.
+  const std::string line = file("l.txt", "0 1\n1 3\n2 5\n3 7\n");
+  const std::string bend =
+      file("b.txt", "0 0\n0.1 1\n0.2 0\n5 0\n10 0\n10.1 1\n");
+  ASSERT_EQ(
+      run_program(kLsq, {"-d", "1", "--plot", path("l.svg"), line}, "").status,
+      0);
+  ASSERT_EQ(
+      run_program(kLsq, {"-d", "5", "--plot", path("b.svg"), bend}, "").status,
+      0);
+  // The spacings of the samples in x, in pixels.
+  const auto spacings = [](const std::string& file) {
+    std::vector<double> gaps;
+    for (const auto& part : svg::path_points(
+             svg::of(svg::parse(read_file(file)), "path", "curve")[0].get(
+                 "d"))) {
+      for (std::size_t i = 1; i < part.size(); i++) {
+        gaps.push_back(part[i].first - part[i - 1].first);
+      }
+    }
+    return gaps;
+  };
+  const std::vector<double> even = spacings(path("l.svg"));
+  ASSERT_EQ(even.size(), 400U);
+  for (const double g : even) {
+    EXPECT_NEAR(g, even.front(), 2 * kHalfHundredth);
+  }
+  int close = 0;
+  for (const double g : spacings(path("b.svg"))) {
+    close += g < even.front() / 2.0 ? 1 : 0;
+  }
+  EXPECT_GT(close, 0);
+}
+
+// Whether v is a whole multiple of step within rounding.
+bool multiple_of(const double v, const double step) {
+  const double k = v / step;
+  return std::fabs(k - std::round(k)) < 1e-9;
+}
+
+// The tick values of each axis of every picture here increase by one
+// round step (1, 2 or 5 times a power of ten), and the horizontal labels
+// leave each other room.
+void expect_round_ticks(const std::vector<svg::Element>& all, const int panels,
+                        const bool log_x, const bool log_y,
+                        const std::string& what) {
+  for (int p = 0; p < panels; p++) {
+    for (const bool horizontal : {true, false}) {
+      const bool log = horizontal ? log_x : (log_y && p == panels - 1);
+      const svg::Axis a = svg::axis(all, p, horizontal, log);
+      ASSERT_GE(a.values.size(), 2U) << what;
+      ASSERT_EQ(a.values.size(), a.pixels.size()) << what;
+      std::vector<double> v = a.values;
+      if (log) {
+        for (double& d : v) {
+          d = std::log10(d);
+        }
+      }
+      const double step = v[1] - v[0];
+      const double e = std::pow(10.0, std::floor(std::log10(step)));
+      const double m = step / e;
+      EXPECT_TRUE(std::fabs(m - 1) < 1e-9 || std::fabs(m - 2) < 1e-9 ||
+                  std::fabs(m - 5) < 1e-9)
+          << what << ": step " << step;
+      for (std::size_t i = 1; i < v.size(); i++) {
+        EXPECT_NEAR(v[i] - v[i - 1], step, 1e-9 * std::fabs(step)) << what;
+        EXPECT_TRUE(multiple_of(v[i], step)) << what << ": " << v[i];
+      }
+    }
+    // Labels of the x axis are centred at their ticks: neighbours stand
+    // at least half of each one's width (7.5 pixels a character at most)
+    // apart, plus a gap.
+    std::vector<std::pair<double, std::size_t>> labels;
+    for (const svg::Element& t : all) {
+      if (t.panel == p && t.get("class") == "x-tick") {
+        labels.emplace_back(t.number("x"), t.text.size());
+      }
+    }
+    for (std::size_t i = 1; i < labels.size(); i++) {
+      EXPECT_GE(
+          labels[i].first - labels[i - 1].first,
+          7.5 * static_cast<double>(labels[i].second + labels[i - 1].second) /
+                  2.0 +
+              4.0)
+          << what;
+    }
+  }
+}
+
+TEST_F(Pictures, TickValuesAreRoundAndIncreasing) {
+  struct Kind {
+    std::string name;
+    std::string program;
+    std::vector<std::string> args;
+    int panels;
+    bool log_x;
+    bool log_y;
+  };
+  const std::string cooling = kExamples + "/cooling.txt";
+  const std::string wide =
+      file("w.txt", "-123456.5 1e-7\n-100000 3e-7\n2e5 9e-7\n345678.25 2e-7\n");
+  const Kind kinds[] = {
+      {"fit", kLsq, {cooling}, 2, false, false},
+      {"wide", kLsq, {"-d", "2", wide}, 2, false, false},
+      {"degrees", kLsq, {"--degrees", "1-3", "-"}, 2, false, false},
+      {"solutions", kOde, {}, 2, false, true},
+      {"orders", kOde, {"--order"}, 1, true, true},
+  };
+  for (const Kind& k : kinds) {
+    std::vector<std::string> args = {"--plot", path(k.name + ".svg")};
+    args.insert(args.end(), k.args.begin(), k.args.end());
+    const RunResult r = run_program(k.program, args, "0 1\n1 2\n2 5\n3 9\n");
+    ASSERT_EQ(r.status, 0) << k.name << ": " << r.err;
+    ASSERT_TRUE(well_formed(path(k.name + ".svg"))) << k.name;
+    expect_round_ticks(svg::parse(read_file(path(k.name + ".svg"))), k.panels,
+                       k.log_x, k.log_y, k.name);
+  }
+}
+
+// The picture's pixels as a renderer draws them: RGBA, 4 bytes a pixel;
+// empty when rsvg-convert or the PNG fails.
+std::vector<unsigned char> render(const std::string& svg_path,
+                                  const std::string& png_path, int& width,
+                                  int& height) {
+  const std::string command =
+      "rsvg-convert -o '" + png_path + "' '" + svg_path + "' 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    return {};
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, png_path.c_str()) == 0) {
+    return {};
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
+    return {};
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return pixels;
+}
+
+// The pixels within 40 of the colour "#rrggbb" in each channel.
+int pixels_of(const std::vector<unsigned char>& pixels, const char* colour) {
+  const unsigned value =
+      static_cast<unsigned>(std::strtoul(colour + 1, nullptr, 16));
+  const int c[3] = {static_cast<int>(value >> 16U),
+                    static_cast<int>((value >> 8U) & 0xffU),
+                    static_cast<int>(value & 0xffU)};
+  int count = 0;
+  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+    bool near = true;
+    for (int k = 0; k < 3; k++) {
+      near = near &&
+             std::abs(pixels[i + static_cast<std::size_t>(k)] - c[k]) <= 40;
+    }
+    count += near ? 1 : 0;
+  }
+  return count;
+}
+
+TEST_F(Pictures, ARendererDrawsEveryKind) {
+  struct Kind {
+    std::string name;
+    std::string program;
+    std::vector<std::string> args;
+    std::vector<const char*> colours;  // each drawn by many pixels
+  };
+  const std::string cooling = kExamples + "/cooling.txt";
+  // 6,000 points: a density of marks in place of marks.
+  std::string many;
+  for (int k = 0; k < 6000; k++) {
+    const double x = k / 600.0;
+    many += std::to_string(x) + " " +
+            std::to_string(x * x + std::sin(k * 1.7)) + "\n";
+  }
+  const std::string dense = file("many.txt", many);
+  const Kind kinds[] = {
+      {"fit", kLsq, {cooling}, {"#0072B2", "#555555"}},
+      {"degrees",
+       kLsq,
+       {"--degrees", "0-2", file("p.txt", kParabola)},
+       {"#0072B2", "#D55E00", "#009E73"}},
+      {"density", kLsq, {"-d", "2", dense}, {"#0072B2", "#555555"}},
+      {"solutions", kOde, {}, {"#0072B2", "#D55E00", "#009E73", "#CC79A7"}},
+      {"orders",
+       kOde,
+       {"--order"},
+       {"#0072B2", "#D55E00", "#009E73", "#CC79A7"}},
+  };
+  for (const Kind& k : kinds) {
+    std::vector<std::string> args = {"--plot", path(k.name + ".svg")};
+    args.insert(args.end(), k.args.begin(), k.args.end());
+    const RunResult r = run_program(k.program, args, "");
+    ASSERT_EQ(r.status, 0) << k.name << ": " << r.err;
+    int width = 0;
+    int height = 0;
+    const auto pixels =
+        render(path(k.name + ".svg"), path(k.name + ".png"), width, height);
+    ASSERT_FALSE(pixels.empty()) << k.name << ": rsvg-convert failed";
+    EXPECT_EQ(width, 800) << k.name;
+    // Not blank: a twentieth of the pixels at least are not white.
+    int ink = 0;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+      ink += pixels[i] < 250 || pixels[i + 1] < 250 || pixels[i + 2] < 250;
+    }
+    EXPECT_GT(ink, width * height / 20) << k.name;
+    for (const char* colour : k.colours) {
+      EXPECT_GT(pixels_of(pixels, colour), 200) << k.name << ": " << colour;
+    }
+  }
+}
+
+TEST_F(Pictures, AMillionPointsStayBelowTwoMegabytesAndShowTheirOutliers) {
+  // Points on y = x^2 with a little scatter, and three far above it.
+  std::string points;
+  points.reserve(20000000);
+  char line[64];
+  for (int k = 0; k < 1000000; k++) {
+    const double x = k / 1e5;
+    double y = x * x + 0.01 * std::sin(k * 0.37);
+    if (k == 123456 || k == 500000 || k == 876543) {
+      y += 150.0;
+    }
+    std::snprintf(line, sizeof line, "%.6f %.6f\n", x, y);
+    points += line;
+  }
+  const std::string data = file("m.txt", points);
+  const RunResult r =
+      run_program(kLsq, {"-d", "2", "--plot", path("m.svg"), data}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct stat info {};
+  ASSERT_EQ(stat(path("m.svg").c_str(), &info), 0);
+  EXPECT_LT(info.st_size, 2000000);
+  ASSERT_TRUE(well_formed(path("m.svg")));
+  const auto all = svg::parse(read_file(path("m.svg")));
+  EXPECT_TRUE(svg::of(all, "circle", "marks").empty());
+  const svg::Axis x = svg::axis(all, 0, true, false);
+  const svg::Axis y = svg::axis(all, 0, false, false);
+  // Each outlier's cell is drawn: a square of the density within a cell
+  // (3 pixels) of it, in the emptiest level, the one of single points.
+  std::vector<std::pair<double, double>> lone;
+  for (const svg::Element& d : svg::of(all, "path")) {
+    if (d.get("class") == "density" && d.panel == 0 &&
+        d.get("data-from") == "1") {
+      for (const auto& part : svg::path_points(d.get("d"))) {
+        lone.push_back(part.front());
+      }
+    }
+  }
+  for (const int k : {123456, 500000, 876543}) {
+    const double px = x.pixel(k / 1e5);
+    const double py = y.pixel((k / 1e5) * (k / 1e5) + 150.0);
+    bool found = false;
+    for (const auto& [cx, cy] : lone) {
+      found = found || (px >= cx - 0.01 && px <= cx + 3.01 && py >= cy - 0.01 &&
+                        py <= cy + 3.01);
+    }
+    EXPECT_TRUE(found) << "the outlier at x = " << k / 1e5;
+  }
+}
+
+TEST_F(Pictures, TextIsEscaped) {
+  // The heading names the points' file, whose name holds <, & and a
+  // character beyond ASCII.
+  const std::string data = file("a<&>\xce\xa9.txt", kParabola);
+  ASSERT_EQ(
+      run_program(kLsq, {"-d", "2", "--plot", path("e.svg"), data}, "").status,
+      0);
+  const std::string text = read_file(path("e.svg"));
+  ASSERT_TRUE(well_formed(path("e.svg")));
+  EXPECT_NE(text.find("fit to a&lt;&amp;&gt;\xce\xa9.txt"), std::string::npos);
+  EXPECT_EQ(text.find("a<&>"), std::string::npos);
+}
+
+// The usual output of a run, and its messages, are the same with a picture
+// drawn as without.
+TEST_F(Pictures, StandardOutputStaysAsItIsWithoutAPicture) {
+  const std::string cooling = kExamples + "/cooling.txt";
+  const std::string ball = kExamples + "/ball.csv";
+  const std::vector<std::vector<std::string>> runs = {
+      {cooling},
+      {"--stats", "--residuals", "--at", "2.5", cooling},
+      {"--explain", cooling},
+      {"--degrees", "0-4", ball},
+      {"--format", "csv", "--stats", cooling},
+      {"-d", "9", "--sigma", "--columns", "1,2,3",
+       kExamples + "/thermocouple.csv"},
+  };
+  for (const auto& args : runs) {
+    const RunResult plain = run_program(kLsq, args, "");
+    std::vector<std::string> with = {"--plot", path("s.svg")};
+    with.insert(with.end(), args.begin(), args.end());
+    const RunResult drawn = run_program(kLsq, with, "");
+    EXPECT_EQ(drawn.out, plain.out) << args.front();
+    EXPECT_EQ(drawn.err, plain.err) << args.front();
+    EXPECT_EQ(drawn.status, plain.status) << args.front();
+    EXPECT_TRUE(well_formed(path("s.svg"))) << args.front();
+  }
+  const std::vector<std::vector<std::string>> ode = {
+      {}, {"--compare"}, {"--order"}, {"--explain", "--steps", "5"}};
+  for (const auto& args : ode) {
+    const RunResult plain = run_program(kOde, args, "");
+    std::vector<std::string> with = {"--plot", path("o.svg")};
+    with.insert(with.end(), args.begin(), args.end());
+    const RunResult drawn = run_program(kOde, with, "");
+    EXPECT_EQ(drawn.out, plain.out);
+    EXPECT_EQ(drawn.err, plain.err);
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_TRUE(well_formed(path("o.svg")));
+  }
+}
+
+TEST_F(Pictures, ADashWritesThePictureAloneToStandardOutput) {
+  // lsqpoly: the picture in place of the coefficients; the warning of a
+  // fit it cannot vouch for stays on standard error.
+  const RunResult r = run_program(
+      kLsq, {"--plot", "-", "-d", "1", kExamples + "/cooling.txt"}, "");
+  EXPECT_EQ(r.status, 1);  // cooling.txt is not of points alone
+  const RunResult fit = run_program(
+      kLsq, {"--plot", "-", "--stats", kExamples + "/cooling.txt"}, "");
+  ASSERT_EQ(fit.status, 0) << fit.err;
+  EXPECT_EQ(fit.out.rfind("<?xml version=\"1.0\"", 0), 0U);
+  EXPECT_EQ(fit.out.substr(fit.out.size() - 7), "</svg>\n");
+  EXPECT_EQ(fit.out.find("x^1*"), std::string::npos);
+  EXPECT_EQ(fit.err, "");
+  const std::string far =
+      file("f.txt", "100 1\n101 2\n102 2.5\n103 4\n104 4.5\n");
+  const RunResult warned =
+      run_program(kLsq, {"--plot", "-", "-d", "3", far}, "");
+  ASSERT_EQ(warned.status, 0);
+  EXPECT_EQ(warned.out.rfind("<?xml", 0), 0U);
+  EXPECT_EQ(warned.err.rfind("lsqpoly: warning: ", 0), 0U) << warned.err;
+  // The picture says so too.
+  EXPECT_NE(warned.out.find("Warning: the coefficients are not proven"),
+            std::string::npos);
+  EXPECT_EQ(svg::of(svg::parse(warned.out), "path", "curve").size(), 1U);
+  // Points no polynomial of the degree can be solved for: the points
+  // alone, and why.
+  const std::string farther =
+      file("g.txt", "1000 1\n1001 2\n1002 2.5\n1003 4\n1004 4.5\n");
+  const RunResult refused =
+      run_program(kLsq, {"--plot", "-", "-d", "3", farther}, "");
+  ASSERT_EQ(refused.status, 0);
+  EXPECT_EQ(refused.err.rfind("Non-determination\n", 0), 0U);
+  const auto drawn = svg::parse(refused.out);
+  EXPECT_EQ(svg::of(drawn, "circle", "marks").size(), 5U);
+  EXPECT_TRUE(svg::of(drawn, "path", "curve").empty());
+  EXPECT_NE(refused.out.find("Non-determination: no polynomial"),
+            std::string::npos);
+  // odestep: the picture, and no table nor pause.
+  const RunResult ode = run_program(kOde, {"--plot", "-"}, "");
+  ASSERT_EQ(ode.status, 0);
+  EXPECT_EQ(ode.out.rfind("<?xml", 0), 0U);
+  EXPECT_EQ(ode.out.find("Euler1\n"), std::string::npos);
+  EXPECT_EQ(ode.err, "");
+}
+
+TEST_F(Pictures, AFailedWriteLeavesNoFileBehind) {
+  const std::string data = file("p.txt", kParabola);
+  struct Case {
+    std::string name;
+    std::string target;
+    std::string reason;
+  };
+  const std::string folder = path("sub");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const Case cases[] = {
+      {"no such folder", path("none/p.svg"), "No such file or directory"},
+      {"a folder", folder, "Is a directory"},
+      {"empty", "", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const auto before = names_in(dir_);
+    for (const std::string& program : {kLsq, kOde}) {
+      const bool lsq = program == kLsq;
+      const RunResult r =
+          lsq ? run_program(kLsq, {"-d", "2", "--plot", c.target, data}, "")
+              : run_program(kOde, {"--plot", c.target}, "");
+      EXPECT_EQ(r.status, 1) << c.name;
+      const std::string who = lsq ? "lsqpoly" : "odestep";
+      EXPECT_EQ(r.err,
+                who + ": cannot write '" + c.target + "': " + c.reason + "\n")
+          << c.name;
+      // A name that cannot be written stops the run before its output,
+      // save where the name is found wanting only at the end (a folder).
+      if (c.name != "a folder") {
+        EXPECT_EQ(r.out, "") << c.name;
+      }
+      EXPECT_EQ(names_in(dir_), before) << c.name;
+      EXPECT_TRUE(names_in(folder).empty()) << c.name;
+    }
+  }
+  // A write that fails halfway (the file limited to 2,000 bytes): nothing
+  // under the name, nothing beside it; an earlier picture of the name
+  // stays as it was.
+  const std::string earlier = file("old.svg", "earlier");
+  const auto before = names_in(dir_);
+  for (const std::string& program : {kLsq, kOde}) {
+    std::vector<std::string> args = {"--plot", earlier};
+    if (program == kLsq) {
+      args.insert(args.end(), {"-d", "2", data});
+    }
+    Child child(program, args, "", false, kClosedInput, 2000);
+    const RunResult r = child.finish();
+    EXPECT_EQ(r.status, 1) << program;
+    EXPECT_NE(r.err.find("cannot write '" + earlier + "': File too large"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(earlier), "earlier");
+    EXPECT_EQ(names_in(dir_), before);
+  }
+  // Input that is refused: no picture, and nothing left.
+  const std::string bad = file("bad.txt", "1 2\nthree 4\n");
+  const auto still = names_in(dir_);
+  const RunResult r =
+      run_program(kLsq, {"-d", "1", "--plot", path("q.svg"), bad}, "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(names_in(dir_), still);
+  // Standard output that fails.
+  const RunResult full = run_program(kOde, {"--plot", "-"}, "", "/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err,
+            "odestep: cannot write the picture to standard output: No space "
+            "left on device\n");
+}
+
+}  // namespace
