@@ -583,4 +583,127 @@ TEST_F(Pictures, AFailedWriteLeavesNoFileBehind) {
             "left on device\n");
 }
 
+// Explicit Euler on y' = x + y, y(1) = 7 towards 8 in n steps, each x the
+// one before plus h, as the program steps: the grid's x and y.
+void euler1(const int n, std::vector<double>& x, std::vector<double>& y) {
+  const double h = (8.0 - 1.0) / n;
+  x.assign(1, 1.0);
+  y.assign(1, 7.0);
+  for (int i = 0; i < n; i++) {
+    y.push_back(y[i] + h * (x[i] + y[i]));
+    x.push_back(x[i] + h);
+  }
+}
+
+double exact(const double x) { return 9.0 * std::exp(x - 1.0) - x - 1.0; }
+
+TEST_F(Pictures, TheSolutionsAndTheirErrorsStandAtTheirValues) {
+  const RunResult r = run_program(kOde, {"--plot", path("o.svg")}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(well_formed(path("o.svg")));
+  const auto all = svg::parse(read_file(path("o.svg")));
+  const svg::Axis x = svg::axis(all, 0, true, false);
+  const svg::Axis y = svg::axis(all, 0, false, false);
+  const svg::Axis e = svg::axis(all, 1, false, true);
+  std::vector<double> gx;
+  std::vector<double> gy;
+  euler1(60, gx, gy);
+  // Euler1's line and marks in the solutions' panel, and its error line
+  // below, on the logarithmic axis (the error at x0, 0, left out).
+  std::vector<std::vector<std::pair<double, double>>> line;
+  std::vector<std::vector<std::pair<double, double>>> error;
+  std::vector<svg::Element> marks;
+  for (const svg::Element& el : all) {
+    const auto m = el.group.find("data-method");
+    if (m == el.group.end() || m->second != "Euler1") {
+      continue;
+    }
+    if (el.tag == "path" && el.classes.back() == "method") {
+      line = svg::path_points(el.get("d"));
+    } else if (el.tag == "path" && el.classes.back() == "error") {
+      error = svg::path_points(el.get("d"));
+    } else if (el.tag == "circle") {
+      marks.push_back(el);
+    }
+  }
+  ASSERT_EQ(line.size(), 1U);
+  ASSERT_EQ(line[0].size(), 61U);
+  ASSERT_EQ(marks.size(), 61U);
+  for (std::size_t i = 0; i <= 60; i++) {
+    EXPECT_NEAR(line[0][i].first, x.pixel(gx[i]), kHalfHundredth);
+    EXPECT_NEAR(line[0][i].second, y.pixel(gy[i]), kHalfHundredth);
+    EXPECT_NEAR(marks[i].number("cx"), x.pixel(gx[i]), kHalfHundredth);
+    EXPECT_NEAR(marks[i].number("cy"), y.pixel(gy[i]), kHalfHundredth);
+  }
+  ASSERT_EQ(error.size(), 1U);
+  ASSERT_EQ(error[0].size(), 60U);
+  for (std::size_t i = 1; i <= 60; i++) {
+    EXPECT_NEAR(error[0][i - 1].second,
+                e.pixel(std::fabs(gy[i] - exact(gx[i]))), kHalfHundredth);
+  }
+  // The exact solution, dashed and black, through 9 e^(x-1) - x - 1.
+  int exact_lines = 0;
+  for (const svg::Element& el : svg::of(all, "path")) {
+    if (el.panel == 0 && el.get("stroke") == "#000000" &&
+        !el.get("stroke-dasharray").empty()) {
+      exact_lines++;
+      for (const auto& part : svg::path_points(el.get("d"))) {
+        for (const auto& [px, py] : part) {
+          const double v = x.value(px);
+          // The slope carries the rounding of x into y.
+          const double slope = (9.0 * std::exp(v - 1.0) - 1.0) * (y.b / x.b);
+          EXPECT_NEAR(py, y.pixel(exact(v)),
+                      kHalfHundredth * (1.0 + std::fabs(slope)));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(exact_lines, 1);
+}
+
+TEST_F(Pictures, TheOrdersStandAtTheirErrorsWithLinesOfTheirSlopes) {
+  const RunResult r =
+      run_program(kOde, {"--order", "--plot", path("r.svg")}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto all = svg::parse(read_file(path("r.svg")));
+  const svg::Axis x = svg::axis(all, 0, true, true);
+  const svg::Axis y = svg::axis(all, 0, false, true);
+  std::vector<svg::Element> marks;
+  for (const svg::Element& el : svg::of(all, "circle", "method")) {
+    if (el.group.at("data-method") == "Euler1") {
+      marks.push_back(el);
+    }
+  }
+  ASSERT_EQ(marks.size(), 8U);
+  for (int k = 0; k < 8; k++) {
+    const int n = 60 << k;
+    std::vector<double> gx;
+    std::vector<double> gy;
+    euler1(n, gx, gy);
+    EXPECT_NEAR(marks[k].number("cx"), x.pixel(n), kHalfHundredth);
+    EXPECT_NEAR(marks[k].number("cy"), y.pixel(std::fabs(gy[n] - exact(8.0))),
+                kHalfHundredth)
+        << n << " steps";
+  }
+  // The dashed lines of slope 1, 2 and 4: each falls by as many decades as
+  // N grows by, times its slope, and is labelled.
+  std::set<std::string> slopes;
+  for (const svg::Element& el : svg::of(all, "path", "slope")) {
+    const std::string s = el.group.at("data-slope");
+    slopes.insert(s);
+    const auto points = svg::path_points(el.get("d"));
+    ASSERT_EQ(points.size(), 1U);
+    const auto& [x0, y0] = points[0].front();
+    const auto& [x1, y1] = points[0].back();
+    const double decades_x = std::log10(x.value(x1) / x.value(x0));
+    const double decades_y = std::log10(y.value(y1) / y.value(y0));
+    EXPECT_NEAR(decades_y / decades_x, -std::stod(s), 1e-3) << "slope " << s;
+  }
+  EXPECT_EQ(slopes, (std::set<std::string>{"1", "2", "4"}));
+  const std::string text = read_file(path("r.svg"));
+  for (const char* label : {">slope 1<", ">slope 2<", ">slope 4<"}) {
+    EXPECT_NE(text.find(label), std::string::npos) << label;
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // labels and grid lines set, and the points of a path.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -16,8 +17,10 @@ struct Element {
   std::map<std::string, std::string> attr;
   std::string text;  // a text element's, entities resolved
   int panel = -1;    // the grids seen before it, less one
-  // The class and data attributes of the innermost group around it.
+  // The attributes of the groups around it, the innermost's where they
+  // share a name, and the classes of them all.
   std::map<std::string, std::string> group;
+  std::vector<std::string> classes;
 
   [[nodiscard]] double number(const std::string& name) const {
     const auto it = attr.find(name);
@@ -106,8 +109,14 @@ inline std::vector<Element> parse(const std::string& s) {
       e.text = unescape(s.substr(j, s.find('<', j) - j));
     }
     e.panel = grids - 1;
-    if (!groups.empty()) {
-      e.group = groups.back();
+    for (const auto& g : groups) {
+      for (const auto& [name, value] : g) {
+        e.group[name] = value;
+      }
+      const auto c = g.find("class");
+      if (c != g.end()) {
+        e.classes.push_back(c->second);
+      }
     }
     all.push_back(e);
     i = j;
@@ -115,15 +124,15 @@ inline std::vector<Element> parse(const std::string& s) {
   return all;
 }
 
-// The elements of that tag, and of that group class (any when empty).
+// The elements of that tag within a group of that class (any when empty).
 inline std::vector<Element> of(const std::vector<Element>& all,
                                const std::string& tag,
                                const std::string& group = "") {
   std::vector<Element> out;
   for (const Element& e : all) {
-    const auto it = e.group.find("class");
     if (e.tag == tag &&
-        (group.empty() || (it != e.group.end() && it->second == group))) {
+        (group.empty() || std::find(e.classes.begin(), e.classes.end(),
+                                    group) != e.classes.end())) {
       out.push_back(e);
     }
   }
