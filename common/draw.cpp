@@ -320,8 +320,9 @@ Axis log_axis(const double lo, const double hi, const double length,
   for (int every = 1;; every++) {
     a.ticks = Ticks{};
     a.ticks.step = every;
-    for (double k = std::ceil(a.lo / every) * every;
-         k <= a.hi && a.ticks.count < kMaxTicks; k += every) {
+    // The decades are whole numbers, well within an int.
+    const auto lowest = static_cast<int>(std::ceil(a.lo / every)) * every;
+    for (int k = lowest; k <= a.hi && a.ticks.count < kMaxTicks; k += every) {
       a.ticks.value[a.ticks.count++] = k;
     }
     if (a.ticks.count <= 2 || labels_fit(a, length, horizontal)) {
@@ -447,12 +448,12 @@ void write_line(std::FILE* out, const Panel& p, const double* x,
   const double right = p.left + p.width + 1.0;
   const double top = p.top - 1.0;
   const double bottom = p.top + p.height + 1.0;
-  std::fprintf(out, "<path fill=\"none\" stroke=\"%s\" stroke-width=\"%.2f\"",
+  std::fprintf(out, R"(<path fill="none" stroke="%s" stroke-width="%.2f")",
                s.colour, s.width);
   if (s.dashes != nullptr) {
-    std::fprintf(out, " stroke-dasharray=\"%s\"", s.dashes);
+    std::fprintf(out, R"( stroke-dasharray="%s")", s.dashes);
   }
-  std::fputs(" stroke-linejoin=\"round\" d=\"", out);
+  std::fputs(R"( stroke-linejoin="round" d=")", out);
   // The pen: down at (pen_x, pen_y) once a segment has drawn to it.
   bool down = false;
   double pen_x = 0.0;
@@ -566,7 +567,7 @@ void write_label(std::FILE* out, const double x, const double y,
                  const char* text, const Anchor anchor, const double size,
                  const bool bold, const char* colour) {
   constexpr const char* kAnchors[] = {"start", "middle", "end"};
-  std::fprintf(out, "<text x=\"%.2f\" y=\"%.2f\" text-anchor=\"%s\"", x, y,
+  std::fprintf(out, R"(<text x="%.2f" y="%.2f" text-anchor="%s")", x, y,
                kAnchors[static_cast<int>(anchor)]);
   if (size != kFontSize) {
     std::fprintf(out, " font-size=\"%.0f\"", size);

@@ -186,9 +186,9 @@ int write_paragraph(std::FILE* out, double x, double y, const char* text,
 // One entry of a legend: a line (or a mark, or a dashed line) in its
 // colour and its words.
 struct LegendEntry {
-  const char* text;
-  Stroke stroke;
-  bool mark;  // a mark rather than a line
+  const char* text = "";
+  Stroke stroke{};
+  bool mark = false;  // a mark rather than a line
 };
 
 // The pixels a legend of entries[0..count-1] takes from left to right,

@@ -51,7 +51,7 @@ struct WholeFile {
   std::FILE* file = nullptr;
   const char* name = nullptr;  // as given
   bool standard_output = false;
-  char temp[4352];  // the name of the new file beside it
+  char temp[4352]{};  // the name of the new file beside it
 };
 
 // Opens f for the name: true, or false after one line on err "PROGRAM:

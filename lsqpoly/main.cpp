@@ -353,6 +353,80 @@ bool options_fit(const lsqpoly::FitOptions& options, const bool degree_given) {
   return true;
 }
 
+// Makes the picture's file, first, so that a name that cannot be written
+// stops the run before it prints anything; with "-" the picture takes
+// standard output, and out, the usual output, goes nowhere. false after a
+// message.
+bool open_picture(const char* name, numdemo::WholeFile& picture,
+                  std::FILE*& out) {
+  if (!numdemo::open_whole(picture, name, "lsqpoly", stderr)) {
+    return false;
+  }
+  if (!picture.standard_output) {
+    return true;
+  }
+  out = numdemo::open_file(numdemo::kNullDevice, "wb");
+  if (out == nullptr) {
+    std::fprintf(stderr, "lsqpoly: cannot open %s: %s\n", numdemo::kNullDevice,
+                 std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// Puts the picture in place after a run that ended with status, or
+// abandons it after a failed one: the exit status.
+int finish_picture(numdemo::WholeFile& picture, std::FILE* out,
+                   const int status) {
+  if (out != stdout) {
+    std::fclose(out);
+  }
+  if (status != 0) {
+    numdemo::abandon_whole(picture);
+    return status;
+  }
+  return numdemo::close_whole(picture, "lsqpoly", stderr) ? 0 : 1;
+}
+
+// Fits the points of file (null or "-": standard input) as options say,
+// drawing the picture into plot when not null: the exit status.
+int fit_file(const char* file, const char* plot, lsqpoly::FitOptions& options) {
+  std::FILE* in = open_input(file);
+  if (in == nullptr) {
+    return 1;
+  }
+  static numdemo::WholeFile picture;
+  static lsqpoly::PlotWork plot_work;
+  std::FILE* out = stdout;
+  if (plot != nullptr && !open_picture(plot, picture, out)) {
+    if (in != stdin) {
+      std::fclose(in);
+    }
+    return 1;
+  }
+  options.plot = plot != nullptr ? picture.file : nullptr;
+  const bool from_stdin = in == stdin;
+  if (!from_stdin) {
+    options.input.file = file;
+  }
+  numdemo::Console console;
+  console.input_is_terminal = from_stdin && numdemo::is_terminal(stdin);
+  console.output_is_terminal = out == stdout && numdemo::is_terminal(stdout);
+  // The run's storage: the points static for their size.
+  static lsqpoly::PointArrays points;
+  static lsqpoly::FitStorage storage;
+  storage.points = &points;
+  storage.plot = &plot_work;
+  int status = lsqpoly::run_fit(in, out, stderr, options, storage, console);
+  if (!from_stdin) {
+    std::fclose(in);
+  }
+  if (plot != nullptr) {
+    status = finish_picture(picture, out, status);
+  }
+  return status;
+}
+
 int run(int argc, char** argv) {
   static double at[kMaxAt];
   lsqpoly::FitOptions options;
@@ -464,60 +538,7 @@ int run(int argc, char** argv) {
     return numdemo::print_text(kUsage, kVersion);
   }
 
-  std::FILE* in = open_input(file);
-  if (in == nullptr) {
-    return 1;
-  }
-  // The picture's file is made first, so that a name that cannot be
-  // written stops the run before it prints anything. With "-" the picture
-  // takes standard output, and the usual output goes nowhere.
-  static numdemo::WholeFile picture;
-  static lsqpoly::PlotWork plot_work;
-  std::FILE* out = stdout;
-  if (plot != nullptr) {
-    if (!numdemo::open_whole(picture, plot, "lsqpoly", stderr) ||
-        (picture.standard_output &&
-         (out = numdemo::open_file(numdemo::kNullDevice, "wb")) == nullptr)) {
-      if (!picture.standard_output) {
-        numdemo::abandon_whole(picture);
-      } else if (out == nullptr) {
-        std::fprintf(stderr, "lsqpoly: cannot open %s: %s\n",
-                     numdemo::kNullDevice, std::strerror(errno));
-      }
-      if (in != stdin) {
-        std::fclose(in);
-      }
-      return 1;
-    }
-    options.plot = picture.file;
-  }
-  const bool from_stdin = in == stdin;
-  if (!from_stdin) {
-    options.input.file = file;
-  }
-  numdemo::Console console;
-  console.input_is_terminal = from_stdin && numdemo::is_terminal(stdin);
-  console.output_is_terminal = out == stdout && numdemo::is_terminal(stdout);
-  // The run's storage: the points static for their size.
-  static lsqpoly::PointArrays points;
-  static lsqpoly::FitStorage storage;
-  storage.points = &points;
-  storage.plot = &plot_work;
-  int status = lsqpoly::run_fit(in, out, stderr, options, storage, console);
-  if (!from_stdin) {
-    std::fclose(in);
-  }
-  if (plot != nullptr) {
-    if (out != stdout) {
-      std::fclose(out);
-    }
-    if (status != 0) {
-      numdemo::abandon_whole(picture);
-    } else if (!numdemo::close_whole(picture, "lsqpoly", stderr)) {
-      status = 1;
-    }
-  }
-  return status;
+  return fit_file(file, plot, options);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void append_power(char* buf, const int size, int& length, const int i) {
   if (i == 1) {
     return;
   }
-  char digits[8];
+  char digits[16];
   std::snprintf(digits, sizeof digits, "%d", i);
   for (const char* d = digits; *d != '\0'; d++) {
     append(buf, size, length, kSuperscripts[*d - '0']);
@@ -185,7 +185,10 @@ void write_points(std::FILE* out, const draw::Panel& p, const int n,
     return;
   }
   draw::Density d{cells, draw::density_columns(p), draw::density_rows(p)};
-  std::fill(cells, cells + static_cast<std::size_t>(d.columns) * d.rows, 0U);
+  std::fill(cells,
+            cells + static_cast<std::size_t>(d.columns) *
+                        static_cast<std::size_t>(d.rows),
+            0U);
   for (int k = 0; k < n; k++) {
     draw::count_point(d, p, x[k], y[k]);
   }
@@ -226,7 +229,9 @@ void write_residuals(std::FILE* out, const draw::Panel& p, const PlotFit& fit,
   }
   draw::Density d{work.residual_cells, draw::density_columns(p),
                   draw::density_rows(p)};
-  std::fill(d.cells, d.cells + static_cast<std::size_t>(d.columns) * d.rows,
+  std::fill(d.cells,
+            d.cells + static_cast<std::size_t>(d.columns) *
+                          static_cast<std::size_t>(d.rows),
             0U);
   for (int k = 0; k < n; k++) {
     draw::count_point(d, p, fit.x[k], residual_of(c, fit.x[k], fit.y[k]));
@@ -425,7 +430,11 @@ void write_plot(std::FILE* out, const PlotFit& fit, PlotWork& work) {
   }
   draw::write_legend(out, 12.0, legend_top, text_width, legend, entries);
   draw::write_frame(out, main, has_residuals ? nullptr : "x", "y");
-  write_points(out, main, fit.n, fit.x, fit.y, work.cells, kPointColour);
+  // A density of marks under the curves, which it would hide.
+  const bool dense = fit.n > kMarkedPoints;
+  if (dense) {
+    write_points(out, main, fit.n, fit.x, fit.y, work.cells, kPointColour);
+  }
   // The weaker curves first, the strongest over them.
   for (int pass = 0; pass < 2; pass++) {
     for (int c = 0; c < fit.count; c++) {
@@ -441,6 +450,10 @@ void write_plot(std::FILE* out, const PlotFit& fit, PlotWork& work) {
                        legend[1 + c].stroke);
       std::fputs("</g>\n", out);
     }
+  }
+  // Marks over the curves, so that none hides under them.
+  if (!dense) {
+    write_points(out, main, fit.n, fit.x, fit.y, work.cells, kPointColour);
   }
   if (has_residuals) {
     write_residuals(out, residuals, fit, *strong, work);

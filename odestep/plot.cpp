@@ -90,21 +90,23 @@ draw::LegendEntry method_entry(const int m) {
   return {kMethods[m].title, draw::Stroke{colour_of(m), 1.8, nullptr}, false};
 }
 
-}  // namespace
-
-void write_solutions_plot(std::FILE* out, const Run& run, RunStorage& storage,
-                          PlotWork& work) {
+// Runs each method on run.eq into work: every k-th grid point and the
+// last, at most kPlotPoints + 1, and their errors where the exact solution
+// is known; the first method whose y stops being finite, and where, into
+// stopped (null for none) and stopped_at. Then the exact solution at
+// kExactSamples + 1 points.
+constexpr int kExactSamples = 400;
+void sample_methods(const Run& run, RunStorage& storage, PlotWork& work,
+                    const char*& stopped, double& stopped_at) {
   const Equation& eq = run.eq;
   const int n = run.steps;
   const bool exact_known = knows_exact(eq);
-  // Every k-th grid point and the last.
   const int every = (n + kPlotPoints - 1) / kPlotPoints;
-  const char* stopped = nullptr;
-  double stopped_at = 0.0;
+  stopped = nullptr;
   for (int m = 0; m < kMethodCount; m++) {
     solve_method(m, eq, n, run.max_rep, storage.x, storage.y, nullptr);
     int c = 0;
-    for (int i = 0; i <= n; i = i < n && i + every > n ? n : i + every) {
+    for (int i = 0;; i = std::min(n, i + every)) {
       work.x[m][c] = storage.x[i];
       work.y[m][c] = storage.y[i];
       work.error[m][c] =
@@ -116,30 +118,30 @@ void write_solutions_plot(std::FILE* out, const Run& run, RunStorage& storage,
       }
     }
     work.count[m] = c;
-    for (int i = 0; i <= n && stopped == nullptr; i++) {
-      if (!std::isfinite(storage.y[i])) {
-        stopped = kMethods[m].title;
-        stopped_at = storage.x[i];
-      }
+    const double* y = storage.y;
+    const double* bad =
+        std::find_if(y, y + n + 1, [](double v) { return !std::isfinite(v); });
+    if (stopped == nullptr && bad != y + n + 1) {
+      stopped = kMethods[m].title;
+      stopped_at = storage.x[bad - y];
     }
   }
-  // The exact solution, finely.
-  constexpr int kExactSamples = 400;
   for (int i = 0; i <= kExactSamples; i++) {
     const double t = static_cast<double>(i) / kExactSamples;
     work.exact_x[i] =
         i == kExactSamples ? eq.xf : eq.x0 * (1.0 - t) + eq.xf * t;
     work.exact_y[i] = exact_known ? exact_at(eq, work.exact_x[i]) : NAN;
   }
+}
 
-  // The y interval: the exact solution's (else Runge-Kutta's), widened to
-  // the methods' values by at most half its span each way; beyond, the
-  // lines are clipped.
-  double lo = 0.0;
-  double hi = 0.0;
+// The y interval of the solutions: the exact solution's (else
+// Runge-Kutta's), widened to the methods' values by at most half its span
+// each way; beyond, the lines are clipped.
+void solution_range(const Equation& eq, const PlotWork& work, double& lo,
+                    double& hi) {
   const int reference = kMethodCount - 1;
-  bool any = exact_known ? finite_range(work.exact_y, kExactSamples + 1, lo, hi)
-                         : false;
+  bool any =
+      knows_exact(eq) && finite_range(work.exact_y, kExactSamples + 1, lo, hi);
   if (!any) {
     any = finite_range(work.y[reference], work.count[reference], lo, hi);
   }
@@ -160,6 +162,36 @@ void write_solutions_plot(std::FILE* out, const Run& run, RunStorage& storage,
   }
   lo = std::max(wide_lo, lo - span / 2.0);
   hi = std::min(wide_hi, hi + span / 2.0);
+}
+
+// The interval of the methods' positive errors: false for none.
+bool error_range(const PlotWork& work, double& lo, double& hi) {
+  bool any = false;
+  for (int m = 0; m < kMethodCount; m++) {
+    double a = 0.0;
+    double b = 0.0;
+    if (positive_range(work.error[m], work.count[m], a, b)) {
+      lo = any ? std::min(lo, a) : a;
+      hi = any ? std::max(hi, b) : b;
+      any = true;
+    }
+  }
+  return any;
+}
+
+}  // namespace
+
+void write_solutions_plot(std::FILE* out, const Run& run, RunStorage& storage,
+                          PlotWork& work) {
+  const Equation& eq = run.eq;
+  const int n = run.steps;
+  const bool exact_known = knows_exact(eq);
+  const char* stopped = nullptr;
+  double stopped_at = 0.0;
+  sample_methods(run, storage, work, stopped, stopped_at);
+  double lo = 0.0;
+  double hi = 0.0;
+  solution_range(eq, work, lo, hi);
 
   char problem[2 * kMaxExpressionLength + 256];
   char heading[sizeof problem + 128];
@@ -206,16 +238,7 @@ void write_solutions_plot(std::FILE* out, const Run& run, RunStorage& storage,
   errors.height = 150.0;
   double e_lo = 0.0;
   double e_hi = 0.0;
-  bool errors_shown = false;
-  for (int m = 0; m < kMethodCount && exact_known; m++) {
-    double a = 0.0;
-    double b = 0.0;
-    if (positive_range(work.error[m], work.count[m], a, b)) {
-      e_lo = errors_shown ? std::min(e_lo, a) : a;
-      e_hi = errors_shown ? std::max(e_hi, b) : b;
-      errors_shown = true;
-    }
-  }
+  const bool errors_shown = exact_known && error_range(work, e_lo, e_hi);
   if (errors_shown) {
     errors.y = draw::log_axis(e_lo, e_hi, errors.height, false);
   }
@@ -235,10 +258,6 @@ void write_solutions_plot(std::FILE* out, const Run& run, RunStorage& storage,
   write_titles(out, lines, 2, note_text);
   draw::write_legend(out, kLeftText, legend_top, text_width, legend, entries);
   draw::write_frame(out, main, errors_shown ? nullptr : "x", "y");
-  if (exact_known) {
-    draw::write_line(out, main, work.exact_x, work.exact_y, kExactSamples + 1,
-                     legend[kMethodCount].stroke);
-  }
   for (int m = 0; m < kMethodCount; m++) {
     std::fprintf(out, "<g class=\"method\" data-method=\"%s\">\n",
                  kMethods[m].title);
@@ -249,6 +268,12 @@ void write_solutions_plot(std::FILE* out, const Run& run, RunStorage& storage,
                         colour_of(m), 2.2);
     }
     std::fputs("</g>\n", out);
+  }
+  // The exact solution over the methods, dashed, so that it shows where
+  // they keep to it.
+  if (exact_known) {
+    draw::write_line(out, main, work.exact_x, work.exact_y, kExactSamples + 1,
+                     legend[kMethodCount].stroke);
   }
   if (errors_shown) {
     draw::write_frame(out, errors, "x", "|y \u2212 exact|");
@@ -276,10 +301,10 @@ void write_orders_plot(std::FILE* out, const Equation& eq, const int first,
   double lo = 0.0;
   double hi = 0.0;
   bool any = false;
-  for (int m = 0; m < kMethodCount; m++) {
+  for (const auto& method : size) {
     double a = 0.0;
     double b = 0.0;
-    if (positive_range(size[m], kOrderRows, a, b)) {
+    if (positive_range(method, kOrderRows, a, b)) {
       lo = any ? std::min(lo, a) : a;
       hi = any ? std::max(hi, b) : b;
       any = true;

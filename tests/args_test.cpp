@@ -868,6 +868,7 @@ TEST(Help, FirstScreenHoldsEveryOption) {
         "--version",
         "(none or -: standard input)"}},
       {kOde,
+       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line, split
        {"Usage: odestep [--explain | --compare] [--steps N] [--plot FILE] "
         "[PROBLEM]",
         "odestep --order [--steps N] [--plot FILE] [PROBLEM]",

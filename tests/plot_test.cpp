@@ -4,16 +4,18 @@
 // renderer draws it, a picture of a million points stays small, and a
 // picture that cannot be written leaves nothing behind.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,21 +30,15 @@ namespace {
 const std::string kLsq = program_path("LSQPOLY_BIN", LSQPOLY_BIN);
 const std::string kOde = program_path("ODESTEP_BIN", ODESTEP_BIN);
 const std::string kExamples = EXAMPLES_DIR;
+constexpr int kMaxPoints = LSQPOLY_MAX_POINTS;
 
-// The names in a folder, "." and ".." left out.
+// The names in a folder.
 std::set<std::string> names_in(const std::string& dir) {
   std::set<std::string> names;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) {
-    return names;
+  std::error_code e;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, e)) {
+    names.insert(entry.path().filename().string());
   }
-  while (const dirent* e = readdir(d)) {
-    const std::string n = e->d_name;
-    if (n != "." && n != "..") {
-      names.insert(n);
-    }
-  }
-  closedir(d);
   return names;
 }
 
@@ -55,23 +51,32 @@ class Pictures : public testing::Test {
     dir_ = name;
   }
   void TearDown() override {
-    const std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::error_code e;
+    std::filesystem::remove_all(dir_, e);
+    EXPECT_FALSE(e) << e.message();
   }
   // Writes a file of that name and content in the folder; its path.
   std::string file(const std::string& name, const std::string& content) {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    std::string where = dir_ + "/" + name;
+    std::ofstream(where, std::ios::binary) << content;
+    return where;
   }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  [[nodiscard]] std::string path(const std::string& name) const {
+    return dir_ + "/" + name;
+  }
   std::string dir_;
 };
 
+// Runs a command of the tests' own, on names they made: true when it
+// succeeds. Not through run_program, which would run it under the
+// programs' wrapper (Wine).
+bool shell(const std::string& command) {
+  return std::system(command.c_str()) == 0;  // NOLINT(cert-env33-c)
+}
+
 // Whether the file is well-formed XML, as xmllint reads it.
 bool well_formed(const std::string& path) {
-  const std::string command = "xmllint --noout '" + path + "' 2>&1";
-  return std::system(command.c_str()) == 0;
+  return shell("xmllint --noout '" + path + "' 2>&1");
 }
 
 // The seven points of y = 1 + 2x - x^2 at x = -1 ... 5, which a fit of
@@ -102,11 +107,11 @@ TEST_F(Pictures, MarksStandAtThePointsUnderThePicturesScales) {
   for (const svg::Element& m : marks) {
     (m.panel == 0 ? main : residuals).push_back(m);
   }
-  const double px[] = {-1, 0, 1, 2, 3, 4, 5};
+  const std::vector<double> px = {-1, 0, 1, 2, 3, 4, 5};
   ASSERT_EQ(main.size(), 7U);
   ASSERT_EQ(residuals.size(), 7U);
   const svg::Axis ry = svg::axis(all, 1, false, false);
-  for (int k = 0; k < 7; k++) {
+  for (std::size_t k = 0; k < 7; k++) {
     EXPECT_NEAR(main[k].number("cx"), x.pixel(px[k]), kHalfHundredth);
     EXPECT_NEAR(main[k].number("cy"), y.pixel(parabola(px[k])), kHalfHundredth);
     // The fit passes through every point: each residual is 0 (to the
@@ -181,11 +186,10 @@ TEST_F(Pictures, TheCurveTakesMoreSamplesWhereItBends) {
   for (const double g : even) {
     EXPECT_NEAR(g, even.front(), 2 * kHalfHundredth);
   }
-  int close = 0;
-  for (const double g : spacings(path("b.svg"))) {
-    close += g < even.front() / 2.0 ? 1 : 0;
-  }
-  EXPECT_GT(close, 0);
+  const std::vector<double> bent = spacings(path("b.svg"));
+  EXPECT_TRUE(std::any_of(bent.begin(), bent.end(), [&](const double g) {
+    return g < even.front() / 2.0;
+  }));
 }
 
 // Whether v is a whole multiple of step within rounding.
@@ -280,7 +284,7 @@ std::vector<unsigned char> render(const std::string& svg_path,
                                   int& height) {
   const std::string command =
       "rsvg-convert -o '" + png_path + "' '" + svg_path + "' 2>&1";
-  if (std::system(command.c_str()) != 0) {
+  if (!shell(command)) {
     return {};
   }
   png_image image{};
@@ -300,7 +304,7 @@ std::vector<unsigned char> render(const std::string& svg_path,
 
 // The pixels within 40 of the colour "#rrggbb" in each channel.
 int pixels_of(const std::vector<unsigned char>& pixels, const char* colour) {
-  const unsigned value =
+  const auto value =
       static_cast<unsigned>(std::strtoul(colour + 1, nullptr, 16));
   const int c[3] = {static_cast<int>(value >> 16U),
                     static_cast<int>((value >> 8U) & 0xffU),
@@ -347,6 +351,9 @@ TEST_F(Pictures, ARendererDrawsEveryKind) {
        {"#0072B2", "#D55E00", "#009E73", "#CC79A7"}},
   };
   for (const Kind& k : kinds) {
+    if (k.name == "density" && kMaxPoints < 6000) {
+      continue;  // a build of fewer points draws no density
+    }
     std::vector<std::string> args = {"--plot", path(k.name + ".svg")};
     args.insert(args.end(), k.args.begin(), k.args.end());
     const RunResult r = run_program(k.program, args, "");
@@ -360,7 +367,9 @@ TEST_F(Pictures, ARendererDrawsEveryKind) {
     // Not blank: a twentieth of the pixels at least are not white.
     int ink = 0;
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-      ink += pixels[i] < 250 || pixels[i + 1] < 250 || pixels[i + 2] < 250;
+      const bool dark =
+          pixels[i] < 250 || pixels[i + 1] < 250 || pixels[i + 2] < 250;
+      ink += dark ? 1 : 0;
     }
     EXPECT_GT(ink, width * height / 20) << k.name;
     for (const char* colour : k.colours) {
@@ -370,6 +379,9 @@ TEST_F(Pictures, ARendererDrawsEveryKind) {
 }
 
 TEST_F(Pictures, AMillionPointsStayBelowTwoMegabytesAndShowTheirOutliers) {
+  if (kMaxPoints < 1000000) {
+    GTEST_SKIP() << "this build takes at most " << kMaxPoints << " points";
+  }
   // Points on y = x^2 with a little scatter, and three far above it.
   std::string points;
   points.reserve(20000000);
@@ -401,9 +413,9 @@ TEST_F(Pictures, AMillionPointsStayBelowTwoMegabytesAndShowTheirOutliers) {
   for (const svg::Element& d : svg::of(all, "path")) {
     if (d.get("class") == "density" && d.panel == 0 &&
         d.get("data-from") == "1") {
-      for (const auto& part : svg::path_points(d.get("d"))) {
-        lone.push_back(part.front());
-      }
+      const auto parts = svg::path_points(d.get("d"));
+      std::transform(parts.begin(), parts.end(), std::back_inserter(lone),
+                     [](const auto& part) { return part.front(); });
     }
   }
   for (const int k : {123456, 500000, 876543}) {
@@ -419,16 +431,26 @@ TEST_F(Pictures, AMillionPointsStayBelowTwoMegabytesAndShowTheirOutliers) {
 }
 
 TEST_F(Pictures, TextIsEscaped) {
-  // The heading names the points' file, whose name holds <, & and a
-  // character beyond ASCII.
-  const std::string data = file("a<&>\xce\xa9.txt", kParabola);
+  // The heading names the points' file, whose name holds &, ' and a
+  // character beyond ASCII, and where the system allows them (not
+  // Windows, whose build runs here under Wine), < and >.
+  const char* wrapper = std::getenv("TEST_WRAPPER");
+  const bool windows = wrapper != nullptr &&
+                       std::string(wrapper).find("wine") != std::string::npos;
+  const std::string name = windows ? "a&'\xce\xa9.txt" : "a<&>'\xce\xa9.txt";
+  const std::string escaped =
+      windows ? "a&amp;&apos;\xce\xa9.txt" : "a&lt;&amp;&gt;&apos;\xce\xa9.txt";
+  const std::string data = file(name, kParabola);
   ASSERT_EQ(
       run_program(kLsq, {"-d", "2", "--plot", path("e.svg"), data}, "").status,
       0);
   const std::string text = read_file(path("e.svg"));
   ASSERT_TRUE(well_formed(path("e.svg")));
-  EXPECT_NE(text.find("fit to a&lt;&amp;&gt;\xce\xa9.txt"), std::string::npos);
-  EXPECT_EQ(text.find("a<&>"), std::string::npos);
+  EXPECT_NE(text.find("fit to " + escaped), std::string::npos);
+  EXPECT_EQ(text.find(name), std::string::npos);
+  // The title element too.
+  EXPECT_NE(text.find("<title>Least-squares polynomial fit to " + escaped),
+            std::string::npos);
 }
 
 // The usual output of a run, and its messages, are the same with a picture
@@ -562,8 +584,11 @@ TEST_F(Pictures, AFailedWriteLeavesNoFileBehind) {
     Child child(program, args, "", false, kClosedInput, 2000);
     const RunResult r = child.finish();
     EXPECT_EQ(r.status, 1) << program;
-    EXPECT_NE(r.err.find("cannot write '" + earlier + "': File too large"),
-              std::string::npos)
+    // The reason is the system's (Windows: "Invalid argument").
+    EXPECT_EQ(r.err.rfind((program == kLsq ? "lsqpoly" : "odestep") +
+                              std::string(": cannot write '") + earlier + "': ",
+                          0),
+              0U)
         << r.err;
     EXPECT_EQ(read_file(earlier), "earlier");
     EXPECT_EQ(names_in(dir_), before);
@@ -590,8 +615,9 @@ void euler1(const int n, std::vector<double>& x, std::vector<double>& y) {
   x.assign(1, 1.0);
   y.assign(1, 7.0);
   for (int i = 0; i < n; i++) {
-    y.push_back(y[i] + h * (x[i] + y[i]));
-    x.push_back(x[i] + h);
+    const auto at = static_cast<std::size_t>(i);
+    y.push_back(y[at] + h * (x[at] + y[at]));
+    x.push_back(x[at] + h);
   }
 }
 
@@ -669,18 +695,19 @@ TEST_F(Pictures, TheOrdersStandAtTheirErrorsWithLinesOfTheirSlopes) {
   const svg::Axis x = svg::axis(all, 0, true, true);
   const svg::Axis y = svg::axis(all, 0, false, true);
   std::vector<svg::Element> marks;
-  for (const svg::Element& el : svg::of(all, "circle", "method")) {
-    if (el.group.at("data-method") == "Euler1") {
-      marks.push_back(el);
-    }
-  }
+  const auto circles = svg::of(all, "circle", "method");
+  std::copy_if(circles.begin(), circles.end(), std::back_inserter(marks),
+               [](const svg::Element& el) {
+                 return el.group.at("data-method") == "Euler1";
+               });
   ASSERT_EQ(marks.size(), 8U);
-  for (int k = 0; k < 8; k++) {
-    const int n = 60 << k;
+  for (std::size_t k = 0; k < 8; k++) {
+    const std::size_t n = 60U << k;
     std::vector<double> gx;
     std::vector<double> gy;
-    euler1(n, gx, gy);
-    EXPECT_NEAR(marks[k].number("cx"), x.pixel(n), kHalfHundredth);
+    euler1(static_cast<int>(n), gx, gy);
+    EXPECT_NEAR(marks[k].number("cx"), x.pixel(static_cast<double>(n)),
+                kHalfHundredth);
     EXPECT_NEAR(marks[k].number("cy"), y.pixel(std::fabs(gy[n] - exact(8.0))),
                 kHalfHundredth)
         << n << " steps";

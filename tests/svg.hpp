@@ -149,7 +149,9 @@ struct Axis {
   std::vector<double> values;  // as the labels read
   std::vector<double> pixels;  // of the grid lines
 
+  // The pixel of v (positive on a logarithmic axis).
   [[nodiscard]] double pixel(const double v) const {
+    // cppcheck-suppress invalidFunctionArg
     return a + b * (log ? std::log10(v) : v);
   }
   [[nodiscard]] double value(const double p) const {
