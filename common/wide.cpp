@@ -14,13 +14,8 @@
 #endif
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #endif
 
 #include "output.hpp"
@@ -160,27 +155,26 @@ std::FILE* open_file(const char* path, const char* mode) {
 }
 
 std::FILE* create_beside(const char* path, char* name, const std::size_t size) {
-  const int length = std::snprintf(name, size, "%s.tmpXXXXXX", path);
-  if (length < 0 || static_cast<std::size_t>(length) >= size) {
-    errno = ENAMETOOLONG;
-    return nullptr;
+  // Names of a counter and the address of a local, which the system
+  // places at random, tried until one is new: "x" creates the file only
+  // where none stands, and never through a link.
+  const auto base = static_cast<unsigned>(
+      reinterpret_cast<std::uintptr_t>(&name) >> 4U);  // NOLINT
+  for (unsigned k = 0; k < 100; k++) {
+    const int length = std::snprintf(name, size, "%s.tmp%06x", path,
+                                     (base + k * 7919U) & 0xffffffU);
+    if (length < 0 || static_cast<std::size_t>(length) >= size) {
+      errno = ENAMETOOLONG;
+      return nullptr;
+    }
+    errno = 0;
+    std::FILE* f = std::fopen(name, "wbx");
+    if (f != nullptr || errno != EEXIST) {
+      return f;
+    }
   }
-  const int fd = mkstemp(name);
-  if (fd < 0) {
-    return nullptr;
-  }
-  // mkstemp's file is the user's alone; the picture is as fopen makes one.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, static_cast<mode_t>(0666U & ~static_cast<unsigned>(mask)));
-  std::FILE* f = fdopen(fd, "wb");
-  if (f == nullptr) {
-    const int e = errno;
-    close(fd);
-    unlink(name);
-    errno = e;
-  }
-  return f;
+  errno = EEXIST;
+  return nullptr;
 }
 
 int replace_file(const char* from, const char* to) {

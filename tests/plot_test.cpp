@@ -536,6 +536,25 @@ TEST_F(Pictures, ADashWritesThePictureAloneToStandardOutput) {
   EXPECT_EQ(ode.err, "");
 }
 
+TEST_F(Pictures, APictureTakesThePlaceOfAnEarlierFileOfItsName) {
+  const std::string data = file("p.txt", kParabola);
+  const std::string picture = file("p.svg", "earlier");
+  const mode_t mask = umask(0);
+  umask(mask);
+  const RunResult r =
+      run_program(kLsq, {"-d", "2", "--plot", picture, data}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(picture).rfind("<?xml", 0), 0U);
+  // Only the two files, and the picture as readable as a file the user
+  // makes anew.
+  EXPECT_EQ(names_in(dir_), (std::set<std::string>{"p.txt", "p.svg"}));
+  struct stat info {};
+  ASSERT_EQ(stat(picture.c_str(), &info), 0);
+  if (std::getenv("TEST_WRAPPER") == nullptr) {
+    EXPECT_EQ(info.st_mode & 0777U, 0666U & ~static_cast<unsigned>(mask));
+  }
+}
+
 TEST_F(Pictures, AFailedWriteLeavesNoFileBehind) {
   const std::string data = file("p.txt", kParabola);
   struct Case {
