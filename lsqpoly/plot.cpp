@@ -34,9 +34,10 @@ void append(char* buf, const int size, int& length, const char* text) {
   length = std::min(size - 1, length + std::max(n, 0));
 }
 
-// x to the power i as the title writes it: "x", "x²", "x¹⁰".
+// x to the power i as the title writes it, after its coefficient and a
+// no-break space: "x", "x²", "x¹⁰".
 void append_power(char* buf, const int size, int& length, const int i) {
-  append(buf, size, length, " x");
+  append(buf, size, length, "\u00a0x");
   if (i == 1) {
     return;
   }
@@ -240,11 +241,13 @@ void write_residuals(std::FILE* out, const draw::Panel& p, const PlotFit& fit,
 }
 
 // The line of figures of a curve: "degree 2, n = 11, R² = 0.998765", and
-// with stats the residual standard error, adjusted R squared and F.
+// with stats the residual standard error, adjusted R squared and F; no
+// figure is broken across lines (no-break spaces within each).
 void figures_title(char* buf, const int size, const PlotFit& fit,
                    const PlotCurve& c) {
   const auto room = static_cast<std::size_t>(size);
-  int length = std::snprintf(buf, room, "degree %d, n = %d", c.degree, fit.n);
+  int length =
+      std::snprintf(buf, room, "degree %d, n\u00a0=\u00a0%d", c.degree, fit.n);
   length = std::clamp(length, 0, size - 1);
   if (c.st == nullptr) {
     return;
@@ -252,23 +255,27 @@ void figures_title(char* buf, const int size, const PlotFit& fit,
   const Statistics& st = *c.st;
   char part[160];
   if (std::isfinite(st.r_squared)) {
-    std::snprintf(part, sizeof part, ", R\u00b2 = %.6g", st.r_squared);
+    std::snprintf(part, sizeof part, ", R\u00b2\u00a0=\u00a0%.6g",
+                  st.r_squared);
     append(buf, size, length, part);
   }
   if (!fit.stats) {
     return;
   }
   if (st.df > 0) {
-    std::snprintf(part, sizeof part, ", residual SE = %.6g on %d df",
+    std::snprintf(part, sizeof part,
+                  ", residual SE\u00a0=\u00a0%.6g on\u00a0%d\u00a0df",
                   unscaled_s(st), st.df);
     append(buf, size, length, part);
   }
   if (std::isfinite(st.adjusted)) {
-    std::snprintf(part, sizeof part, ", adjusted R\u00b2 = %.6g", st.adjusted);
+    std::snprintf(part, sizeof part, ", adjusted R\u00b2\u00a0=\u00a0%.6g",
+                  st.adjusted);
     append(buf, size, length, part);
   }
   if (c.m1 >= 2 && st.df > 0) {
-    std::snprintf(part, sizeof part, ", F = %.6g, p = %.3g", st.f, st.f_p);
+    std::snprintf(part, sizeof part, ", F\u00a0=\u00a0%.6g, p\u00a0=\u00a0%.3g",
+                  st.f, st.f_p);
     append(buf, size, length, part);
   }
 }
@@ -300,7 +307,7 @@ void polynomial_title(char* buf, const int size, const PlotCurve& c) {
     if (i == 0) {
       append(buf, size, length, std::signbit(v) ? " \u2212" : " ");
     } else {
-      append(buf, size, length, std::signbit(v) ? " \u2212 " : " + ");
+      append(buf, size, length, std::signbit(v) ? " \u2212\u00a0" : " +\u00a0");
     }
     append(buf, size, length, number);
     if (i > 0) {

@@ -66,8 +66,9 @@ struct PlotWork {
 // Writes the picture of fit to out (an SVG file, well-formed XML).
 void write_plot(std::FILE* out, const PlotFit& fit, PlotWork& work);
 
-// The title of a curve: "y = c0 + c1 x - c2 x²" with six significant
-// digits a coefficient, into buf of size bytes.
+// The title of a curve: "y = c0 + c1 x − c2 x²" with six significant
+// digits a coefficient, into buf of size bytes; a line of it may break
+// only before a sign (no-break spaces elsewhere within each term).
 void polynomial_title(char* buf, int size, const PlotCurve& c);
 
 }  // namespace lsqpoly

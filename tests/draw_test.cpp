@@ -1,12 +1,15 @@
 // Unit tests of the pictures' shared parts: scales, ticks at round numbers
-// with plain labels, and text made safe for SVG.
+// with plain labels, text made safe for SVG, and the SVG writer's axes,
+// lines, densities, legends and paragraphs.
 
 #include "draw.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,374 @@ TEST(SvgText, EscapesWhatXmlReserves) {
               c.svg)
         << c.text;
   }
+}
+
+// The numbers of an SVG path's d attribute in out, in order.
+std::vector<double> path_numbers(const std::string& svg) {
+  std::vector<double> v;
+  const std::size_t d = svg.find(" d=\"");
+  if (d == std::string::npos) {
+    return v;
+  }
+  const char* p = svg.c_str() + d + 4;
+  while (*p != '"' && *p != '\0') {
+    if (*p == 'M' || *p == 'L' || *p == ' ' || *p == 'h' || *p == 'v' ||
+        *p == 'z') {
+      p++;
+      continue;
+    }
+    char* end = nullptr;
+    v.push_back(std::strtod(p, &end));
+    p = end;
+  }
+  return v;
+}
+
+// A panel of 600 x 300 pixels at (100, 50) over [0, 10] x [0, 100]: with
+// the inset of 6 pixels, x = 0 is pixel 106 and x = 10 is 694; y = 0 is
+// 344 and y = 100 is 56.
+Panel test_panel() {
+  Panel p;
+  p.left = 100.0;
+  p.top = 50.0;
+  p.width = 600.0;
+  p.height = 300.0;
+  p.x.lo = 0.0;
+  p.x.hi = 10.0;
+  p.y.lo = 0.0;
+  p.y.hi = 100.0;
+  return p;
+}
+
+TEST(Panel, PixelsStandWithinTheFrameByTheInset) {
+  const Panel p = test_panel();
+  EXPECT_EQ(pixel_x(p, 0.0), 106.0);
+  EXPECT_EQ(pixel_x(p, 10.0), 694.0);
+  EXPECT_EQ(pixel_x(p, 5.0), 400.0);
+  EXPECT_EQ(pixel_y(p, 0.0), 344.0);
+  EXPECT_EQ(pixel_y(p, 100.0), 56.0);
+  EXPECT_EQ(pixel_y(p, 50.0), 200.0);
+  // A logarithmic axis takes decades: 10^-2 to 10^2 across.
+  Panel log = p;
+  log.y.log = true;
+  log.y.lo = -2.0;
+  log.y.hi = 2.0;
+  EXPECT_EQ(pixel_y(log, 1.0), 200.0);
+  EXPECT_EQ(pixel_y(log, 100.0), 56.0);
+  EXPECT_NEAR(pixel_y(log, 0.01), 344.0, 1e-12);
+  EXPECT_TRUE(std::isnan(pixel_y(log, 0.0)));
+  EXPECT_TRUE(std::isnan(pixel_y(log, -1.0)));
+  log.x.log = true;
+  log.x.lo = 0.0;
+  log.x.hi = 4.0;
+  EXPECT_EQ(pixel_x(log, 100.0), 400.0);
+  EXPECT_TRUE(std::isnan(pixel_x(log, -100.0)));
+}
+
+TEST(Axes, LinearAxesLeaveTheirLabelsRoom) {
+  // Along 600 pixels [0, 10] takes ticks at every 2 (six labels, each of a
+  // character or two); along 100 the labels would not fit beside each
+  // other, and fewer, at every 5, are taken.
+  const Axis wide = linear_axis(0.0, 10.0, 600.0, true);
+  EXPECT_EQ(wide.lo, 0.0);
+  EXPECT_EQ(wide.hi, 10.0);
+  EXPECT_EQ(wide.ticks.step, 2.0);
+  EXPECT_EQ(wide.ticks.count, 6);
+  const Axis narrow = linear_axis(0.0, 10.0, 100.0, true);
+  EXPECT_EQ(narrow.ticks.step, 5.0);
+  EXPECT_EQ(narrow.ticks.count, 3);
+  // Vertically, a label takes a line: 300 pixels take six of them, 40
+  // pixels only the ends of the widest step.
+  EXPECT_EQ(linear_axis(0.0, 10.0, 300.0, false).ticks.count, 6);
+  const Axis low = linear_axis(0.0, 10.0, 40.0, false);
+  EXPECT_EQ(low.ticks.count, 2);
+  EXPECT_EQ(low.lo, 0.0);
+  EXPECT_EQ(low.hi, 10.0);
+  // The data's ends are rounded out to ticks.
+  const Axis odd = linear_axis(0.3, 9.2, 600.0, true);
+  EXPECT_EQ(odd.lo, 0.0);
+  EXPECT_EQ(odd.hi, 10.0);
+  // Labels of 12 characters each: 1e6 + k/4.
+  const Axis long_labels = linear_axis(1000000.25, 1000001.75, 300.0, true);
+  EXPECT_LE(long_labels.ticks.count * (label_width(long_labels) + 12.0), 300.0);
+  EXPECT_GE(long_labels.ticks.count, 2);
+}
+
+TEST(Axes, LogarithmicAxesSpanWholeDecades) {
+  Axis a = log_axis(0.003, 250.0, 300.0, false);
+  EXPECT_TRUE(a.log);
+  EXPECT_EQ(a.lo, -3.0);
+  EXPECT_EQ(a.hi, 3.0);
+  ASSERT_EQ(a.ticks.count, 7);
+  EXPECT_EQ(a.ticks.value[0], -3.0);
+  EXPECT_EQ(a.ticks.value[6], 3.0);
+  // Within one decade: that decade and the next.
+  a = log_axis(2.0, 5.0, 300.0, false);
+  EXPECT_EQ(a.lo, 0.0);
+  EXPECT_EQ(a.hi, 1.0);
+  EXPECT_EQ(a.ticks.count, 2);
+  a = log_axis(10.0, 10.0, 300.0, false);
+  EXPECT_EQ(a.lo, 1.0);
+  EXPECT_EQ(a.hi, 2.0);
+  // Thirty decades along 100 pixels: a tick every few, as many as fit.
+  a = log_axis(1e-20, 1e10, 100.0, false);
+  EXPECT_EQ(a.lo, -20.0);
+  EXPECT_EQ(a.hi, 10.0);
+  EXPECT_LE(a.ticks.count * (kFontSize + 6.0), 100.0);
+  EXPECT_GE(a.ticks.count, 2);
+  const double every = a.ticks.value[1] - a.ticks.value[0];
+  EXPECT_GT(every, 1.0);
+  for (int i = 0; i < a.ticks.count; i++) {
+    EXPECT_EQ(std::fmod(a.ticks.value[i], every), 0.0);
+    EXPECT_GE(a.ticks.value[i], a.lo);
+    EXPECT_LE(a.ticks.value[i], a.hi);
+  }
+}
+
+TEST(Axes, LogarithmicLabels) {
+  Axis a;
+  a.log = true;
+  const double exponents[] = {-6, -5, -4, -1, 0, 1, 4, 5, 12};
+  const char* const labels[] = {"1e-06", "1e-05", "0.0001", "0.1",  "1",
+                                "10",    "10000", "1e+05",  "1e+12"};
+  a.ticks.count = 9;
+  for (int i = 0; i < 9; i++) {
+    a.ticks.value[i] = exponents[i];
+  }
+  for (int i = 0; i < 9; i++) {
+    char label[64];
+    axis_label(label, sizeof label, a, i);
+    EXPECT_STREQ(label, labels[i]);
+  }
+  EXPECT_EQ(label_width(a), 6 * kCharWidth);
+}
+
+TEST(Lines, AreClippedToThePanelAndBrokenWhereNotFinite) {
+  const Panel p = test_panel();
+  // From (0, 0) to (10, 100): the diagonal of the panel, whole.
+  const double x[] = {0.0, 10.0};
+  const double y[] = {0.0, 100.0};
+  std::string svg = captured([&](std::FILE* f) {
+    write_line(f, p, x, y, 2, Stroke{"#123456", 2.0, "4 2"});
+  });
+  EXPECT_NE(svg.find("stroke=\"#123456\""), std::string::npos);
+  EXPECT_NE(svg.find("stroke-width=\"2.00\""), std::string::npos);
+  EXPECT_NE(svg.find("stroke-dasharray=\"4 2\""), std::string::npos);
+  EXPECT_NE(svg.find("d=\"M106.00 344.00L694.00 56.00\""), std::string::npos)
+      << svg;
+  // Through a point far above the panel: the line leaves the frame (a
+  // pixel beyond it, y = 49) and comes back in a new subpath.
+  const double x3[] = {0.0, 5.0, 10.0};
+  const double y3[] = {50.0, 1000.0, 50.0};
+  svg = captured([&](std::FILE* f) { write_line(f, p, x3, y3, 3, Stroke{}); });
+  std::vector<double> v = path_numbers(svg);
+  ASSERT_EQ(v.size(), 8U) << svg;
+  EXPECT_EQ(svg.find("M", svg.find("M") + 1) != std::string::npos, true);
+  EXPECT_EQ(v[0], 106.0);
+  EXPECT_EQ(v[1], 200.0);
+  EXPECT_NEAR(v[3], 49.0, 0.005);
+  EXPECT_NEAR(v[5], 49.0, 0.005);
+  EXPECT_EQ(v[6], 694.0);
+  EXPECT_EQ(v[7], 200.0);
+  // The climb from (0, 50) meets y = 49 at x pixel 106 + 151/1900 of the
+  // step of 294 pixels to (5, 1000).
+  EXPECT_NEAR(
+      v[2],
+      106.0 + 294.0 * (151.0 /
+                       (200.0 - at(Scale{0.0, 100.0, 344.0, 56.0}, 1000.0))),
+      0.005);
+  // A NaN breaks the line; a segment wholly outside draws nothing.
+  const double x4[] = {0.0, 2.0, 4.0, 6.0, 8.0};
+  const double y4[] = {10.0, 20.0, NAN, 500.0, 600.0};
+  svg = captured([&](std::FILE* f) { write_line(f, p, x4, y4, 5, Stroke{}); });
+  v = path_numbers(svg);
+  ASSERT_EQ(v.size(), 4U) << svg;
+  EXPECT_EQ(v[0], 106.0);
+  EXPECT_EQ(v[2], pixel_x(p, 2.0));
+}
+
+TEST(Marks, OnlyThoseInThePanel) {
+  const Panel p = test_panel();
+  const double x[] = {0.0, 5.0, 11.0, 5.0, NAN};
+  const double y[] = {0.0, 50.0, 50.0, -10.0, 1.0};
+  const std::string svg = captured(
+      [&](std::FILE* f) { write_marks(f, p, x, y, 5, "#abcdef", 2.5); });
+  EXPECT_EQ(svg,
+            "<g class=\"marks\" fill=\"#abcdef\">\n"
+            "<circle cx=\"106.00\" cy=\"344.00\" r=\"2.5\"/>\n"
+            "<circle cx=\"400.00\" cy=\"200.00\" r=\"2.5\"/>\n"
+            "</g>\n");
+}
+
+TEST(Density, CountsEachPointInItsCellAndShadesByCount) {
+  const Panel p = test_panel();
+  const int columns = density_columns(p);
+  const int rows = density_rows(p);
+  EXPECT_EQ(columns, 200);
+  EXPECT_EQ(rows, 100);
+  std::vector<unsigned> cells(static_cast<std::size_t>(columns * rows), 0U);
+  Density d{cells.data(), columns, rows};
+  // x = 0, y = 0 is pixel (106, 344): cell (2, 98). The frame's far
+  // corner, (700, 350), is the last cell's edge; points beyond the frame
+  // and NaNs are not counted.
+  count_point(d, p, 0.0, 0.0);
+  EXPECT_EQ(cells[98 * 200 + 2], 1U);
+  count_point(d, p, 10.0 + 6.0 / 58.8, -6.0 / 2.88);
+  EXPECT_EQ(cells[99 * 200 + 199], 1U);
+  for (const double bad : {-2.0, 12.0, static_cast<double>(NAN)}) {
+    count_point(d, p, bad, 50.0);
+    count_point(d, p, 5.0, bad * 100.0);
+  }
+  unsigned total = 0;
+  for (const unsigned c : cells) {
+    total += c;
+  }
+  EXPECT_EQ(total, 2U);
+  // Cells of 1, 5, 50 and 500 points: one path a level, from the
+  // emptiest, each square at its cell.
+  std::fill(cells.begin(), cells.end(), 0U);
+  cells[0] = 1;
+  cells[1] = 5;
+  cells[200] = 50;
+  cells[201] = 500;
+  cells[202] = 2;
+  const std::string svg =
+      captured([&](std::FILE* f) { write_density(f, p, d, "#555555"); });
+  EXPECT_EQ(svg,
+            "<path class=\"density\" data-from=\"1\" fill=\"#555555\" "
+            "fill-opacity=\"0.45\" d=\"M100.00 50.00h3v3h-3z\"/>\n"
+            "<path class=\"density\" data-from=\"2\" fill=\"#555555\" "
+            "fill-opacity=\"0.65\" d=\"M103.00 50.00h3v3h-3zM106.00 "
+            "53.00h3v3h-3z\"/>\n"
+            "<path class=\"density\" data-from=\"10\" fill=\"#555555\" "
+            "fill-opacity=\"0.85\" d=\"M100.00 53.00h3v3h-3z\"/>\n"
+            "<path class=\"density\" data-from=\"100\" fill=\"#555555\" "
+            "fill-opacity=\"1.00\" d=\"M103.00 53.00h3v3h-3z\"/>\n");
+}
+
+TEST(Text, LabelsAndParagraphs) {
+  EXPECT_EQ(
+      captured([](std::FILE* f) {
+        write_label(f, 10.0, 20.5, "a<b", Anchor::kEnd, kFontSize, false,
+                    "#000000");
+      }),
+      "<text x=\"10.00\" y=\"20.50\" text-anchor=\"end\">a&lt;b</text>\n");
+  EXPECT_EQ(
+      captured([](std::FILE* f) {
+        write_label(f, 1.0, 2.0, "T", Anchor::kMiddle, 13.0, true, "#b00000");
+      }),
+      "<text x=\"1.00\" y=\"2.00\" text-anchor=\"middle\" "
+      "font-size=\"13\" font-weight=\"bold\" fill=\"#b00000\">T</text>\n");
+  // 75 pixels hold 10 characters: the words go to lines of at most 10,
+  // a longer word cut at 10, and a UTF-8 character counts once.
+  const char* text = "one two three fourfivesixseven \xce\xa9\xce\xa9 x";
+  EXPECT_EQ(paragraph_lines(text, 75.0), 5);
+  const std::string svg = captured([&](std::FILE* f) {
+    EXPECT_EQ(write_paragraph(f, 5.0, 30.0, text, 75.0, false, "#000000"), 5);
+  });
+  EXPECT_NE(svg.find("y=\"30.00\" text-anchor=\"start\" font-size=\"13\">one "
+                     "two</text>"),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(
+      svg.find(
+          "y=\"48.00\" text-anchor=\"start\" font-size=\"13\">three</text>"),
+      std::string::npos);
+  EXPECT_NE(svg.find(">fourfivesi</text>"), std::string::npos) << svg;
+  EXPECT_NE(
+      svg.find("y=\"84.00\" text-anchor=\"start\" font-size=\"13\">xseven "
+               "\xce\xa9\xce\xa9</text>"),
+      std::string::npos)
+      << svg;
+  EXPECT_NE(
+      svg.find("y=\"102.00\" text-anchor=\"start\" font-size=\"13\">x</text>"),
+      std::string::npos);
+  EXPECT_EQ(paragraph_lines("", 75.0), 0);
+}
+
+TEST(Legends, BreakIntoRowsWithinTheirWidth) {
+  // An entry takes 24 + 6 pixels of sample and gap, 7.5 a character and
+  // 18 to the next: "abcd" 78 pixels.
+  const LegendEntry entries[] = {
+      {"abcd", Stroke{}, false},
+      {"abcd", Stroke{"#ff0000", 2.0, "3 1"}, false},
+      {"abcd", Stroke{"#00ff00", 1.0, nullptr}, true}};
+  EXPECT_EQ(legend_height(entries, 3, 300.0), 20.0);
+  EXPECT_EQ(legend_height(entries, 3, 160.0), 40.0);
+  EXPECT_EQ(legend_height(entries, 3, 100.0), 60.0);
+  EXPECT_EQ(legend_height(entries, 0, 100.0), 0.0);
+  const std::string svg = captured(
+      [&](std::FILE* f) { write_legend(f, 10.0, 100.0, 160.0, entries, 3); });
+  // Two on the first row (at y 110), the mark on the second (130).
+  EXPECT_NE(svg.find("<line x1=\"10.00\" y1=\"110.00\" x2=\"34.00\""),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("<line x1=\"88.00\" y1=\"110.00\" x2=\"112.00\" "
+                     "y2=\"110.00\" stroke=\"#ff0000\" stroke-width=\"2.00\" "
+                     "stroke-dasharray=\"3 1\"/>"),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("<circle cx=\"22.00\" cy=\"130.00\" r=\"3\" "
+                     "fill=\"#00ff00\"/>"),
+            std::string::npos)
+      << svg;
+}
+
+TEST(Frames, TicksAtTheirGridLinesWithTheirLabels) {
+  Panel p = test_panel();
+  p.x = linear_axis(0.0, 10.0, 600.0, true);
+  p.y = log_axis(0.01, 100.0, 300.0, false);
+  const std::string svg =
+      captured([&](std::FILE* f) { write_frame(f, p, "x", "err"); });
+  // x ticks 0, 2, ..., 10 at 106 + 117.6 k; y decades -2 ... 2 at 344 -
+  // 72 k.
+  for (int k = 0; k <= 5; k++) {
+    char line[160];
+    const double x = 106.0 + 117.6 * k;
+    std::snprintf(line, sizeof line,
+                  "<line x1=\"%.2f\" y1=\"50.00\" x2=\"%.2f\" y2=\"350.00\"/>",
+                  x, x);
+    EXPECT_NE(svg.find(line), std::string::npos) << line;
+    std::snprintf(line, sizeof line,
+                  "data-value=\"%d\" x=\"%.2f\" y=\"366.00\" "
+                  "text-anchor=\"middle\">%d</text>",
+                  2 * k, x, 2 * k);
+    EXPECT_NE(svg.find(line), std::string::npos) << line;
+  }
+  const char* const decades[] = {"0.01", "0.1", "1", "10", "100"};
+  for (int k = 0; k <= 4; k++) {
+    char line[160];
+    const double y = 344.0 - 72.0 * k;
+    std::snprintf(line, sizeof line,
+                  "<line x1=\"100.00\" y1=\"%.2f\" x2=\"700.00\" y2=\"%.2f\"/>",
+                  y, y);
+    EXPECT_NE(svg.find(line), std::string::npos) << line;
+    std::snprintf(line, sizeof line,
+                  "x=\"95.00\" y=\"%.2f\" text-anchor=\"end\">%s</text>",
+                  y + 4.0, decades[k]);
+    EXPECT_NE(svg.find(line), std::string::npos) << line;
+  }
+  EXPECT_NE(svg.find("<rect class=\"frame\" x=\"100.00\" y=\"50.00\" "
+                     "width=\"600.00\" height=\"300.00\""),
+            std::string::npos);
+  EXPECT_NE(svg.find(">x</text>"), std::string::npos);
+  EXPECT_NE(svg.find("rotate(-90"), std::string::npos);
+  EXPECT_NE(svg.find(">err</text>"), std::string::npos);
+}
+
+TEST(Pictures, BeginAndEnd) {
+  const std::string svg = captured([](std::FILE* f) {
+    begin_picture(f, 800, 600, "a & b");
+    end_picture(f);
+  });
+  EXPECT_EQ(svg,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" "
+            "height=\"600\" viewBox=\"0 0 800 600\" font-family=\"DejaVu Sans, "
+            "Arial, Helvetica, sans-serif\" font-size=\"12\">\n"
+            "<title>a &amp; b</title>\n"
+            "<rect width=\"800\" height=\"600\" fill=\"#ffffff\"/>\n"
+            "</svg>\n");
 }
 
 }  // namespace

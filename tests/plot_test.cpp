@@ -227,6 +227,21 @@ void expect_round_ticks(const std::vector<svg::Element>& all, const int panels,
         EXPECT_TRUE(multiple_of(v[i], step)) << what << ": " << v[i];
       }
     }
+    // Each label stands at its grid line: an x label centred under it, a
+    // y label's baseline within a line's height below it.
+    const svg::Axis ax = svg::axis(all, p, true, log_x);
+    const svg::Axis ay = svg::axis(all, p, false, log_y && p == panels - 1);
+    std::size_t xi = 0;
+    std::size_t yi = 0;
+    for (const svg::Element& t : all) {
+      if (t.panel == p && t.get("class") == "x-tick" && xi < ax.pixels.size()) {
+        EXPECT_NEAR(t.number("x"), ax.pixels[xi++], 1e-9) << what;
+      }
+      if (t.panel == p && t.get("class") == "y-tick" && yi < ay.pixels.size()) {
+        EXPECT_GE(t.number("y"), ay.pixels[yi]) << what;
+        EXPECT_LE(t.number("y"), ay.pixels[yi++] + 12.0) << what;
+      }
+    }
     // Labels of the x axis are centred at their ticks: neighbours stand
     // at least half of each one's width (7.5 pixels a character at most)
     // apart, plus a gap.
@@ -364,6 +379,10 @@ TEST_F(Pictures, ARendererDrawsEveryKind) {
         render(path(k.name + ".svg"), path(k.name + ".png"), width, height);
     ASSERT_FALSE(pixels.empty()) << k.name << ": rsvg-convert failed";
     EXPECT_EQ(width, 800) << k.name;
+    // On a white ground, not a transparent one.
+    for (std::size_t c = 0; c < 4; c++) {
+      EXPECT_EQ(pixels[c], 255) << k.name;
+    }
     // Not blank: a twentieth of the pixels at least are not white.
     int ink = 0;
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
@@ -749,6 +768,169 @@ TEST_F(Pictures, TheOrdersStandAtTheirErrorsWithLinesOfTheirSlopes) {
   const std::string text = read_file(path("r.svg"));
   for (const char* label : {">slope 1<", ">slope 2<", ">slope 4<"}) {
     EXPECT_NE(text.find(label), std::string::npos) << label;
+  }
+}
+
+// The lines of a picture's title and notes: the texts at the left margin
+// above the first panel.
+std::vector<std::string> title_lines(const std::vector<svg::Element>& all) {
+  std::vector<std::string> lines;
+  for (const svg::Element& e : all) {
+    if (e.tag == "text" && e.panel < 0 && e.classes.empty() &&
+        e.get("x") == "12.00") {
+      lines.push_back(e.text);
+    }
+  }
+  return lines;
+}
+
+// A no-break space, which keeps a figure or a term on one line.
+const std::string kNb = "\u00a0";
+
+TEST_F(Pictures, TitlesNameThePolynomialAndItsFigures) {
+  // examples/cooling.txt: 77.198601 + x^1*-12.490583 + x^2*0.729604 with
+  // six decimals, and --stats' figures: residual standard error 2.04943 on
+  // 8 degrees of freedom, R-squared 0.990284, adjusted 0.987856, F 407.712
+  // with p-value 8.91e-09.
+  const std::string cooling = kExamples + "/cooling.txt";
+  RunResult r = run_program(kLsq, {"--plot", "-", cooling}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(title_lines(svg::parse(r.out)),
+            (std::vector<std::string>{
+                "Least-squares polynomial fit to cooling.txt",
+                "y = 77.1986 \u2212" + kNb + "12.4906" + kNb + "x +" + kNb +
+                    "0.729604" + kNb + "x\u00b2",
+                "degree 2, n" + kNb + "=" + kNb + "11, R\u00b2" + kNb + "=" +
+                    kNb + "0.990284"}));
+  r = run_program(kLsq, {"--plot", "-", "--stats", cooling}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = title_lines(svg::parse(r.out));
+  ASSERT_EQ(lines.size(), 4U);
+  EXPECT_EQ(lines[2] + " " + lines[3],
+            "degree 2, n" + kNb + "=" + kNb + "11, R\u00b2" + kNb + "=" + kNb +
+                "0.990284, residual SE" + kNb + "=" + kNb + "2.04943 on" + kNb +
+                "8" + kNb + "df, adjusted R\u00b2" + kNb + "=" + kNb +
+                "0.987856, F" + kNb + "=" + kNb + "407.712, p" + kNb + "=" +
+                kNb + "8.91e-09");
+  // A negative constant, and powers of two digits where the build fits
+  // them: y = -1 + x^10 through eleven points.
+  std::string points;
+  for (int k = 0; k <= 10; k++) {
+    const double x = k / 10.0;
+    points +=
+        std::to_string(x) + " " + std::to_string(std::pow(x, 10) - 1) + "\n";
+  }
+  if (LSQPOLY_MAX_DEGREE >= 10) {
+    r = run_program(kLsq, {"--plot", "-", "-d", "10", "-"}, points);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto ten = title_lines(svg::parse(r.out));
+    ASSERT_GE(ten.size(), 3U);
+    EXPECT_EQ(ten[1].rfind("y = \u22121 ", 0), 0U) << ten[1];
+    EXPECT_NE((ten[1] + ten[2]).find(kNb + "x\u00b9\u2070"), std::string::npos)
+        << ten[1] << ten[2];
+  }
+  // The comparison of degrees names the range and the chosen degree.
+  r = run_program(
+      kLsq, {"--plot", "-", "--degrees", "0-4", kExamples + "/ball.csv"}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto all = svg::parse(r.out);
+  const auto degrees = title_lines(all);
+  ASSERT_GE(degrees.size(), 3U);
+  EXPECT_EQ(degrees[0],
+            "Least-squares fits of degrees 0 to 4 to ball.csv; lowest "
+            "cross-validation error: degree 2");
+  EXPECT_EQ(degrees[2].rfind("degree 2, n" + kNb + "=" + kNb + "40, R", 0), 0U);
+  // One curve a degree, the chosen one strongest and solid.
+  const auto curves = svg::of(all, "path", "curve");
+  ASSERT_EQ(curves.size(), 5U);
+  for (const svg::Element& c : curves) {
+    const bool chosen = c.group.at("data-degree") == "2";
+    EXPECT_EQ(c.get("stroke-width"), chosen ? "2.50" : "1.30");
+    EXPECT_EQ(c.get("stroke-dasharray"), chosen ? "" : "6 3");
+  }
+  EXPECT_EQ(curves.back().group.at("data-degree"), "2");
+}
+
+TEST_F(Pictures, ASolutionThatLeavesThePanelIsClippedAndNamed) {
+  // A stiff problem in 8 steps: explicit Euler swings beyond the exact
+  // solution's range, and Euler3's corrector does not settle.
+  const RunResult r =
+      run_program(kOde,
+                  {"--plot", "-", "--f", "-15*y", "--from", "0", "--to", "1",
+                   "--y0", "1", "--steps", "8", "--exact", "exp(-15*x)"},
+                  "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto all = svg::parse(r.out);
+  EXPECT_EQ(title_lines(all),
+            (std::vector<std::string>{
+                "y' = -15*y, y(0) = 1 on [0, 1], 8 steps of h = 0.125",
+                "exact solution y = exp(-15*x)",
+                "Euler3's y is no longer finite from x = 0.125: its line ends "
+                "there"}));
+  // Every mark within its panel's frame; Euler1's line in pieces.
+  const auto frames = svg::of(all, "rect");
+  for (const svg::Element& m : svg::of(all, "circle", "marks")) {
+    const svg::Element* frame = nullptr;
+    for (const svg::Element& f : frames) {
+      if (f.get("class") == "frame" && f.panel == m.panel) {
+        frame = &f;
+      }
+    }
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GE(m.number("cx"), frame->number("x"));
+    EXPECT_LE(m.number("cx"), frame->number("x") + frame->number("width"));
+    EXPECT_GE(m.number("cy"), frame->number("y"));
+    EXPECT_LE(m.number("cy"), frame->number("y") + frame->number("height"));
+  }
+  for (const svg::Element& e : svg::of(all, "path", "method")) {
+    if (e.group.at("data-method") == "Euler1") {
+      EXPECT_GT(svg::path_points(e.get("d")).size(), 1U);
+    }
+  }
+}
+
+TEST_F(Pictures, WithoutTheExactSolutionNoPanelOfErrors) {
+  const RunResult r =
+      run_program(kOde, {"--plot", "-", "--f", "x*y", "--to", "2"}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto all = svg::parse(r.out);
+  EXPECT_EQ(title_lines(all),
+            (std::vector<std::string>{
+                "y' = x*y, y(1) = 7 on [1, 2], 60 steps of h = 0.0166667",
+                "exact solution not known (give it with --exact): no panel of "
+                "errors"}));
+  EXPECT_TRUE(svg::of(all, "path", "error").empty());
+  int frames = 0;
+  for (const svg::Element& f : svg::of(all, "rect")) {
+    frames += f.get("class") == "frame" ? 1 : 0;
+  }
+  EXPECT_EQ(frames, 1);
+}
+
+TEST_F(Pictures, ALongRunIsDrawnThroughEveryFewGridPoints) {
+  // 5000 steps: every third grid point and the last, 1668 + 1 of them.
+  const RunResult r =
+      run_program(kOde, {"--plot", "-", "--compare", "--steps", "5000"}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto all = svg::parse(r.out);
+  const svg::Axis x = svg::axis(all, 0, true, false);
+  const svg::Axis y = svg::axis(all, 0, false, false);
+  std::vector<double> gx;
+  std::vector<double> gy;
+  euler1(5000, gx, gy);
+  for (const svg::Element& e : svg::of(all, "path", "method")) {
+    if (e.group.at("data-method") != "Euler1") {
+      continue;
+    }
+    const auto parts = svg::path_points(e.get("d"));
+    ASSERT_EQ(parts.size(), 1U);
+    ASSERT_EQ(parts[0].size(), 1668U);
+    for (std::size_t i = 0; i + 1 < parts[0].size(); i++) {
+      EXPECT_NEAR(parts[0][i].first, x.pixel(gx[3 * i]), kHalfHundredth);
+      EXPECT_NEAR(parts[0][i].second, y.pixel(gy[3 * i]), kHalfHundredth);
+    }
+    EXPECT_NEAR(parts[0].back().first, x.pixel(gx[5000]), kHalfHundredth);
+    EXPECT_NEAR(parts[0].back().second, y.pixel(gy[5000]), kHalfHundredth);
   }
 }
 
