@@ -19,7 +19,7 @@ constexpr double kResidualHeight = 130.0;
 constexpr double kRight = 16.0;
 constexpr double kTitleLine = numdemo::draw::kLineHeight;
 
-// The colours: the points', and the curves' from the palette's second on.
+// The points' colour, a grey that leaves the palette to the curves.
 constexpr const char* kPointColour = "#555555";
 
 // The superscript digits of UTF-8, 0 to 9.
@@ -48,26 +48,28 @@ void append_power(char* buf, const int size, int& length, const int i) {
   }
 }
 
+// The coefficients of c as polynomial_at takes them: high and low parts.
+void coefficients_of(const PlotCurve& c, VectorT& high, VectorT& low) {
+  for (int i = 0; i < c.m1; i++) {
+    high[i] = c.high[i];
+    low[i] = c.low != nullptr ? c.low[i] : 0.0;
+  }
+}
+
 // The polynomial c at x, rounded to double from its double-double value.
 double value_at(const PlotCurve& c, const double x) {
   VectorT high{};
   VectorT low{};
-  for (int i = 0; i < c.m1; i++) {
-    high[i] = c.high[i];
-    low[i] = c.low != nullptr ? c.low[i] : 0.0;
-  }
+  coefficients_of(c, high, low);
   const DoubleDouble v = polynomial_at(c.m1, high, x, &low);
   return v.hi + v.lo;
 }
 
-// The residual y - p(x) of c at a point.
+// The residual y - p(x) of c at a point, rounded to double.
 double residual_of(const PlotCurve& c, const double x, const double y) {
   VectorT high{};
   VectorT low{};
-  for (int i = 0; i < c.m1; i++) {
-    high[i] = c.high[i];
-    low[i] = c.low != nullptr ? c.low[i] : 0.0;
-  }
+  coefficients_of(c, high, low);
   const DoubleDouble r = residual_at(c.m1, high, x, y, &low);
   return r.hi + r.lo;
 }
@@ -81,10 +83,10 @@ double sample_at(const double lo, const double hi, const int i, const int n) {
   return lo * (1.0 - t) + hi * t;
 }
 
-// The least and greatest of v[0..n-1].
+// The least and greatest of v[0..n-1]; 0 and 0 for none.
 void range_of(const double* v, const int n, double& lo, double& hi) {
-  lo = v[0];
-  hi = v[0];
+  lo = n > 0 ? v[0] : 0.0;
+  hi = lo;
   for (int k = 1; k < n; k++) {
     lo = std::min(lo, v[k]);
     hi = std::max(hi, v[k]);

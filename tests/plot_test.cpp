@@ -84,9 +84,28 @@ bool well_formed(const std::string& path) {
 const std::string kParabola = "-1 -2\n0 1\n1 2\n2 1\n3 -2\n4 -7\n5 -14\n";
 double parabola(const double x) { return 1.0 + 2.0 * x - x * x; }
 
-// The largest pixel distance a coordinate written with two decimals may
-// lie from its exact value.
-constexpr double kHalfHundredth = 0.005 + 1e-9;
+// The largest pixel distance between a coordinate the picture writes with
+// two decimals and where the picture's scale puts the value: the scale is
+// read from two grid lines written so, each off by up to half a
+// hundredth, as is the coordinate; over a panel the scale's error stays
+// within two of them.
+constexpr double kRounding = 3 * 0.005 + 1e-9;
+
+// The lines of a picture's title and notes: the texts at the left margin
+// above the first panel.
+std::vector<std::string> title_lines(const std::vector<svg::Element>& all) {
+  std::vector<std::string> lines;
+  for (const svg::Element& e : all) {
+    if (e.tag == "text" && e.panel < 0 && e.classes.empty() &&
+        e.get("x") == "12.00") {
+      lines.push_back(e.text);
+    }
+  }
+  return lines;
+}
+
+// A no-break space, which keeps a figure or a term on one line.
+const std::string kNb = "\u00a0";
 
 TEST_F(Pictures, MarksStandAtThePointsUnderThePicturesScales) {
   const std::string data = file("p.txt", kParabola);
@@ -112,12 +131,12 @@ TEST_F(Pictures, MarksStandAtThePointsUnderThePicturesScales) {
   ASSERT_EQ(residuals.size(), 7U);
   const svg::Axis ry = svg::axis(all, 1, false, false);
   for (std::size_t k = 0; k < 7; k++) {
-    EXPECT_NEAR(main[k].number("cx"), x.pixel(px[k]), kHalfHundredth);
-    EXPECT_NEAR(main[k].number("cy"), y.pixel(parabola(px[k])), kHalfHundredth);
+    EXPECT_NEAR(main[k].number("cx"), x.pixel(px[k]), kRounding);
+    EXPECT_NEAR(main[k].number("cy"), y.pixel(parabola(px[k])), kRounding);
     // The fit passes through every point: each residual is 0 (to the
     // rounding of the coefficients, far below a pixel).
-    EXPECT_NEAR(residuals[k].number("cx"), x.pixel(px[k]), kHalfHundredth);
-    EXPECT_NEAR(residuals[k].number("cy"), ry.pixel(0.0), kHalfHundredth);
+    EXPECT_NEAR(residuals[k].number("cx"), x.pixel(px[k]), kRounding);
+    EXPECT_NEAR(residuals[k].number("cy"), ry.pixel(0.0), kRounding);
   }
   // The residual panel shares the main panel's x axis.
   const svg::Axis rx = svg::axis(all, 1, true, false);
@@ -145,14 +164,14 @@ TEST_F(Pictures, TheCurvePassesThroughThePolynomialAtItsSamples) {
       const double v = x.value(cx);
       const double slope_px = (2.0 - 2.0 * v) * (y.b / x.b);
       EXPECT_NEAR(cy, y.pixel(parabola(v)),
-                  kHalfHundredth * (1.0 + std::fabs(slope_px)))
+                  kRounding * (1.0 + std::fabs(slope_px)))
           << "at x = " << v;
     }
   }
   // 400 intervals over the points' range at least, from -1 to 5.
   EXPECT_GE(samples, 401U);
-  EXPECT_NEAR(parts.front().front().first, x.pixel(-1.0), kHalfHundredth);
-  EXPECT_NEAR(parts.back().back().first, x.pixel(5.0), kHalfHundredth);
+  EXPECT_NEAR(parts.front().front().first, x.pixel(-1.0), kRounding);
+  EXPECT_NEAR(parts.back().back().first, x.pixel(5.0), kRounding);
 }
 
 TEST_F(Pictures, TheCurveTakesMoreSamplesWhereItBends) {
@@ -184,7 +203,7 @@ TEST_F(Pictures, TheCurveTakesMoreSamplesWhereItBends) {
   const std::vector<double> even = spacings(path("l.svg"));
   ASSERT_EQ(even.size(), 400U);
   for (const double g : even) {
-    EXPECT_NEAR(g, even.front(), 2 * kHalfHundredth);
+    EXPECT_NEAR(g, even.front(), 2 * kRounding);
   }
   const std::vector<double> bent = spacings(path("b.svg"));
   EXPECT_TRUE(std::any_of(bent.begin(), bent.end(), [&](const double g) {
@@ -534,6 +553,8 @@ TEST_F(Pictures, ADashWritesThePictureAloneToStandardOutput) {
   EXPECT_NE(warned.out.find("Warning: the coefficients are not proven"),
             std::string::npos);
   EXPECT_EQ(svg::of(svg::parse(warned.out), "path", "curve").size(), 1U);
+  EXPECT_NE(warned.out.find(">fit of degree 3 (warned)</text>"),
+            std::string::npos);
   // Points no polynomial of the degree can be solved for: the points
   // alone, and why.
   const std::string farther =
@@ -547,6 +568,7 @@ TEST_F(Pictures, ADashWritesThePictureAloneToStandardOutput) {
   EXPECT_TRUE(svg::of(drawn, "path", "curve").empty());
   EXPECT_NE(refused.out.find("Non-determination: no polynomial"),
             std::string::npos);
+  EXPECT_EQ(title_lines(drawn)[1], "n = 5");
   // odestep: the picture, and no table nor pause.
   const RunResult ode = run_program(kOde, {"--plot", "-"}, "");
   ASSERT_EQ(ode.status, 0);
@@ -694,16 +716,16 @@ TEST_F(Pictures, TheSolutionsAndTheirErrorsStandAtTheirValues) {
   ASSERT_EQ(line[0].size(), 61U);
   ASSERT_EQ(marks.size(), 61U);
   for (std::size_t i = 0; i <= 60; i++) {
-    EXPECT_NEAR(line[0][i].first, x.pixel(gx[i]), kHalfHundredth);
-    EXPECT_NEAR(line[0][i].second, y.pixel(gy[i]), kHalfHundredth);
-    EXPECT_NEAR(marks[i].number("cx"), x.pixel(gx[i]), kHalfHundredth);
-    EXPECT_NEAR(marks[i].number("cy"), y.pixel(gy[i]), kHalfHundredth);
+    EXPECT_NEAR(line[0][i].first, x.pixel(gx[i]), kRounding);
+    EXPECT_NEAR(line[0][i].second, y.pixel(gy[i]), kRounding);
+    EXPECT_NEAR(marks[i].number("cx"), x.pixel(gx[i]), kRounding);
+    EXPECT_NEAR(marks[i].number("cy"), y.pixel(gy[i]), kRounding);
   }
   ASSERT_EQ(error.size(), 1U);
   ASSERT_EQ(error[0].size(), 60U);
   for (std::size_t i = 1; i <= 60; i++) {
     EXPECT_NEAR(error[0][i - 1].second,
-                e.pixel(std::fabs(gy[i] - exact(gx[i]))), kHalfHundredth);
+                e.pixel(std::fabs(gy[i] - exact(gx[i]))), kRounding);
   }
   // The exact solution, dashed and black, through 9 e^(x-1) - x - 1.
   int exact_lines = 0;
@@ -717,7 +739,7 @@ TEST_F(Pictures, TheSolutionsAndTheirErrorsStandAtTheirValues) {
           // The slope carries the rounding of x into y.
           const double slope = (9.0 * std::exp(v - 1.0) - 1.0) * (y.b / x.b);
           EXPECT_NEAR(py, y.pixel(exact(v)),
-                      kHalfHundredth * (1.0 + std::fabs(slope)));
+                      kRounding * (1.0 + std::fabs(slope)));
         }
       }
     }
@@ -745,9 +767,9 @@ TEST_F(Pictures, TheOrdersStandAtTheirErrorsWithLinesOfTheirSlopes) {
     std::vector<double> gy;
     euler1(static_cast<int>(n), gx, gy);
     EXPECT_NEAR(marks[k].number("cx"), x.pixel(static_cast<double>(n)),
-                kHalfHundredth);
+                kRounding);
     EXPECT_NEAR(marks[k].number("cy"), y.pixel(std::fabs(gy[n] - exact(8.0))),
-                kHalfHundredth)
+                kRounding)
         << n << " steps";
   }
   // The dashed lines of slope 1, 2 and 4: each falls by as many decades as
@@ -770,22 +792,6 @@ TEST_F(Pictures, TheOrdersStandAtTheirErrorsWithLinesOfTheirSlopes) {
     EXPECT_NE(text.find(label), std::string::npos) << label;
   }
 }
-
-// The lines of a picture's title and notes: the texts at the left margin
-// above the first panel.
-std::vector<std::string> title_lines(const std::vector<svg::Element>& all) {
-  std::vector<std::string> lines;
-  for (const svg::Element& e : all) {
-    if (e.tag == "text" && e.panel < 0 && e.classes.empty() &&
-        e.get("x") == "12.00") {
-      lines.push_back(e.text);
-    }
-  }
-  return lines;
-}
-
-// A no-break space, which keeps a figure or a term on one line.
-const std::string kNb = "\u00a0";
 
 TEST_F(Pictures, TitlesNameThePolynomialAndItsFigures) {
   // examples/cooling.txt: 77.198601 + x^1*-12.490583 + x^2*0.729604 with
@@ -926,12 +932,314 @@ TEST_F(Pictures, ALongRunIsDrawnThroughEveryFewGridPoints) {
     ASSERT_EQ(parts.size(), 1U);
     ASSERT_EQ(parts[0].size(), 1668U);
     for (std::size_t i = 0; i + 1 < parts[0].size(); i++) {
-      EXPECT_NEAR(parts[0][i].first, x.pixel(gx[3 * i]), kHalfHundredth);
-      EXPECT_NEAR(parts[0][i].second, y.pixel(gy[3 * i]), kHalfHundredth);
+      EXPECT_NEAR(parts[0][i].first, x.pixel(gx[3 * i]), kRounding);
+      EXPECT_NEAR(parts[0][i].second, y.pixel(gy[3 * i]), kRounding);
     }
-    EXPECT_NEAR(parts[0].back().first, x.pixel(gx[5000]), kHalfHundredth);
-    EXPECT_NEAR(parts[0].back().second, y.pixel(gy[5000]), kHalfHundredth);
+    EXPECT_NEAR(parts[0].back().first, x.pixel(gx[5000]), kRounding);
+    EXPECT_NEAR(parts[0].back().second, y.pixel(gy[5000]), kRounding);
   }
+}
+
+// The picture's parts stand apart: the title's lines a line apart, the
+// legend below them, each panel below the legend and the one before with
+// room for its tick labels, every text within the picture, the y labels
+// and the turned y title right of the left edge.
+void expect_layout(const std::vector<svg::Element>& all,
+                   const std::string& what) {
+  const auto pictures = svg::of(all, "svg");
+  ASSERT_EQ(pictures.size(), 1U);
+  const double width = pictures[0].number("width");
+  const double height = pictures[0].number("height");
+  double title_bottom = 0.0;
+  double legend_bottom = 0.0;
+  double last_bottom = 0.0;
+  for (const svg::Element& e : all) {
+    const bool legend = std::find(e.classes.begin(), e.classes.end(),
+                                  "legend") != e.classes.end();
+    if (e.tag == "text") {
+      EXPECT_LE(e.number("y"), height - 4.0) << what << ": " << e.text;
+      EXPECT_GE(e.number("x"), 0.0) << what << ": " << e.text;
+      if (e.get("class") == "y-tick") {
+        // Right-aligned at x: its characters, 7.5 pixels each at most,
+        // stand right of the turned title's column.
+        EXPECT_GE(e.number("x") - 7.5 * static_cast<double>(e.text.size()),
+                  18.0)
+            << what << ": " << e.text;
+      }
+      if (!e.get("transform").empty()) {
+        EXPECT_GE(e.number("x"), 12.0) << what << ": " << e.text;
+      }
+    }
+    if (e.tag == "text" && e.panel < 0 && !legend) {
+      EXPECT_GT(e.number("y"), title_bottom) << what << ": " << e.text;
+      title_bottom = e.number("y");
+    }
+    if (legend && (e.tag == "line" || e.tag == "circle")) {
+      const double y = e.tag == "line" ? e.number("y1") : e.number("cy");
+      EXPECT_GT(y, title_bottom + 4.0) << what;
+      legend_bottom = std::max(legend_bottom, y + 6.0);
+    }
+    if (e.tag == "rect" && e.get("class") == "frame") {
+      EXPECT_GT(e.number("y"), legend_bottom) << what;
+      // The panel above and its x labels (16 pixels below its frame).
+      EXPECT_GT(e.number("y"), last_bottom + (last_bottom > 0 ? 16.0 : 0.0))
+          << what;
+      last_bottom = e.number("y") + e.number("height");
+      EXPECT_LE(e.number("x") + e.number("width"), width) << what;
+    }
+  }
+  EXPECT_LE(last_bottom + 16.0, height) << what;
+}
+
+TEST_F(Pictures, PartsStandApart) {
+  const std::string far =
+      file("f.txt", "100 1\n101 2\n102 2.5\n103 4\n104 4.5\n");
+  const std::vector<std::pair<std::string, std::vector<std::string>>> runs = {
+      {kLsq, {"--stats", kExamples + "/cooling.txt"}},
+      {kLsq, {"-d", "3", far}},
+      {kLsq, {"--degrees", "0-4", kExamples + "/ball.csv"}},
+      {kLsq,
+       {"-d", "2",
+        file("w.txt",
+             "1e-300 -123456.5\n2e-300 1e5\n3e-300 "
+             "3\n4e-300 -2e-7\n")}},
+      {kOde, {}},
+      {kOde, {"--order"}},
+      {kOde,
+       {"--f", "-15*y", "--from", "0", "--to", "1", "--y0", "1", "--steps", "8",
+        "--exact", "exp(-15*x)"}},
+  };
+  for (const auto& [program, args] : runs) {
+    std::vector<std::string> with = {"--plot", "-"};
+    with.insert(with.end(), args.begin(), args.end());
+    const RunResult r = run_program(program, with, "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_layout(svg::parse(r.out), args.empty() ? "odestep" : args.back());
+  }
+}
+
+TEST_F(Pictures, TheResidualsAreTheFitsAtThePoints) {
+  // examples/cooling.txt: the residuals y - p(x) that --residuals prints,
+  // at the points' x, a line at 0 beneath them.
+  const std::string cooling = kExamples + "/cooling.txt";
+  const RunResult printed =
+      run_program(kLsq, {"--residuals", "--digits", "17", cooling}, "");
+  ASSERT_EQ(printed.status, 0);
+  std::istringstream lines(printed.out);
+  std::string line;
+  std::getline(lines, line);  // the coefficients
+  std::vector<double> x;
+  std::vector<double> r;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    double xi = 0;
+    double yi = 0;
+    double pi = 0;
+    double ri = 0;
+    if (fields >> xi >> yi >> pi >> ri) {
+      x.push_back(xi);
+      r.push_back(ri);
+    }
+  }
+  ASSERT_EQ(x.size(), 11U) << printed.out;
+  const RunResult drawn = run_program(kLsq, {"--plot", "-", cooling}, "");
+  const auto all = svg::parse(drawn.out);
+  const svg::Axis rx = svg::axis(all, 1, true, false);
+  const svg::Axis ry = svg::axis(all, 1, false, false);
+  std::vector<svg::Element> marks;
+  for (const svg::Element& m : svg::of(all, "circle", "marks")) {
+    if (m.panel == 1) {
+      marks.push_back(m);
+    }
+  }
+  ASSERT_EQ(marks.size(), 11U);
+  for (std::size_t k = 0; k < 11; k++) {
+    EXPECT_NEAR(marks[k].number("cx"), rx.pixel(x[k]), kRounding);
+    EXPECT_NEAR(marks[k].number("cy"), ry.pixel(r[k]), kRounding);
+    EXPECT_EQ(marks[k].get("r"), "3.0");
+  }
+  int zero_lines = 0;
+  for (const svg::Element& e : svg::of(all, "path")) {
+    if (e.panel == 1 && e.get("stroke") == "#000000") {
+      const auto parts = svg::path_points(e.get("d"));
+      ASSERT_EQ(parts.size(), 1U);
+      for (const auto& [px, py] : parts[0]) {
+        EXPECT_NEAR(py, ry.pixel(0.0), kRounding);
+      }
+      zero_lines++;
+    }
+  }
+  EXPECT_EQ(zero_lines, 1);
+  // The legend names the points and the fit.
+  std::vector<std::string> legend;
+  for (const svg::Element& t : svg::of(all, "text", "legend")) {
+    legend.push_back(t.text);
+  }
+  EXPECT_EQ(legend, (std::vector<std::string>{"data", "fit of degree 2"}));
+}
+
+TEST_F(Pictures, RefinedResidualsAreThoseOfTheExactFit) {
+  // y = (1 + x)/3 rounded to doubles at x = 0 ... 4: the exact
+  // least-squares line of those doubles (rational arithmetic) leaves
+  // residuals of 1e-17; the refined fit's pairs draw them, far below the
+  // rounding of its coefficients to double.
+  const std::string data =
+      file("t.txt",
+           "0 0.3333333333333333\n1 0.6666666666666666\n2 1.0\n3 "
+           "1.3333333333333333\n4 1.6666666666666667\n");
+  const double exact[] = {2.2204460492503132e-17, -1.1102230246251566e-17,
+                          1.1102230246251566e-17, -7.771561172376095e-17,
+                          5.551115123125783e-17};
+  const RunResult r =
+      run_program(kLsq, {"--refine", "-d", "1", "--plot", "-", data}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto all = svg::parse(r.out);
+  const svg::Axis ry = svg::axis(all, 1, false, false);
+  std::vector<svg::Element> marks;
+  for (const svg::Element& m : svg::of(all, "circle", "marks")) {
+    if (m.panel == 1) {
+      marks.push_back(m);
+    }
+  }
+  ASSERT_EQ(marks.size(), 5U);
+  for (std::size_t k = 0; k < 5; k++) {
+    EXPECT_NEAR(marks[k].number("cy"), ry.pixel(exact[k]), kRounding) << k;
+  }
+}
+
+TEST_F(Pictures, MarksUpTo5000PointsAndADensityBeyond) {
+  if (kMaxPoints < 5001) {
+    GTEST_SKIP() << "this build takes at most " << kMaxPoints << " points";
+  }
+  for (const int n : {5000, 5001}) {
+    std::string points;
+    for (int k = 0; k < n; k++) {
+      points += std::to_string(k) + " " + std::to_string(k % 7) + "\n";
+    }
+    const RunResult r =
+        run_program(kLsq, {"-d", "1", "--plot", "-", "-"}, points);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto all = svg::parse(r.out);
+    std::size_t marks = 0;
+    std::size_t cells = 0;
+    for (const svg::Element& m : svg::of(all, "circle", "marks")) {
+      marks++;
+      EXPECT_EQ(m.get("r"), "1.8");
+    }
+    for (const svg::Element& d : svg::of(all, "path")) {
+      cells += d.get("class") == "density" ? 1 : 0;
+    }
+    EXPECT_EQ(marks, n == 5000 ? 10000U : 0U) << n;  // both panels
+    EXPECT_EQ(cells > 0, n > 5000) << n;
+  }
+}
+
+TEST_F(Pictures, AxesHoldThePointsAndTheCurveWithinAQuarterMore) {
+  // Points between 0 and 1 whose polynomial of degree 5 dives far below:
+  // the y axis spans the points and a quarter of their span more each way
+  // (to its round ticks), and the curve is clipped there, in pieces.
+  const std::string bend =
+      file("b.txt", "0 0\n0.1 1\n0.2 0\n5 0\n10 0\n10.1 1\n");
+  const RunResult r = run_program(kLsq, {"-d", "5", "--plot", "-", bend}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto all = svg::parse(r.out);
+  const svg::Axis y = svg::axis(all, 0, false, false);
+  const double step = y.values[1] - y.values[0];
+  EXPECT_LE(y.values.front(), 0.0);
+  EXPECT_GE(y.values.front(), -0.25 - step);
+  EXPECT_GE(y.values.back(), 1.0);
+  EXPECT_LE(y.values.back(), 1.25 + step);
+  const auto curve = svg::of(all, "path", "curve");
+  ASSERT_EQ(curve.size(), 1U);
+  const auto parts = svg::path_points(curve[0].get("d"));
+  EXPECT_GT(parts.size(), 1U);
+  // The samples go from left to right.
+  double last = -1.0;
+  for (const auto& part : parts) {
+    for (const auto& [px, py] : part) {
+      EXPECT_GE(px, last);
+      last = px;
+    }
+  }
+}
+
+TEST_F(Pictures, FiguresTheFitHasAndNoOthers) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string figures;  // the title's third line
+  };
+  const Case cases[] = {
+      // All y equal: no R squared, for the sum of squares about the mean
+      // is 0.
+      {{"-d", "1"}, "0 5\n1 5\n2 5\n", "degree 1, n" + kNb + "=" + kNb + "3"},
+      // An interpolation: no residual standard error, no F.
+      {{"-d", "2", "--stats"},
+       "0 1\n1 3\n2 7\n",
+       "degree 2, n" + kNb + "=" + kNb + "3, R\u00b2" + kNb + "=" + kNb + "1"},
+      // Degree 0: no F.
+      {{"-d", "0", "--stats"},
+       "0 1\n1 3\n2 8\n",
+       "degree 0, n" + kNb + "=" + kNb + "3, R\u00b2" + kNb + "=" + kNb +
+           "0, residual SE" + kNb + "=" + kNb + "3.60555 on" + kNb + "2" + kNb +
+           "df, adjusted R\u00b2" + kNb + "=" + kNb + "0"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--plot", "-", "-"});
+    const RunResult r = run_program(kLsq, args, c.input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = title_lines(svg::parse(r.out));
+    ASSERT_GE(lines.size(), 3U);
+    EXPECT_EQ(lines[2], c.figures);
+  }
+  // A weighted fit's residual standard error is that of sigma itself, as
+  // --stats prints it.
+  const RunResult stats = run_program(
+      kLsq, {"--sigma", "-d", "2", "--stats", kExamples + "/thermocouple.csv"},
+      "");
+  ASSERT_EQ(stats.status, 0) << stats.err;
+  const std::size_t at = stats.out.find("Residual standard error: ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string se =
+      stats.out.substr(at + 25, stats.out.find(' ', at + 25) - at - 25);
+  const RunResult drawn =
+      run_program(kLsq,
+                  {"--sigma", "-d", "2", "--stats", "--plot", "-",
+                   kExamples + "/thermocouple.csv"},
+                  "");
+  const auto lines = title_lines(svg::parse(drawn.out));
+  ASSERT_GE(lines.size(), 3U);
+  EXPECT_NE((lines[2] + lines[3]).find("residual SE" + kNb + "=" + kNb + se),
+            std::string::npos)
+      << se << " in " << lines[2];
+}
+
+TEST_F(Pictures, AComparisonWithNoQuietFitChoosesNone) {
+  const std::string far =
+      file("f.txt", "100 1\n101 2\n102 2.5\n103 4\n104 4.5\n105 4\n106 7\n");
+  const RunResult r =
+      run_program(kLsq, {"--degrees", "3-4", "--plot", "-", far}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto all = svg::parse(r.out);
+  const auto lines = title_lines(all);
+  ASSERT_GE(lines.size(), 1U);
+  EXPECT_EQ(lines[0],
+            "Least-squares fits of degrees 3 to 4 to f.txt; none quiet, so "
+            "none is chosen");
+  // Both curves dashed, no residual panel; the legend names them warned.
+  const auto curves = svg::of(all, "path", "curve");
+  ASSERT_EQ(curves.size(), 2U);
+  for (const svg::Element& c : curves) {
+    EXPECT_EQ(c.get("stroke-dasharray"), "6 3");
+  }
+  EXPECT_EQ(svg::axis(all, 1, true, false).values.size(), 0U);
+  std::vector<std::string> legend;
+  for (const svg::Element& t : svg::of(all, "text", "legend")) {
+    legend.push_back(t.text);
+  }
+  EXPECT_EQ(legend, (std::vector<std::string>{"data", "degree 3 (warned)",
+                                              "degree 4 (warned)"}));
 }
 
 }  // namespace

@@ -272,11 +272,11 @@ cmake --build "$bld" -j "$jobs" >"$work/build.log" 2>&1 ||
 # every test before it lets through (study_for).
 lsqpoly_unit="tests/lsqpoly_verdict_tests tests/args_tests
   tests/lsqpoly_cli_tests tests/explain_tests tests/lsqpoly_tests
-  tests/lsqpoly_files_tests tests/console_tests"
+  tests/lsqpoly_files_tests tests/console_tests tests/plot_tests"
 lsqpoly_tests="$lsqpoly_unit study-check"
 odestep_tests="tests/odestep_tests tests/args_tests tests/explain_tests
   tests/odestep_cli_tests tests/odestep_steps_tests tests/odestep_problem_tests
-  tests/console_tests"
+  tests/console_tests tests/plot_tests"
 all_tests="$lsqpoly_unit tests/odestep_tests tests/odestep_cli_tests
   tests/odestep_steps_tests tests/odestep_problem_tests tests/process_tests
   study-check"
@@ -460,7 +460,8 @@ try() {
     return
   fi
   case $file in
-    common/draw.*) targets=draw_tests tests=tests/draw_tests ;;
+    common/draw.*) targets="draw_tests lsqpoly odestep"
+      tests="tests/draw_tests tests/plot_tests" ;;
     lsqpoly/*) targets=$lsqpoly_targets tests=$lsqpoly_tests ;;
     odestep/*) targets=$odestep_targets tests=$odestep_tests ;;
     *) targets="$lsqpoly_targets $odestep_targets" tests=$all_tests ;;
