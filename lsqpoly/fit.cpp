@@ -296,7 +296,7 @@ const char* plot_note(const Outcome o) {
 void write_fit_plot(const FitOptions& options, const int n, const int m1,
                     FitStorage& storage) {
   const Solution& s = storage.s;
-  const bool fit = plot_note(s.outcome) == nullptr ||
+  const bool fit = s.outcome == Outcome::kFit ||
                    s.outcome == Outcome::kInaccurate ||
                    s.outcome == Outcome::kUnverified;
   const Statistics& st = storage.statistics;

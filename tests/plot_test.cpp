@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -573,7 +574,9 @@ TEST_F(Pictures, ADashWritesThePictureAloneToStandardOutput) {
   const RunResult ode = run_program(kOde, {"--plot", "-"}, "");
   ASSERT_EQ(ode.status, 0);
   EXPECT_EQ(ode.out.rfind("<?xml", 0), 0U);
-  EXPECT_EQ(ode.out.find("Euler1\n"), std::string::npos);
+  EXPECT_EQ(ode.out.find("---"), std::string::npos);
+  EXPECT_EQ(ode.out.find("<?xml", 1), std::string::npos);
+  EXPECT_EQ(ode.out.substr(ode.out.size() - 7), "</svg>\n");
   EXPECT_EQ(ode.err, "");
 }
 
@@ -914,30 +917,146 @@ TEST_F(Pictures, WithoutTheExactSolutionNoPanelOfErrors) {
 }
 
 TEST_F(Pictures, ALongRunIsDrawnThroughEveryFewGridPoints) {
-  // 5000 steps: every third grid point and the last, 1668 + 1 of them.
-  const RunResult r =
-      run_program(kOde, {"--plot", "-", "--compare", "--steps", "5000"}, "");
-  ASSERT_EQ(r.status, 0) << r.err;
-  const auto all = svg::parse(r.out);
-  const svg::Axis x = svg::axis(all, 0, true, false);
-  const svg::Axis y = svg::axis(all, 0, false, false);
-  std::vector<double> gx;
-  std::vector<double> gy;
-  euler1(5000, gx, gy);
-  for (const svg::Element& e : svg::of(all, "path", "method")) {
-    if (e.group.at("data-method") != "Euler1") {
-      continue;
+  // 4000 steps: every second grid point, 2001 of them, the last the end;
+  // 5000: every third and the last, 1668.
+  for (const int n : {4000, 5000}) {
+    const int every = n == 4000 ? 2 : 3;
+    const RunResult r = run_program(
+        kOde, {"--plot", "-", "--compare", "--steps", std::to_string(n)}, "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto all = svg::parse(r.out);
+    const svg::Axis x = svg::axis(all, 0, true, false);
+    const svg::Axis y = svg::axis(all, 0, false, false);
+    std::vector<double> gx;
+    std::vector<double> gy;
+    euler1(n, gx, gy);
+    for (const svg::Element& e : svg::of(all, "path", "method")) {
+      if (e.group.at("data-method") != "Euler1") {
+        continue;
+      }
+      const auto parts = svg::path_points(e.get("d"));
+      ASSERT_EQ(parts.size(), 1U);
+      ASSERT_EQ(parts[0].size(), n == 4000 ? 2001U : 1668U);
+      for (std::size_t i = 0; i + 1 < parts[0].size(); i++) {
+        const auto k = static_cast<std::size_t>(every) * i;
+        EXPECT_NEAR(parts[0][i].first, x.pixel(gx[k]), kRounding);
+        EXPECT_NEAR(parts[0][i].second, y.pixel(gy[k]), kRounding);
+      }
+      const auto last = static_cast<std::size_t>(n);
+      EXPECT_NEAR(parts[0].back().first, x.pixel(gx[last]), kRounding);
+      EXPECT_NEAR(parts[0].back().second, y.pixel(gy[last]), kRounding);
     }
-    const auto parts = svg::path_points(e.get("d"));
-    ASSERT_EQ(parts.size(), 1U);
-    ASSERT_EQ(parts[0].size(), 1668U);
-    for (std::size_t i = 0; i + 1 < parts[0].size(); i++) {
-      EXPECT_NEAR(parts[0][i].first, x.pixel(gx[3 * i]), kRounding);
-      EXPECT_NEAR(parts[0][i].second, y.pixel(gy[3 * i]), kRounding);
-    }
-    EXPECT_NEAR(parts[0].back().first, x.pixel(gx[5000]), kRounding);
-    EXPECT_NEAR(parts[0].back().second, y.pixel(gy[5000]), kRounding);
+    // No marks on a line of so many points.
+    EXPECT_TRUE(svg::of(all, "circle", "method").empty());
   }
+}
+
+TEST_F(Pictures, EachMethodKeepsItsColour) {
+  // Okabe and Ito's blue, vermilion, bluish green and reddish purple.
+  const std::map<std::string, std::string> colours = {
+      {"Euler1", "#0072B2"},
+      {"Euler2", "#D55E00"},
+      {"Euler3", "#009E73"},
+      {"Runge_Kutta", "#CC79A7"}};
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--order"}}) {
+    std::vector<std::string> with = {"--plot", "-"};
+    with.insert(with.end(), args.begin(), args.end());
+    const RunResult r = run_program(kOde, with, "");
+    ASSERT_EQ(r.status, 0);
+    const auto all = svg::parse(r.out);
+    int lines = 0;
+    for (const svg::Element& e : svg::of(all, "path")) {
+      const auto m = e.group.find("data-method");
+      if (m != e.group.end()) {
+        EXPECT_EQ(e.get("stroke"), colours.at(m->second));
+        lines++;
+      }
+    }
+    EXPECT_EQ(lines, args.empty() ? 8 : 4);
+    for (const svg::Element& e : svg::of(all, "g", "marks")) {
+      EXPECT_EQ(e.get("fill"), colours.at(e.group.at("data-method")));
+    }
+    std::vector<std::string> legend;
+    for (const svg::Element& t : svg::of(all, "text", "legend")) {
+      legend.push_back(t.text);
+    }
+    EXPECT_EQ(legend.size(), args.empty() ? 5U : 4U);
+    EXPECT_EQ(legend[0], "Euler1");
+  }
+}
+
+TEST_F(Pictures, TheSolutionsRangeIsTheExactOnesAndHalfItsSpanMore) {
+  // In 4 steps Runge-Kutta multiplies y by 3.7 a step on y' = -15 y: the
+  // y axis stays with the exact solution, from 0 to 1, and half of that
+  // more each way (to its round ticks); the methods' lines are clipped.
+  const RunResult r =
+      run_program(kOde,
+                  {"--plot", "-", "--f", "-15*y", "--from", "0", "--to", "1",
+                   "--y0", "1", "--steps", "4", "--exact", "exp(-15*x)"},
+                  "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const svg::Axis y = svg::axis(svg::parse(r.out), 0, false, false);
+  ASSERT_GE(y.values.size(), 2U);
+  const double step = y.values[1] - y.values[0];
+  EXPECT_LE(y.values.front(), 0.0);
+  EXPECT_GE(y.values.front(), -0.5 - step);
+  EXPECT_GE(y.values.back(), 1.0);
+  EXPECT_LE(y.values.back(), 1.5 + step);
+  // One step: "1 step".
+  const RunResult one = run_program(kOde, {"--plot", "-", "--steps", "1"}, "");
+  ASSERT_EQ(one.status, 0);
+  EXPECT_EQ(title_lines(svg::parse(one.out))[0],
+            "y' = x + y, y(1) = 7 on [1, 8], 1 step of h = 7");
+}
+
+TEST_F(Pictures, TheOrdersTitlesAndTheirLinesOfSlope) {
+  const RunResult r = run_program(kOde, {"--order", "--plot", "-"}, "");
+  ASSERT_EQ(r.status, 0);
+  const auto all = svg::parse(r.out);
+  EXPECT_EQ(title_lines(all),
+            (std::vector<std::string>{
+                "The error at x = 8 against the number of steps N: y' = x + "
+                "y, y(1) = 7 on [1, 8]",
+                "|y_N \u2212 exact|; dashed: slopes 1, 2 and 4, the orders of "
+                "Euler1, Euler2 and Euler3, and Runge_Kutta"}));
+  // Each line of slope p starts a third below the first error of the
+  // first method of order p: Euler1, Euler2, Runge_Kutta.
+  const svg::Axis x = svg::axis(all, 0, true, true);
+  const svg::Axis y = svg::axis(all, 0, false, true);
+  std::map<std::string, double> first;
+  for (const svg::Element& m : svg::of(all, "circle", "method")) {
+    const std::string method = m.group.at("data-method");
+    if (first.count(method) == 0) {
+      first[method] = y.value(m.number("cy"));
+    }
+  }
+  const std::map<std::string, std::string> of_slope = {
+      {"1", "Euler1"}, {"2", "Euler2"}, {"4", "Runge_Kutta"}};
+  for (const svg::Element& e : svg::of(all, "path", "slope")) {
+    const auto start = svg::path_points(e.get("d"))[0].front();
+    EXPECT_NEAR(std::log10(y.value(start.second)),
+                std::log10(first.at(of_slope.at(e.group.at("data-slope"))) / 3),
+                0.001);
+    EXPECT_NEAR(start.first, x.pixel(60.0), kRounding);
+  }
+  // Without the exact solution, the errors are estimated, and say so.
+  const RunResult estimated =
+      run_program(kOde,
+                  {"--order", "--plot", "-", "--f", "sin(x*y)", "--from", "0",
+                   "--to", "3", "--y0", "1"},
+                  "");
+  ASSERT_EQ(estimated.status, 0);
+  EXPECT_EQ(title_lines(svg::parse(estimated.out))[1],
+            "|y_N \u2212 y_2N|, as the exact solution is not known (give it "
+            "with --exact); dashed: slopes 1, 2 and 4");
+  // A problem every method solves exactly: no error to draw.
+  const RunResult exact = run_program(
+      kOde, {"--order", "--plot", "-", "--f", "0", "--exact", "7"}, "");
+  ASSERT_EQ(exact.status, 0);
+  const auto lines = title_lines(svg::parse(exact.out));
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[2], "No error is finite and above 0: nothing to draw");
 }
 
 // The picture's parts stand apart: the title's lines a line apart, the
@@ -1240,6 +1359,65 @@ TEST_F(Pictures, AComparisonWithNoQuietFitChoosesNone) {
   }
   EXPECT_EQ(legend, (std::vector<std::string>{"data", "degree 3 (warned)",
                                               "degree 4 (warned)"}));
+}
+
+TEST_F(Pictures, AFitWithoutABoundSaysSo) {
+  // 1 + x + x^2 at x = 10^7 ... 10^7 + 10, degree 4: no error bound can be
+  // proven, and the picture says so beside the curve.
+  std::string points;
+  for (long long x = 10000000; x <= 10000010; x++) {
+    points += std::to_string(x) + " " + std::to_string(1 + x + x * x) + "\n";
+  }
+  const RunResult r =
+      run_program(kLsq, {"-d", "4", "--plot", "-", "-"}, points);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(
+      r.err.rfind("lsqpoly: warning: the coefficients may be inaccurate", 0),
+      0U);
+  EXPECT_NE(r.out.find(">Warning: no error bound of the coefficients could "
+                       "be established; the curve may be off (see the "),
+            std::string::npos);
+  EXPECT_NE(r.out.find(">fit of degree 4 (warned)</text>"), std::string::npos);
+  EXPECT_EQ(svg::of(svg::parse(r.out), "path", "curve").size(), 1U);
+}
+
+TEST_F(Pictures, AComparisonDrawsTheDegreesItCouldFit) {
+  // Four points: degrees 0 to 3 are fitted, 4 and 5 refused.
+  const RunResult r = run_program(
+      kLsq, {"--degrees", "0-5", "--plot", "-", "-"}, "0 1\n1 3\n2 2\n3 5\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> degrees;
+  for (const svg::Element& c : svg::of(svg::parse(r.out), "path", "curve")) {
+    degrees.push_back(c.group.at("data-degree"));
+  }
+  std::sort(degrees.begin(), degrees.end());
+  EXPECT_EQ(degrees, (std::vector<std::string>{"0", "1", "2", "3"}));
+  // One point: none, and why.
+  const RunResult none =
+      run_program(kLsq, {"--degrees", "1-2", "--plot", "-", "-"}, "0 1\n");
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_TRUE(svg::of(svg::parse(none.out), "path", "curve").empty());
+  EXPECT_NE(none.out.find(">Non-determination: no degree of the range could "
+                          "be fitted</text>"),
+            std::string::npos);
+}
+
+TEST_F(Pictures, TablesThatCannotBeWrittenLeaveNoPicture) {
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{}, std::vector<std::string>{"--order"}}) {
+    std::vector<std::string> args = {"--plot", path("o.svg")};
+    args.insert(args.end(), mode.begin(), mode.end());
+    const RunResult r = run_program(kOde, args, "", "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("odestep: cannot write the table"), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(names_in(dir_).empty());
+  }
+  const std::string data = file("p.txt", kParabola);
+  const RunResult r = run_program(
+      kLsq, {"-d", "2", "--plot", path("p.svg"), data}, "", "/dev/full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(names_in(dir_), (std::set<std::string>{"p.txt"}));
 }
 
 }  // namespace
