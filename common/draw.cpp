@@ -454,10 +454,10 @@ void write_line(std::FILE* out, const Panel& p, const double* x,
     std::fprintf(out, R"( stroke-dasharray="%s")", s.dashes);
   }
   std::fputs(R"( stroke-linejoin="round" d=")", out);
-  // The pen: down at (pen_x, pen_y) once a segment has drawn to it.
-  bool down = false;
-  double pen_x = 0.0;
-  double pen_y = 0.0;
+  // The pen: where the last segment drawn ended. A segment that starts
+  // elsewhere (after a gap, or entering the panel) starts a new subpath.
+  double pen_x = NAN;
+  double pen_y = NAN;
   bool any = false;
   for (int i = 1; i < count; i++) {
     const double x0 = pixel_x(p, x[i - 1]);
@@ -469,14 +469,13 @@ void write_line(std::FILE* out, const Panel& p, const double* x,
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) ||
         !std::isfinite(y1) ||
         !clip(x0, y0, x1, y1, left, right, top, bottom, t0, t1)) {
-      down = false;
       continue;
     }
     const double ax = t0 > 0.0 ? x0 + t0 * (x1 - x0) : x0;
     const double ay = t0 > 0.0 ? y0 + t0 * (y1 - y0) : y0;
     const double bx = t1 < 1.0 ? x0 + t1 * (x1 - x0) : x1;
     const double by = t1 < 1.0 ? y0 + t1 * (y1 - y0) : y1;
-    if (!down || ax != pen_x || ay != pen_y) {
+    if (ax != pen_x || ay != pen_y) {
       std::fputs(any ? " M" : "M", out);
       coordinate(out, ax);
       std::fputc(' ', out);
@@ -487,7 +486,6 @@ void write_line(std::FILE* out, const Panel& p, const double* x,
     std::fputc(' ', out);
     coordinate(out, by);
     any = true;
-    down = t1 >= 1.0;
     pen_x = bx;
     pen_y = by;
   }

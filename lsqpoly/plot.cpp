@@ -61,8 +61,8 @@ double value_at(const PlotCurve& c, const double x) {
   VectorT high{};
   VectorT low{};
   coefficients_of(c, high, low);
-  const DoubleDouble v = polynomial_at(c.m1, high, x, &low);
-  return v.hi + v.lo;
+  // A double-double's high part is its sum rounded.
+  return polynomial_at(c.m1, high, x, &low).hi;
 }
 
 // The residual y - p(x) of c at a point, rounded to double.
@@ -70,8 +70,7 @@ double residual_of(const PlotCurve& c, const double x, const double y) {
   VectorT high{};
   VectorT low{};
   coefficients_of(c, high, low);
-  const DoubleDouble r = residual_at(c.m1, high, x, y, &low);
-  return r.hi + r.lo;
+  return residual_at(c.m1, high, x, y, &low).hi;
 }
 
 // The sample i of n over [lo, hi].
@@ -114,69 +113,6 @@ void main_range(const PlotFit& fit, const double x_lo, const double x_hi,
   }
   lo = std::max(curve_lo, lo - span / 4.0);
   hi = std::min(curve_hi, hi + span / 4.0);
-}
-
-// The samples of curve c over [lo, hi] into work: kCurveSamples
-// intervals, each halved while its middle lies more than half a pixel
-// from the chord, at most kCurveHalvings times. Their count.
-int sample_curve(const PlotCurve& c, const draw::Panel& p, const double lo,
-                 const double hi, PlotWork& work) {
-  int count = 0;
-  constexpr int kFine = 1 << kCurveHalvings;
-  // Each interval of the uniform grid, cut into 2^depth parts of the fine
-  // grid, kFine of them to one interval.
-  double fine[kFine + 1];
-  bool known[kFine + 1];
-  const int total = kCurveSamples * kFine;
-  for (int i = 0; i < kCurveSamples; i++) {
-    std::fill(known, known + kFine + 1, false);
-    const auto value = [&](const int j) {
-      if (!known[j]) {
-        fine[j] = value_at(c, sample_at(lo, hi, i * kFine + j, total));
-        known[j] = true;
-      }
-      return fine[j];
-    };
-    // The ends of the parts taken, by a stack of halvings.
-    int stack_a[2 * kCurveHalvings + 2];
-    int stack_b[2 * kCurveHalvings + 2];
-    int top = 0;
-    stack_a[top] = 0;
-    stack_b[top] = kFine;
-    top++;
-    if (i == 0) {
-      work.sample_x[count] = lo;
-      work.sample_y[count] = value(0);
-      count++;
-    }
-    while (top > 0) {
-      top--;
-      const int a = stack_a[top];
-      const int b = stack_b[top];
-      const int mid = (a + b) / 2;
-      bool halve = b - a > 1;
-      if (halve) {
-        const double ya = draw::pixel_y(p, value(a));
-        const double yb = draw::pixel_y(p, value(b));
-        const double ym = draw::pixel_y(p, value(mid));
-        halve = !(std::fabs(ym - 0.5 * (ya + yb)) <= 0.5);
-      }
-      if (halve) {
-        // The right half waits under the left.
-        stack_a[top] = mid;
-        stack_b[top] = b;
-        top++;
-        stack_a[top] = a;
-        stack_b[top] = mid;
-        top++;
-        continue;
-      }
-      work.sample_x[count] = sample_at(lo, hi, i * kFine + b, total);
-      work.sample_y[count] = value(b);
-      count++;
-    }
-  }
-  return count;
 }
 
 // The points as marks, or beyond kMarkedPoints as a density.
@@ -318,6 +254,72 @@ void polynomial_title(char* buf, const int size, const PlotCurve& c) {
   }
 }
 
+int sample_curve(const PlotCurve& c, const numdemo::draw::Panel& p,
+                 const double lo, const double hi, double* x, double* y) {
+  int count = 0;
+  constexpr int kFine = 1 << kCurveHalvings;
+  // Each interval of the uniform grid, cut into 2^depth parts of the fine
+  // grid, kFine of them to one interval.
+  double fine[kFine + 1];
+  bool known[kFine + 1];
+  const int total = kCurveSamples * kFine;
+  for (int i = 0; i < kCurveSamples; i++) {
+    std::fill(known, known + kFine + 1, false);
+    const auto value = [&](const int j) {
+      if (!known[j]) {
+        fine[j] = value_at(c, sample_at(lo, hi, i * kFine + j, total));
+        known[j] = true;
+      }
+      return fine[j];
+    };
+    // The ends of the parts taken, by a stack of halvings.
+    int stack_a[2 * kCurveHalvings + 2];
+    int stack_b[2 * kCurveHalvings + 2];
+    int top = 0;
+    stack_a[top] = 0;
+    stack_b[top] = kFine;
+    top++;
+    if (i == 0) {
+      x[count] = lo;
+      y[count] = value(0);
+      count++;
+    }
+    while (top > 0) {
+      top--;
+      const int a = stack_a[top];
+      const int b = stack_b[top];
+      const int mid = (a + b) / 2;
+      bool halve = b - a > 1;
+      if (halve) {
+        const double ya = numdemo::draw::pixel_y(p, value(a));
+        const double yb = numdemo::draw::pixel_y(p, value(b));
+        const double ym = numdemo::draw::pixel_y(p, value(mid));
+        // A part wholly above or below the panel is not drawn, and not
+        // halved.
+        const double above = p.top;
+        const double below = p.top + p.height;
+        const bool outside = (ya < above && yb < above && ym < above) ||
+                             (ya > below && yb > below && ym > below);
+        halve = !outside && !(std::fabs(ym - 0.5 * (ya + yb)) <= 0.5);
+      }
+      if (halve) {
+        // The right half waits under the left.
+        stack_a[top] = mid;
+        stack_b[top] = b;
+        top++;
+        stack_a[top] = a;
+        stack_b[top] = mid;
+        top++;
+        continue;
+      }
+      x[count] = sample_at(lo, hi, i * kFine + b, total);
+      y[count] = value(b);
+      count++;
+    }
+  }
+  return count;
+}
+
 void write_plot(std::FILE* out, const PlotFit& fit, PlotWork& work) {
   // The title's lines: what the picture is, then the strongest curve.
   char heading[4096];
@@ -377,8 +379,7 @@ void write_plot(std::FILE* out, const PlotFit& fit, PlotWork& work) {
     legend[entries++] = {
         names[c],
         draw::Stroke{draw::kColours[c % draw::kColourCount],
-                     strongest ? 2.5 : 1.3,
-                     strongest || !fit.degrees ? nullptr : "6 3"},
+                     strongest ? 2.5 : 1.3, strongest ? nullptr : "6 3"},
         false};
   }
   const double legend_top = 10.0 + (title_lines + note_lines) * kTitleLine;
@@ -451,8 +452,8 @@ void write_plot(std::FILE* out, const PlotFit& fit, PlotWork& work) {
       if (strongest != (pass == 1)) {
         continue;
       }
-      const int count =
-          sample_curve(fit.curves[c], main, curve_lo, curve_hi, work);
+      const int count = sample_curve(fit.curves[c], main, curve_lo, curve_hi,
+                                     work.sample_x, work.sample_y);
       std::fprintf(out, "<g class=\"curve\" data-degree=\"%d\">\n",
                    fit.curves[c].degree);
       draw::write_line(out, main, work.sample_x, work.sample_y, count,

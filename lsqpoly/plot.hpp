@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "draw.hpp"
 #include "leastSquares.hpp"
 #include "statistics.hpp"
 
@@ -62,6 +63,14 @@ struct PlotWork {
   unsigned cells[(784 / 3 + 1) * (330 / 3 + 1)];
   unsigned residual_cells[(784 / 3 + 1) * (130 / 3 + 1)];
 };
+
+// The samples of curve c over [lo, hi] in panel p, into x and y (of
+// PlotWork::kSamples each): kCurveSamples intervals, each halved while its
+// middle lies more than half a pixel from its chord in y, at most
+// kCurveHalvings times, unless it lies wholly above or below the panel.
+// Their count.
+int sample_curve(const PlotCurve& c, const numdemo::draw::Panel& p, double lo,
+                 double hi, double* x, double* y);
 
 // Writes the picture of fit to out (an SVG file, well-formed XML).
 void write_plot(std::FILE* out, const PlotFit& fit, PlotWork& work);

@@ -30,30 +30,24 @@ void problem_title(char* buf, const std::size_t size, const Equation& eq) {
                 eq.y0, eq.x0, eq.xf);
 }
 
+// Widens [lo, hi] to take the finite values among v[0..n-1] (those above
+// 0 alone, with positive); any says whether it holds a value yet, and
+// becomes true with the first.
+void widen(const double* v, const int n, const bool positive, double& lo,
+           double& hi, bool& any) {
+  for (int i = 0; i < n; i++) {
+    if (std::isfinite(v[i]) && (!positive || v[i] > 0.0)) {
+      lo = any ? std::min(lo, v[i]) : v[i];
+      hi = any ? std::max(hi, v[i]) : v[i];
+      any = true;
+    }
+  }
+}
+
 // The interval of the finite values among v[0..n-1], or false for none.
 bool finite_range(const double* v, const int n, double& lo, double& hi) {
   bool any = false;
-  for (int i = 0; i < n; i++) {
-    if (std::isfinite(v[i])) {
-      lo = any ? std::min(lo, v[i]) : v[i];
-      hi = any ? std::max(hi, v[i]) : v[i];
-      any = true;
-    }
-  }
-  return any;
-}
-
-// The interval of the positive finite values among v[0..n-1], or false
-// for none.
-bool positive_range(const double* v, const int n, double& lo, double& hi) {
-  bool any = false;
-  for (int i = 0; i < n; i++) {
-    if (std::isfinite(v[i]) && v[i] > 0.0) {
-      lo = any ? std::min(lo, v[i]) : v[i];
-      hi = any ? std::max(hi, v[i]) : v[i];
-      any = true;
-    }
-  }
+  widen(v, n, false, lo, hi, any);
   return any;
 }
 
@@ -152,13 +146,9 @@ void solution_range(const Equation& eq, const PlotWork& work, double& lo,
   const double span = hi - lo > 0.0 ? hi - lo : std::max(1.0, std::fabs(hi));
   double wide_lo = lo;
   double wide_hi = hi;
+  bool any_wide = true;
   for (int m = 0; m < kMethodCount; m++) {
-    double a = 0.0;
-    double b = 0.0;
-    if (finite_range(work.y[m], work.count[m], a, b)) {
-      wide_lo = std::min(wide_lo, a);
-      wide_hi = std::max(wide_hi, b);
-    }
+    widen(work.y[m], work.count[m], false, wide_lo, wide_hi, any_wide);
   }
   lo = std::max(wide_lo, lo - span / 2.0);
   hi = std::min(wide_hi, hi + span / 2.0);
@@ -168,13 +158,7 @@ void solution_range(const Equation& eq, const PlotWork& work, double& lo,
 bool error_range(const PlotWork& work, double& lo, double& hi) {
   bool any = false;
   for (int m = 0; m < kMethodCount; m++) {
-    double a = 0.0;
-    double b = 0.0;
-    if (positive_range(work.error[m], work.count[m], a, b)) {
-      lo = any ? std::min(lo, a) : a;
-      hi = any ? std::max(hi, b) : b;
-      any = true;
-    }
+    widen(work.error[m], work.count[m], true, lo, hi, any);
   }
   return any;
 }
@@ -238,7 +222,8 @@ void write_solutions_plot(std::FILE* out, const Run& run, RunStorage& storage,
   errors.height = 150.0;
   double e_lo = 0.0;
   double e_hi = 0.0;
-  const bool errors_shown = exact_known && error_range(work, e_lo, e_hi);
+  // Without the exact solution the errors are NaN: no panel.
+  const bool errors_shown = error_range(work, e_lo, e_hi);
   if (errors_shown) {
     errors.y = draw::log_axis(e_lo, e_hi, errors.height, false);
   }
@@ -302,13 +287,7 @@ void write_orders_plot(std::FILE* out, const Equation& eq, const int first,
   double hi = 0.0;
   bool any = false;
   for (const auto& method : size) {
-    double a = 0.0;
-    double b = 0.0;
-    if (positive_range(method, kOrderRows, a, b)) {
-      lo = any ? std::min(lo, a) : a;
-      hi = any ? std::max(hi, b) : b;
-      any = true;
-    }
+    widen(method, kOrderRows, true, lo, hi, any);
   }
   if (!any) {
     lo = 1e-16;
@@ -380,10 +359,10 @@ void write_orders_plot(std::FILE* out, const Equation& eq, const int first,
     const double y = draw::pixel_y(p, slope_y[s][1]);
     char label[32];
     std::snprintf(label, sizeof label, "slope %d", kSlopes[s]);
-    if (y >= p.top && y + 16.0 <= p.top + p.height) {
-      draw::write_label(out, x - 4.0, y + 16.0, label, draw::Anchor::kEnd,
-                        draw::kFontSize, false, "#555555");
-    }
+    // Below the line's end, within the panel.
+    draw::write_label(out, x - 4.0, std::min(y + 16.0, p.top + p.height - 4.0),
+                      label, draw::Anchor::kEnd, draw::kFontSize, false,
+                      "#555555");
     std::fputs("</g>\n", out);
   }
   for (int m = 0; m < kMethodCount; m++) {

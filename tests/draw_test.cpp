@@ -373,6 +373,21 @@ TEST(Lines, AreClippedToThePanelAndBrokenWhereNotFinite) {
       106.0 + 294.0 * (151.0 /
                        (200.0 - at(Scale{0.0, 100.0, 344.0, 56.0}, 1000.0))),
       0.005);
+  // Coming back in, the line starts where it crosses the frame's pixel
+  // beyond, as far from the right end as it left from the left one.
+  EXPECT_NEAR(v[4], 694.0 - (v[2] - 106.0), 0.005);
+  // A segment along the panel but above it, and one left of it, draw
+  // nothing.
+  const double xa[] = {0.0, 10.0};
+  const double ya[] = {150.0, 150.0};
+  EXPECT_TRUE(path_numbers(captured([&](std::FILE* f) {
+                write_line(f, p, xa, ya, 2, Stroke{});
+              })).empty());
+  const double xb[] = {-5.0, -5.0};
+  const double yb[] = {10.0, 90.0};
+  EXPECT_TRUE(path_numbers(captured([&](std::FILE* f) {
+                write_line(f, p, xb, yb, 2, Stroke{});
+              })).empty());
   // A NaN breaks the line; a segment wholly outside draws nothing.
   const double x4[] = {0.0, 2.0, 4.0, 6.0, 8.0};
   const double y4[] = {10.0, 20.0, NAN, 500.0, 600.0};
@@ -493,6 +508,13 @@ TEST(Legends, BreakIntoRowsWithinTheirWidth) {
   EXPECT_EQ(legend_height(entries, 3, 160.0), 40.0);
   EXPECT_EQ(legend_height(entries, 3, 100.0), 60.0);
   EXPECT_EQ(legend_height(entries, 0, 100.0), 0.0);
+  // An entry wider than the legend takes its row, one.
+  EXPECT_EQ(legend_height(entries, 1, 50.0), 20.0);
+  // A character beyond ASCII takes the width of one.
+  const LegendEntry greek[] = {
+      {"\xce\xa9\xce\xa9\xce\xa9\xce\xa9", Stroke{}, false},
+      {"abcd", Stroke{}, false}};
+  EXPECT_EQ(legend_height(greek, 2, 160.0), 20.0);
   const std::string svg = captured(
       [&](std::FILE* f) { write_legend(f, 10.0, 100.0, 160.0, entries, 3); });
   // Two on the first row (at y 110), the mark on the second (130).
@@ -548,7 +570,12 @@ TEST(Frames, TicksAtTheirGridLinesWithTheirLabels) {
                      "width=\"600.00\" height=\"300.00\""),
             std::string::npos);
   EXPECT_NE(svg.find(">x</text>"), std::string::npos);
-  EXPECT_NE(svg.find("rotate(-90"), std::string::npos);
+  // The turned title left of the widest label (4 characters, 30 pixels)
+  // and a gap: at 100 - 30 - 12.
+  EXPECT_NE(svg.find("<text x=\"58.00\" y=\"200.00\" text-anchor=\"middle\" "
+                     "transform=\"rotate(-90 58.00 200.00)\">err</text>"),
+            std::string::npos)
+      << svg;
   EXPECT_NE(svg.find(">err</text>"), std::string::npos);
 }
 

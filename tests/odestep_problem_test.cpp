@@ -813,6 +813,16 @@ TEST(Compare, RowsHeadingsAndFailures) {
   EXPECT_NE(heading[2].find("Runge_"), std::string::npos);
   EXPECT_EQ(heading[2].find("Runge_"), heading[2].rfind("Runge_"));
   EXPECT_NE(heading[3].find(" Runge_Kutta "), std::string::npos);
+  // Beyond the pole Euler2 and Runge_Kutta leave the doubles, each named
+  // once, in the methods' order (Euler1 grows too slowly to, by x = 2).
+  const std::vector<std::string> named = lines_of(blow.err);
+  ASSERT_EQ(named.size(), 2U) << blow.err;
+  EXPECT_EQ(
+      named[0].rfind("odestep: Euler2: y is no longer finite from x = ", 0),
+      0U);
+  EXPECT_EQ(named[1].rfind(
+                "odestep: Runge_Kutta: y is no longer finite from x = ", 0),
+            0U);
   // The stiff problem in 8 steps: Euler3 gives up at its first step, and
   // the table shows nan where it computed nothing.
   const RunResult stiff =

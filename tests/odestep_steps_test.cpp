@@ -275,6 +275,18 @@ TEST(Order, ErrorsAndOrdersAgreeWithTheMethodsFactors) {
   EXPECT_EQ(r.out.find("the order of Euler"), std::string::npos);
 }
 
+TEST(Order, EulerThreesFailureIsNamedAboveTheTable) {
+  // From 2 to 5 steps Euler3's corrector does not settle: N = 2 and 4.
+  const RunResult r = run_program(kProgram, {"--order", "--steps", "2"}, "");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("No convergence within the given number of "
+                        "iterations\nNo convergence within the given number "
+                        "of iterations\nThe error y - exact at x = 8",
+                        0),
+            0U)
+      << r.out;
+}
+
 TEST(Order, FailedWriteIsReported) {
   Child c(kProgram, {"--order"}, "/dev/full");
   const RunResult r = c.finish();

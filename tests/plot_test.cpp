@@ -467,6 +467,28 @@ TEST_F(Pictures, AMillionPointsStayBelowTwoMegabytesAndShowTheirOutliers) {
     }
     EXPECT_TRUE(found) << "the outlier at x = " << k / 1e5;
   }
+  // And in the panel of residuals, 150 above 0.
+  const svg::Axis ry = svg::axis(all, 1, false, false);
+  std::vector<std::pair<double, double>> lone_residuals;
+  for (const svg::Element& d : svg::of(all, "path")) {
+    if (d.get("class") == "density" && d.panel == 1 &&
+        d.get("data-from") == "1") {
+      const auto parts = svg::path_points(d.get("d"));
+      std::transform(parts.begin(), parts.end(),
+                     std::back_inserter(lone_residuals),
+                     [](const auto& part) { return part.front(); });
+    }
+  }
+  for (const int k : {123456, 500000, 876543}) {
+    const double px = x.pixel(k / 1e5);
+    const double py = ry.pixel(150.0);
+    bool found = false;
+    for (const auto& [cx, cy] : lone_residuals) {
+      found = found || (px >= cx - 0.01 && px <= cx + 3.01 && py >= cy - 3.01 &&
+                        py <= cy + 6.01);
+    }
+    EXPECT_TRUE(found) << "the outlier's residual at x = " << k / 1e5;
+  }
 }
 
 TEST_F(Pictures, TextIsEscaped) {
@@ -551,7 +573,8 @@ TEST_F(Pictures, ADashWritesThePictureAloneToStandardOutput) {
   EXPECT_EQ(warned.out.rfind("<?xml", 0), 0U);
   EXPECT_EQ(warned.err.rfind("lsqpoly: warning: ", 0), 0U) << warned.err;
   // The picture says so too.
-  EXPECT_NE(warned.out.find("Warning: the coefficients are not proven"),
+  EXPECT_NE(warned.out.find(">Warning: the coefficients are not proven to a "
+                            "millionth of the largest; the curve may be off "),
             std::string::npos);
   EXPECT_EQ(svg::of(svg::parse(warned.out), "path", "curve").size(), 1U);
   EXPECT_NE(warned.out.find(">fit of degree 3 (warned)</text>"),
@@ -567,7 +590,8 @@ TEST_F(Pictures, ADashWritesThePictureAloneToStandardOutput) {
   const auto drawn = svg::parse(refused.out);
   EXPECT_EQ(svg::of(drawn, "circle", "marks").size(), 5U);
   EXPECT_TRUE(svg::of(drawn, "path", "curve").empty());
-  EXPECT_NE(refused.out.find("Non-determination: no polynomial"),
+  EXPECT_NE(refused.out.find(">Non-determination: no polynomial of this "
+                             "degree is drawn (the reason is on standard "),
             std::string::npos);
   EXPECT_EQ(title_lines(drawn)[1], "n = 5");
   // odestep: the picture, and no table nor pause.
@@ -999,7 +1023,8 @@ TEST_F(Pictures, TheSolutionsRangeIsTheExactOnesAndHalfItsSpanMore) {
   const svg::Axis y = svg::axis(svg::parse(r.out), 0, false, false);
   ASSERT_GE(y.values.size(), 2U);
   const double step = y.values[1] - y.values[0];
-  EXPECT_LE(y.values.front(), 0.0);
+  // Euler1 swings to -2.75 at its first step: the axis reaches -0.5.
+  EXPECT_LE(y.values.front(), -0.5);
   EXPECT_GE(y.values.front(), -0.5 - step);
   EXPECT_GE(y.values.back(), 1.0);
   EXPECT_LE(y.values.back(), 1.5 + step);
@@ -1087,6 +1112,14 @@ void expect_layout(const std::vector<svg::Element>& all,
       }
       if (!e.get("transform").empty()) {
         EXPECT_GE(e.number("x"), 12.0) << what << ": " << e.text;
+        // Its line, 12 pixels high, left of every y label of its panel.
+        for (const svg::Element& t : all) {
+          if (t.panel == e.panel && t.get("class") == "y-tick") {
+            EXPECT_LE(e.number("x") + 6.0,
+                      t.number("x") - 7.5 * static_cast<double>(t.text.size()))
+                << what << ": " << t.text;
+          }
+        }
       }
     }
     if (e.tag == "text" && e.panel < 0 && !legend) {
@@ -1197,6 +1230,39 @@ TEST_F(Pictures, TheResidualsAreTheFitsAtThePoints) {
   EXPECT_EQ(legend, (std::vector<std::string>{"data", "fit of degree 2"}));
 }
 
+TEST_F(Pictures, EveryResidualStandsInItsPanel) {
+  // The cooling curve's points from the last to the first: its largest
+  // residual last, its smallest within.
+  const std::string reversed =
+      file("r.txt",
+           "10,23.0\n9,24.1\n8,25.6\n7,27.4\n6,29.5\n5,33.6\n4,38.4\n3,44.0\n"
+           "2,53.1\n1,64.2\n0,80.3\n");
+  const RunResult r =
+      run_program(kLsq, {"-d", "2", "--plot", "-", reversed}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  int residuals = 0;
+  for (const svg::Element& m : svg::of(svg::parse(r.out), "circle", "marks")) {
+    residuals += m.panel == 1 ? 1 : 0;
+  }
+  EXPECT_EQ(residuals, 11);
+}
+
+TEST_F(Pictures, PointsOfOneXDrawTheirLineAcrossTheAxis) {
+  const RunResult r =
+      run_program(kLsq, {"-d", "0", "--plot", "-", "-"}, "5 5\n5 6\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto all = svg::parse(r.out);
+  const svg::Axis x = svg::axis(all, 0, true, false);
+  const auto curve = svg::of(all, "path", "curve");
+  ASSERT_EQ(curve.size(), 1U);
+  const auto parts = svg::path_points(curve[0].get("d"));
+  ASSERT_EQ(parts.size(), 1U);
+  EXPECT_NEAR(parts[0].front().first, x.pixel(x.values.front()), kRounding);
+  EXPECT_NEAR(parts[0].back().first, x.pixel(x.values.back()), kRounding);
+  EXPECT_LT(x.values.front(), 5.0);
+  EXPECT_GT(x.values.back(), 5.0);
+}
+
 TEST_F(Pictures, RefinedResidualsAreThoseOfTheExactFit) {
   // y = (1 + x)/3 rounded to doubles at x = 0 ... 4: the exact
   // least-squares line of those doubles (rational arithmetic) leaves
@@ -1264,7 +1330,7 @@ TEST_F(Pictures, AxesHoldThePointsAndTheCurveWithinAQuarterMore) {
   const auto all = svg::parse(r.out);
   const svg::Axis y = svg::axis(all, 0, false, false);
   const double step = y.values[1] - y.values[0];
-  EXPECT_LE(y.values.front(), 0.0);
+  EXPECT_LE(y.values.front(), -0.25);
   EXPECT_GE(y.values.front(), -0.25 - step);
   EXPECT_GE(y.values.back(), 1.0);
   EXPECT_LE(y.values.back(), 1.25 + step);
@@ -1418,6 +1484,21 @@ TEST_F(Pictures, TablesThatCannotBeWrittenLeaveNoPicture) {
       kLsq, {"-d", "2", "--plot", path("p.svg"), data}, "", "/dev/full");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(names_in(dir_), (std::set<std::string>{"p.txt"}));
+}
+
+TEST_F(Pictures, TheFirstMethodToLeaveTheDoublesIsNamed) {
+  // y' = y^2 from 1 at 0 passes its pole at 1: each method overflows,
+  // Euler1 the first of the four in their order.
+  const RunResult r = run_program(
+      kOde,
+      {"--plot", "-", "--f", "y^2", "--from", "0", "--to", "2", "--y0", "1"},
+      "");
+  ASSERT_EQ(r.status, 0);
+  const auto lines = title_lines(svg::parse(r.out));
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[2],
+            "Euler1's y is no longer finite from x = 1.43333: its line ends "
+            "there");
 }
 
 }  // namespace
