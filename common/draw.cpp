@@ -127,7 +127,16 @@ double at(const Scale& s, const double v) {
   if (!(s.hi != s.lo)) {
     return 0.5 * (s.from + s.to);
   }
-  return s.from + (v - s.lo) * ((s.to - s.from) / (s.hi - s.lo));
+  // The fraction of the interval first, which neither overflows for an
+  // interval of subnormal width nor loses it; halves where the interval or
+  // the distance overflows.
+  double span = s.hi - s.lo;
+  double offset = v - s.lo;
+  if (!std::isfinite(span) || !std::isfinite(offset)) {
+    span = 0.5 * s.hi - 0.5 * s.lo;
+    offset = 0.5 * v - 0.5 * s.lo;
+  }
+  return s.from + (offset / span) * (s.to - s.from);
 }
 
 Ticks ticks_for(double lo, double hi, const int least) {
@@ -175,8 +184,11 @@ void round_out(double& lo, double& hi, const int least) {
   }
   const Ticks t = ticks_for(lo, hi, least);
   if (t.step > 0.0) {
-    lo = std::floor(lo / t.step) * t.step;
-    hi = std::ceil(hi / t.step) * t.step;
+    // An end that would round out beyond the doubles stays as it is.
+    const double low = std::floor(lo / t.step) * t.step;
+    const double high = std::ceil(hi / t.step) * t.step;
+    lo = std::isfinite(low) ? low : lo;
+    hi = std::isfinite(high) ? high : hi;
   }
 }
 

@@ -18,7 +18,8 @@ struct Scale {
   double to = 1.0;
 };
 
-// The picture coordinate of v under s; the middle of [from, to] where the
+// The picture coordinate of v under s, for any finite interval and v
+// (subnormal or as wide as the doubles); the middle of [from, to] where the
 // interval is empty.
 double at(const Scale& s, double v);
 
@@ -41,7 +42,8 @@ Ticks ticks_for(double lo, double hi, int least);
 
 // The round interval an axis of the data [lo, hi] shows: [lo, hi] widened
 // to the ticks of the step ticks_for chooses, so that the first and last
-// ticks stand at its ends; [lo - 1, hi + 1] around a single value.
+// ticks stand at its ends (an end that would pass the largest double
+// stays); [lo - 1, hi + 1] around a single value.
 void round_out(double& lo, double& hi, int least);
 
 // Writes the label of tick v of t into buf (of size bytes, at least 32):

@@ -31,6 +31,15 @@ TEST(Scale, MapsLinearlyAndFlips) {
   EXPECT_EQ(at(y, 0.5), 100.0);
   // An empty interval maps to the middle.
   EXPECT_EQ(at(Scale{3.0, 3.0, 0.0, 100.0}, 3.0), 50.0);
+  // As wide as the doubles, and as narrow as their subnormals.
+  const Scale wide{-1.5e308, 1.5e308, 0.0, 600.0};
+  EXPECT_EQ(at(wide, 0.0), 300.0);
+  EXPECT_EQ(at(wide, 1.5e308), 600.0);
+  EXPECT_EQ(at(wide, -1.5e308), 0.0);
+  EXPECT_EQ(at(wide, 7.5e307), 450.0);
+  const Scale tiny{1e-310, 3e-310, 0.0, 600.0};
+  EXPECT_NEAR(at(tiny, 2e-310), 300.0, 1e-9);
+  EXPECT_NEAR(at(tiny, 3e-310), 600.0, 1e-9);
 }
 
 struct TickCase {
@@ -149,6 +158,20 @@ TEST(Ticks, DegenerateIntervals) {
   const Ticks widest =
       ticks_for(-1.7976931348623157e308, 1.7976931348623157e308, 4);
   EXPECT_GE(widest.count, 4);
+}
+
+TEST(Ticks, RoundingOutStopsAtTheLargestDouble) {
+  // 1.7e308 would round out to 2e308, beyond the doubles: the end stays.
+  double lo = -1.7e308;
+  double hi = 1.7e308;
+  round_out(lo, hi, 5);
+  EXPECT_EQ(lo, -1.7e308);
+  EXPECT_EQ(hi, 1.7e308);
+  lo = 0.0;
+  hi = 1.7e308;
+  round_out(lo, hi, 5);
+  EXPECT_EQ(lo, 0.0);
+  EXPECT_EQ(hi, 1.7e308);
 }
 
 TEST(Ticks, RoundOutToTheTicks) {
@@ -395,7 +418,7 @@ TEST(Lines, AreClippedToThePanelAndBrokenWhereNotFinite) {
   v = path_numbers(svg);
   ASSERT_EQ(v.size(), 4U) << svg;
   EXPECT_EQ(v[0], 106.0);
-  EXPECT_EQ(v[2], pixel_x(p, 2.0));
+  EXPECT_NEAR(v[2], pixel_x(p, 2.0), 0.005);
 }
 
 TEST(Marks, OnlyThoseInThePanel) {

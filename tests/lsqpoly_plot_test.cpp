@@ -78,6 +78,22 @@ TEST(CurveSamples, ABendWithinAPixelIsSampledFiner) {
   EXPECT_NEAR(x[1] - x[0], 1.0 / 200.0, 1e-12);
 }
 
+TEST(CurveSamples, ADipIntoThePanelBetweenSamplesIsFound) {
+  // 10^6 (x - 0.0025)^2 is 6.25 at the grid points 0 and 0.005, far above
+  // the panel's [0, 0.001], and 0 halfway: the halvings find the dip and
+  // draw it.
+  const double dip[] = {6.25, -5000.0, 1e6};
+  const PlotCurve c{3, dip, nullptr, nullptr, 2, false};
+  std::vector<double> x(PlotWork::kSamples);
+  std::vector<double> y(PlotWork::kSamples);
+  const int n = sample_curve(c, panel(0.001), -1.0, 1.0, x.data(), y.data());
+  bool inside = false;
+  for (int i = 0; i < n; i++) {
+    inside = inside || y[static_cast<std::size_t>(i)] <= 0.001;
+  }
+  EXPECT_TRUE(inside);
+}
+
 }  // namespace
 
 }  // namespace lsqpoly

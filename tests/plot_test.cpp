@@ -1028,11 +1028,18 @@ TEST_F(Pictures, TheSolutionsRangeIsTheExactOnesAndHalfItsSpanMore) {
   EXPECT_GE(y.values.front(), -0.5 - step);
   EXPECT_GE(y.values.back(), 1.0);
   EXPECT_LE(y.values.back(), 1.5 + step);
-  // One step: "1 step".
+  // One step: "1 step", and the panel of errors for the error at its end.
   const RunResult one = run_program(kOde, {"--plot", "-", "--steps", "1"}, "");
   ASSERT_EQ(one.status, 0);
-  EXPECT_EQ(title_lines(svg::parse(one.out))[0],
+  const auto drawn = svg::parse(one.out);
+  EXPECT_EQ(title_lines(drawn)[0],
             "y' = x + y, y(1) = 7 on [1, 8], 1 step of h = 7");
+  const svg::Axis e = svg::axis(drawn, 1, false, true);
+  ASSERT_GE(e.values.size(), 2U);
+  // Euler1's one step: 7 + 7 (1 + 7) = 63 against 9 e^7 - 9.
+  const double error = std::fabs(63.0 - exact(8.0));
+  EXPECT_LE(e.values.front(), error);
+  EXPECT_GE(e.values.back(), error);
 }
 
 TEST_F(Pictures, TheOrdersTitlesAndTheirLinesOfSlope) {
@@ -1065,6 +1072,18 @@ TEST_F(Pictures, TheOrdersTitlesAndTheirLinesOfSlope) {
                 0.001);
     EXPECT_NEAR(start.first, x.pixel(60.0), kRounding);
   }
+  // Each label stands below its line's end, within the panel.
+  for (const svg::Element& t : svg::of(all, "text", "slope")) {
+    const std::string slope = t.group.at("data-slope");
+    for (const svg::Element& e : svg::of(all, "path", "slope")) {
+      if (e.group.at("data-slope") == slope) {
+        const auto end = svg::path_points(e.get("d"))[0].back();
+        EXPECT_NEAR(t.number("x"), end.first - 4.0, 0.01) << slope;
+        EXPECT_NEAR(t.number("y"), end.second + 16.0, 0.01) << slope;
+      }
+    }
+  }
+  EXPECT_EQ(svg::of(all, "text", "slope").size(), 3U);
   // Without the exact solution, the errors are estimated, and say so.
   const RunResult estimated =
       run_program(kOde,
