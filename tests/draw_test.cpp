@@ -458,6 +458,13 @@ TEST(Density, CountsEachPointInItsCellAndShadesByCount) {
     total += c;
   }
   EXPECT_EQ(total, 2U);
+  // A point on a grid's far edge goes to its last cell: with 100 columns
+  // of the panel's 600 pixels, x = 5 (pixel 400) is at the edge of the
+  // hundredth.
+  std::vector<unsigned> narrow(100 * 100, 0U);
+  Density half{narrow.data(), 100, 100};
+  count_point(half, p, 5.0, 50.0);
+  EXPECT_EQ(narrow[50 * 100 + 99], 1U);
   // Cells of 1, 5, 50 and 500 points: one path a level, from the
   // emptiest, each square at its cell.
   std::fill(cells.begin(), cells.end(), 0U);
