@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -382,7 +383,7 @@ TEST(Lines, AreClippedToThePanelAndBrokenWhereNotFinite) {
   svg = captured([&](std::FILE* f) { write_line(f, p, x3, y3, 3, Stroke{}); });
   std::vector<double> v = path_numbers(svg);
   ASSERT_EQ(v.size(), 8U) << svg;
-  EXPECT_EQ(svg.find("M", svg.find("M") + 1) != std::string::npos, true);
+  EXPECT_NE(svg.find('M', svg.find('M') + 1), std::string::npos);
   EXPECT_EQ(v[0], 106.0);
   EXPECT_EQ(v[1], 200.0);
   EXPECT_NEAR(v[3], 49.0, 0.005);
@@ -453,15 +454,11 @@ TEST(Density, CountsEachPointInItsCellAndShadesByCount) {
     count_point(d, p, bad, 50.0);
     count_point(d, p, 5.0, bad * 100.0);
   }
-  unsigned total = 0;
-  for (const unsigned c : cells) {
-    total += c;
-  }
-  EXPECT_EQ(total, 2U);
+  EXPECT_EQ(std::accumulate(cells.begin(), cells.end(), 0U), 2U);
   // A point on a grid's far edge goes to its last cell: with 100 columns
   // of the panel's 600 pixels, x = 5 (pixel 400) is at the edge of the
   // hundredth.
-  std::vector<unsigned> narrow(100 * 100, 0U);
+  std::vector<unsigned> narrow(10000, 0U);
   Density half{narrow.data(), 100, 100};
   count_point(half, p, 5.0, 50.0);
   EXPECT_EQ(narrow[50 * 100 + 99], 1U);
@@ -574,8 +571,8 @@ TEST(Frames, TicksAtTheirGridLinesWithTheirLabels) {
     char line[160];
     const double x = 106.0 + 117.6 * k;
     std::snprintf(line, sizeof line,
-                  "<line x1=\"%.2f\" y1=\"50.00\" x2=\"%.2f\" y2=\"350.00\"/>",
-                  x, x);
+                  R"(<line x1="%.2f" y1="50.00" x2="%.2f" y2="350.00"/>)", x,
+                  x);
     EXPECT_NE(svg.find(line), std::string::npos) << line;
     std::snprintf(line, sizeof line,
                   "data-value=\"%d\" x=\"%.2f\" y=\"366.00\" "
@@ -588,12 +585,12 @@ TEST(Frames, TicksAtTheirGridLinesWithTheirLabels) {
     char line[160];
     const double y = 344.0 - 72.0 * k;
     std::snprintf(line, sizeof line,
-                  "<line x1=\"100.00\" y1=\"%.2f\" x2=\"700.00\" y2=\"%.2f\"/>",
-                  y, y);
+                  R"(<line x1="100.00" y1="%.2f" x2="700.00" y2="%.2f"/>)", y,
+                  y);
     EXPECT_NE(svg.find(line), std::string::npos) << line;
     std::snprintf(line, sizeof line,
-                  "x=\"95.00\" y=\"%.2f\" text-anchor=\"end\">%s</text>",
-                  y + 4.0, decades[k]);
+                  R"(x="95.00" y="%.2f" text-anchor="end">%s</text>)", y + 4.0,
+                  decades[k]);
     EXPECT_NE(svg.find(line), std::string::npos) << line;
   }
   EXPECT_NE(svg.find("<rect class=\"frame\" x=\"100.00\" y=\"50.00\" "

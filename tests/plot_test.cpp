@@ -108,6 +108,32 @@ std::vector<std::string> title_lines(const std::vector<svg::Element>& all) {
 // A no-break space, which keeps a figure or a term on one line.
 const std::string kNb = "\u00a0";
 
+// The words of a picture's legend, in order.
+std::vector<std::string> legend_of(const std::vector<svg::Element>& all) {
+  const auto texts = svg::of(all, "text", "legend");
+  std::vector<std::string> words;
+  std::transform(texts.begin(), texts.end(), std::back_inserter(words),
+                 [](const svg::Element& t) { return t.text; });
+  return words;
+}
+
+// The elements of v in panel p.
+std::vector<svg::Element> in_panel(const std::vector<svg::Element>& v,
+                                   const int p) {
+  std::vector<svg::Element> out;
+  std::copy_if(v.begin(), v.end(), std::back_inserter(out),
+               [p](const svg::Element& e) { return e.panel == p; });
+  return out;
+}
+
+// The elements of v of that class.
+std::ptrdiff_t count_class(const std::vector<svg::Element>& v,
+                           const std::string& name) {
+  return std::count_if(v.begin(), v.end(), [&](const svg::Element& e) {
+    return e.get("class") == name;
+  });
+}
+
 TEST_F(Pictures, MarksStandAtThePointsUnderThePicturesScales) {
   const std::string data = file("p.txt", kParabola);
   const RunResult r =
@@ -903,13 +929,12 @@ TEST_F(Pictures, ASolutionThatLeavesThePanelIsClippedAndNamed) {
   // Every mark within its panel's frame; Euler1's line in pieces.
   const auto frames = svg::of(all, "rect");
   for (const svg::Element& m : svg::of(all, "circle", "marks")) {
-    const svg::Element* frame = nullptr;
-    for (const svg::Element& f : frames) {
-      if (f.get("class") == "frame" && f.panel == m.panel) {
-        frame = &f;
-      }
-    }
-    ASSERT_NE(frame, nullptr);
+    const auto it =
+        std::find_if(frames.begin(), frames.end(), [&](const svg::Element& f) {
+          return f.get("class") == "frame" && f.panel == m.panel;
+        });
+    ASSERT_NE(it, frames.end());
+    const svg::Element* frame = &*it;
     EXPECT_GE(m.number("cx"), frame->number("x"));
     EXPECT_LE(m.number("cx"), frame->number("x") + frame->number("width"));
     EXPECT_GE(m.number("cy"), frame->number("y"));
@@ -933,11 +958,7 @@ TEST_F(Pictures, WithoutTheExactSolutionNoPanelOfErrors) {
                 "exact solution not known (give it with --exact): no panel of "
                 "errors"}));
   EXPECT_TRUE(svg::of(all, "path", "error").empty());
-  int frames = 0;
-  for (const svg::Element& f : svg::of(all, "rect")) {
-    frames += f.get("class") == "frame" ? 1 : 0;
-  }
-  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(count_class(svg::of(all, "rect"), "frame"), 1);
 }
 
 TEST_F(Pictures, ALongRunIsDrawnThroughEveryFewGridPoints) {
@@ -1001,10 +1022,7 @@ TEST_F(Pictures, EachMethodKeepsItsColour) {
     for (const svg::Element& e : svg::of(all, "g", "marks")) {
       EXPECT_EQ(e.get("fill"), colours.at(e.group.at("data-method")));
     }
-    std::vector<std::string> legend;
-    for (const svg::Element& t : svg::of(all, "text", "legend")) {
-      legend.push_back(t.text);
-    }
+    const std::vector<std::string> legend = legend_of(all);
     EXPECT_EQ(legend.size(), args.empty() ? 5U : 4U);
     EXPECT_EQ(legend[0], "Euler1");
   }
@@ -1059,9 +1077,7 @@ TEST_F(Pictures, TheOrdersTitlesAndTheirLinesOfSlope) {
   std::map<std::string, double> first;
   for (const svg::Element& m : svg::of(all, "circle", "method")) {
     const std::string method = m.group.at("data-method");
-    if (first.count(method) == 0) {
-      first[method] = y.value(m.number("cy"));
-    }
+    first.try_emplace(method, y.value(m.number("cy")));
   }
   const std::map<std::string, std::string> of_slope = {
       {"1", "Euler1"}, {"2", "Euler2"}, {"4", "Runge_Kutta"}};
@@ -1095,10 +1111,10 @@ TEST_F(Pictures, TheOrdersTitlesAndTheirLinesOfSlope) {
             "|y_N \u2212 y_2N|, as the exact solution is not known (give it "
             "with --exact); dashed: slopes 1, 2 and 4");
   // A problem every method solves exactly: no error to draw.
-  const RunResult exact = run_program(
+  const RunResult zero = run_program(
       kOde, {"--order", "--plot", "-", "--f", "0", "--exact", "7"}, "");
-  ASSERT_EQ(exact.status, 0);
-  const auto lines = title_lines(svg::parse(exact.out));
+  ASSERT_EQ(zero.status, 0);
+  const auto lines = title_lines(svg::parse(zero.out));
   ASSERT_EQ(lines.size(), 3U);
   EXPECT_EQ(lines[2], "No error is finite and above 0: nothing to draw");
 }
@@ -1217,12 +1233,8 @@ TEST_F(Pictures, TheResidualsAreTheFitsAtThePoints) {
   const auto all = svg::parse(drawn.out);
   const svg::Axis rx = svg::axis(all, 1, true, false);
   const svg::Axis ry = svg::axis(all, 1, false, false);
-  std::vector<svg::Element> marks;
-  for (const svg::Element& m : svg::of(all, "circle", "marks")) {
-    if (m.panel == 1) {
-      marks.push_back(m);
-    }
-  }
+  const std::vector<svg::Element> marks =
+      in_panel(svg::of(all, "circle", "marks"), 1);
   ASSERT_EQ(marks.size(), 11U);
   for (std::size_t k = 0; k < 11; k++) {
     EXPECT_NEAR(marks[k].number("cx"), rx.pixel(x[k]), kRounding);
@@ -1242,11 +1254,8 @@ TEST_F(Pictures, TheResidualsAreTheFitsAtThePoints) {
   }
   EXPECT_EQ(zero_lines, 1);
   // The legend names the points and the fit.
-  std::vector<std::string> legend;
-  for (const svg::Element& t : svg::of(all, "text", "legend")) {
-    legend.push_back(t.text);
-  }
-  EXPECT_EQ(legend, (std::vector<std::string>{"data", "fit of degree 2"}));
+  EXPECT_EQ(legend_of(all),
+            (std::vector<std::string>{"data", "fit of degree 2"}));
 }
 
 TEST_F(Pictures, EveryResidualStandsInItsPanel) {
@@ -1259,11 +1268,8 @@ TEST_F(Pictures, EveryResidualStandsInItsPanel) {
   const RunResult r =
       run_program(kLsq, {"-d", "2", "--plot", "-", reversed}, "");
   ASSERT_EQ(r.status, 0) << r.err;
-  int residuals = 0;
-  for (const svg::Element& m : svg::of(svg::parse(r.out), "circle", "marks")) {
-    residuals += m.panel == 1 ? 1 : 0;
-  }
-  EXPECT_EQ(residuals, 11);
+  EXPECT_EQ(in_panel(svg::of(svg::parse(r.out), "circle", "marks"), 1).size(),
+            11U);
 }
 
 TEST_F(Pictures, PointsOfOneXDrawTheirLineAcrossTheAxis) {
@@ -1291,23 +1297,19 @@ TEST_F(Pictures, RefinedResidualsAreThoseOfTheExactFit) {
       file("t.txt",
            "0 0.3333333333333333\n1 0.6666666666666666\n2 1.0\n3 "
            "1.3333333333333333\n4 1.6666666666666667\n");
-  const double exact[] = {2.2204460492503132e-17, -1.1102230246251566e-17,
-                          1.1102230246251566e-17, -7.771561172376095e-17,
-                          5.551115123125783e-17};
+  const double rational[] = {2.2204460492503132e-17, -1.1102230246251566e-17,
+                             1.1102230246251566e-17, -7.771561172376095e-17,
+                             5.551115123125783e-17};
   const RunResult r =
       run_program(kLsq, {"--refine", "-d", "1", "--plot", "-", data}, "");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto all = svg::parse(r.out);
   const svg::Axis ry = svg::axis(all, 1, false, false);
-  std::vector<svg::Element> marks;
-  for (const svg::Element& m : svg::of(all, "circle", "marks")) {
-    if (m.panel == 1) {
-      marks.push_back(m);
-    }
-  }
+  const std::vector<svg::Element> marks =
+      in_panel(svg::of(all, "circle", "marks"), 1);
   ASSERT_EQ(marks.size(), 5U);
   for (std::size_t k = 0; k < 5; k++) {
-    EXPECT_NEAR(marks[k].number("cy"), ry.pixel(exact[k]), kRounding) << k;
+    EXPECT_NEAR(marks[k].number("cy"), ry.pixel(rational[k]), kRounding) << k;
   }
 }
 
@@ -1330,9 +1332,8 @@ TEST_F(Pictures, MarksUpTo5000PointsAndADensityBeyond) {
       marks++;
       EXPECT_EQ(m.get("r"), "1.8");
     }
-    for (const svg::Element& d : svg::of(all, "path")) {
-      cells += d.get("class") == "density" ? 1 : 0;
-    }
+    cells =
+        static_cast<std::size_t>(count_class(svg::of(all, "path"), "density"));
     EXPECT_EQ(marks, n == 5000 ? 10000U : 0U) << n;  // both panels
     EXPECT_EQ(cells > 0, n > 5000) << n;
   }
@@ -1413,7 +1414,7 @@ TEST_F(Pictures, FiguresTheFitHasAndNoOthers) {
                    kExamples + "/thermocouple.csv"},
                   "");
   const auto lines = title_lines(svg::parse(drawn.out));
-  ASSERT_GE(lines.size(), 3U);
+  ASSERT_GE(lines.size(), 4U);
   EXPECT_NE((lines[2] + lines[3]).find("residual SE" + kNb + "=" + kNb + se),
             std::string::npos)
       << se << " in " << lines[2];
@@ -1438,12 +1439,9 @@ TEST_F(Pictures, AComparisonWithNoQuietFitChoosesNone) {
     EXPECT_EQ(c.get("stroke-dasharray"), "6 3");
   }
   EXPECT_EQ(svg::axis(all, 1, true, false).values.size(), 0U);
-  std::vector<std::string> legend;
-  for (const svg::Element& t : svg::of(all, "text", "legend")) {
-    legend.push_back(t.text);
-  }
-  EXPECT_EQ(legend, (std::vector<std::string>{"data", "degree 3 (warned)",
-                                              "degree 4 (warned)"}));
+  EXPECT_EQ(legend_of(all),
+            (std::vector<std::string>{"data", "degree 3 (warned)",
+                                      "degree 4 (warned)"}));
 }
 
 TEST_F(Pictures, AFitWithoutABoundSaysSo) {
@@ -1471,10 +1469,11 @@ TEST_F(Pictures, AComparisonDrawsTheDegreesItCouldFit) {
   const RunResult r = run_program(
       kLsq, {"--degrees", "0-5", "--plot", "-", "-"}, "0 1\n1 3\n2 2\n3 5\n");
   ASSERT_EQ(r.status, 0) << r.err;
+  const auto curves = svg::of(svg::parse(r.out), "path", "curve");
   std::vector<std::string> degrees;
-  for (const svg::Element& c : svg::of(svg::parse(r.out), "path", "curve")) {
-    degrees.push_back(c.group.at("data-degree"));
-  }
+  std::transform(
+      curves.begin(), curves.end(), std::back_inserter(degrees),
+      [](const svg::Element& c) { return c.group.at("data-degree"); });
   std::sort(degrees.begin(), degrees.end());
   EXPECT_EQ(degrees, (std::vector<std::string>{"0", "1", "2", "3"}));
   // One point: none, and why.
