@@ -83,6 +83,16 @@ bool well_formed(const std::string& path) {
 // The seven points of y = 1 + 2x - x^2 at x = -1 ... 5, which a fit of
 // degree 2 reproduces.
 const std::string kParabola = "-1 -2\n0 1\n1 2\n2 1\n3 -2\n4 -7\n5 -14\n";
+
+// examples/cooling.txt's eleven points, one a line: its fits of degrees 0
+// to 4 choose degree 4 by their cross-validation errors.
+const std::string kCooling =
+    "0,80.3\n1,64.2\n2,53.1\n3,44.0\n4,38.4\n5,33.6\n6,29.5\n7,27.4\n"
+    "8,25.6\n9,24.1\n10,23.0\n";
+
+// Six points with a sigma each, of weights far from 1.
+const std::string kWeighted =
+    "0 1 0.1\n1 2.1 0.2\n2 2.9 0.1\n3 4.2 0.3\n4 4.8 0.2\n5 6.1 0.1\n";
 double parabola(const double x) { return 1.0 + 2.0 * x - x * x; }
 
 // The largest pixel distance between a coordinate the picture writes with
@@ -544,15 +554,15 @@ TEST_F(Pictures, TextIsEscaped) {
 // drawn as without.
 TEST_F(Pictures, StandardOutputStaysAsItIsWithoutAPicture) {
   const std::string cooling = kExamples + "/cooling.txt";
-  const std::string ball = kExamples + "/ball.csv";
+  const std::string points = file("c.txt", kCooling);
+  const std::string weighted = file("w.txt", kWeighted);
   const std::vector<std::vector<std::string>> runs = {
       {cooling},
       {"--stats", "--residuals", "--at", "2.5", cooling},
       {"--explain", cooling},
-      {"--degrees", "0-4", ball},
+      {"--degrees", "0-4", points},
       {"--format", "csv", "--stats", cooling},
-      {"-d", "9", "--sigma", "--columns", "1,2,3",
-       kExamples + "/thermocouple.csv"},
+      {"-d", "1", "--sigma", "--stats", weighted},
   };
   for (const auto& args : runs) {
     const RunResult plain = run_program(kLsq, args, "");
@@ -890,24 +900,24 @@ TEST_F(Pictures, TitlesNameThePolynomialAndItsFigures) {
   }
   // The comparison of degrees names the range and the chosen degree.
   r = run_program(
-      kLsq, {"--plot", "-", "--degrees", "0-4", kExamples + "/ball.csv"}, "");
+      kLsq, {"--plot", "-", "--degrees", "0-4", file("c.txt", kCooling)}, "");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto all = svg::parse(r.out);
   const auto degrees = title_lines(all);
   ASSERT_GE(degrees.size(), 3U);
   EXPECT_EQ(degrees[0],
-            "Least-squares fits of degrees 0 to 4 to ball.csv; lowest "
-            "cross-validation error: degree 2");
-  EXPECT_EQ(degrees[2].rfind("degree 2, n" + kNb + "=" + kNb + "40, R", 0), 0U);
+            "Least-squares fits of degrees 0 to 4 to c.txt; lowest "
+            "cross-validation error: degree 4");
+  EXPECT_EQ(degrees[2].rfind("degree 4, n" + kNb + "=" + kNb + "11, R", 0), 0U);
   // One curve a degree, the chosen one strongest and solid.
   const auto curves = svg::of(all, "path", "curve");
   ASSERT_EQ(curves.size(), 5U);
   for (const svg::Element& c : curves) {
-    const bool chosen = c.group.at("data-degree") == "2";
+    const bool chosen = c.group.at("data-degree") == "4";
     EXPECT_EQ(c.get("stroke-width"), chosen ? "2.50" : "1.30");
     EXPECT_EQ(c.get("stroke-dasharray"), chosen ? "" : "6 3");
   }
-  EXPECT_EQ(curves.back().group.at("data-degree"), "2");
+  EXPECT_EQ(curves.back().group.at("data-degree"), "4");
 }
 
 TEST_F(Pictures, ASolutionThatLeavesThePanelIsClippedAndNamed) {
@@ -1184,7 +1194,7 @@ TEST_F(Pictures, PartsStandApart) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> runs = {
       {kLsq, {"--stats", kExamples + "/cooling.txt"}},
       {kLsq, {"-d", "3", far}},
-      {kLsq, {"--degrees", "0-4", kExamples + "/ball.csv"}},
+      {kLsq, {"--degrees", "0-4", file("c.txt", kCooling)}},
       {kLsq,
        {"-d", "2",
         file("w.txt",
@@ -1400,19 +1410,16 @@ TEST_F(Pictures, FiguresTheFitHasAndNoOthers) {
   }
   // A weighted fit's residual standard error is that of sigma itself, as
   // --stats prints it.
-  const RunResult stats = run_program(
-      kLsq, {"--sigma", "-d", "2", "--stats", kExamples + "/thermocouple.csv"},
-      "");
+  const std::string weighted = file("w.txt", kWeighted);
+  const RunResult stats =
+      run_program(kLsq, {"--sigma", "-d", "1", "--stats", weighted}, "");
   ASSERT_EQ(stats.status, 0) << stats.err;
   const std::size_t at = stats.out.find("Residual standard error: ");
   ASSERT_NE(at, std::string::npos);
   const std::string se =
       stats.out.substr(at + 25, stats.out.find(' ', at + 25) - at - 25);
-  const RunResult drawn =
-      run_program(kLsq,
-                  {"--sigma", "-d", "2", "--stats", "--plot", "-",
-                   kExamples + "/thermocouple.csv"},
-                  "");
+  const RunResult drawn = run_program(
+      kLsq, {"--sigma", "-d", "1", "--stats", "--plot", "-", weighted}, "");
   const auto lines = title_lines(svg::parse(drawn.out));
   ASSERT_GE(lines.size(), 4U);
   EXPECT_NE((lines[2] + lines[3]).find("residual SE" + kNb + "=" + kNb + se),
