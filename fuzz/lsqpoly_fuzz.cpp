@@ -16,6 +16,7 @@
 // 80 characters, ending where the coefficients begin. Anything else
 // aborts, and so does any sanitizer report.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -174,6 +175,37 @@ bool warning_lines(const char* text, std::size_t size) {
 // The run's storage, static for its size; each run rewrites what it uses.
 PointArrays points;
 FitStorage storage;
+PlotWork plot_work;
+
+// A picture as the programs write one: the XML declaration first and the
+// SVG's end last, as many '<' as '>' (text escapes both), and every
+// attribute's value free of "nan" and "inf", which no coordinate may be.
+bool well_formed_picture(const char* text, const std::size_t size) {
+  const std::string svg(text, size);
+  constexpr const char* kStart = "<?xml version=\"1.0\"";
+  constexpr const char* kEnd = "</svg>\n";
+  if (svg.rfind(kStart, 0) != 0 || svg.size() < 7 ||
+      svg.compare(svg.size() - 7, 7, kEnd) != 0) {
+    return false;
+  }
+  if (std::count(svg.begin(), svg.end(), '<') !=
+      std::count(svg.begin(), svg.end(), '>')) {
+    return false;
+  }
+  for (std::size_t at = svg.find("=\""); at != std::string::npos;
+       at = svg.find("=\"", at + 2)) {
+    const std::size_t end = svg.find('"', at + 2);
+    if (end == std::string::npos) {
+      return false;
+    }
+    const std::string value = svg.substr(at + 2, end - at - 2);
+    if (value.find("nan") != std::string::npos ||
+        value.find("inf") != std::string::npos) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // The verdict of the data set in data, read and solved again as the run's
 // options say: true when the input reads, with the outcome and bound in s,
@@ -352,8 +384,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   options.refine = size % 5 == 0;
   options.digits = size % 7 == 0 ? static_cast<int>(size / 7 % 17) + 1 : 0;
   const bool explain = options.explain;
+  // An eleventh of the inputs drawn as well.
+  char* plot_text = nullptr;
+  std::size_t plot_size = 0;
+  std::FILE* plot =
+      size % 11 == 0 ? open_memstream(&plot_text, &plot_size) : nullptr;
+  options.plot = plot;
   storage.points = &points;
+  storage.plot = &plot_work;
   const int status = run_fit(in, out, err, options, storage);
+  if (plot != nullptr) {
+    std::fclose(plot);
+    // Every run that reads its points draws them; one that refuses its
+    // input draws nothing.
+    if ((status == 0 && !well_formed_picture(plot_text, plot_size)) ||
+        (status != 0 && plot_size != 0)) {
+      std::fprintf(stderr, "a picture not well formed: \"%.*s\"\n",
+                   static_cast<int>(std::min<std::size_t>(plot_size, 4000)),
+                   plot_text);
+      std::abort();
+    }
+    std::free(plot_text);  // NOLINT(cppcoreguidelines-no-malloc)
+  }
   std::fclose(in);
   std::fclose(out);
   std::fclose(err);

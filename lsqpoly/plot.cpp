@@ -82,13 +82,18 @@ double sample_at(const double lo, const double hi, const int i, const int n) {
   return lo * (1.0 - t) + hi * t;
 }
 
-// The least and greatest of v[0..n-1]; 0 and 0 for none.
+// The least and greatest of the finite values among v[0..n-1] (a point of
+// inf or nan, whose fit is refused, is left off); 0 and 0 for none.
 void range_of(const double* v, const int n, double& lo, double& hi) {
-  lo = n > 0 ? v[0] : 0.0;
-  hi = lo;
-  for (int k = 1; k < n; k++) {
-    lo = std::min(lo, v[k]);
-    hi = std::max(hi, v[k]);
+  bool any = false;
+  lo = 0.0;
+  hi = 0.0;
+  for (int k = 0; k < n; k++) {
+    if (std::isfinite(v[k])) {
+      lo = any ? std::min(lo, v[k]) : v[k];
+      hi = any ? std::max(hi, v[k]) : v[k];
+      any = true;
+    }
   }
 }
 

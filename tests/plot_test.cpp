@@ -1282,6 +1282,26 @@ TEST_F(Pictures, EveryResidualStandsInItsPanel) {
             11U);
 }
 
+TEST_F(Pictures, APointNotFiniteIsLeftOff) {
+  // -inf as an x: no fit, and the finite points drawn on finite axes.
+  const RunResult r =
+      run_program(kLsq, {"-d", "1", "--plot", "-", "-"}, "0 1\n-inf 2\n3 4\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.rfind("Non-determination\n", 0), 0U);
+  const auto all = svg::parse(r.out);
+  EXPECT_EQ(svg::of(all, "circle", "marks").size(), 2U);
+  for (const svg::Element& e : all) {
+    for (const auto& [name, value] : e.attr) {
+      EXPECT_EQ(value.find("nan"), std::string::npos) << name;
+      EXPECT_EQ(value.find("inf"), std::string::npos) << name;
+    }
+  }
+  const svg::Axis x = svg::axis(all, 0, true, false);
+  ASSERT_GE(x.values.size(), 2U);
+  EXPECT_LE(x.values.front(), 0.0);
+  EXPECT_GE(x.values.back(), 3.0);
+}
+
 TEST_F(Pictures, PointsOfOneXDrawTheirLineAcrossTheAxis) {
   const RunResult r =
       run_program(kLsq, {"-d", "0", "--plot", "-", "-"}, "5 5\n5 6\n");
