@@ -128,7 +128,10 @@ void write_points(std::FILE* out, const draw::Panel& p, const int n,
     draw::write_marks(out, p, x, y, n, colour, n > 500 ? 1.8 : 3.0);
     return;
   }
-  draw::Density d{cells, draw::density_columns(p), draw::density_rows(p)};
+  // The panel's cells, within those of the work (a panel as wide as the
+  // picture at most).
+  draw::Density d{cells, std::min(draw::density_columns(p), PlotWork::kColumns),
+                  std::min(draw::density_rows(p), PlotWork::kMainRows)};
   std::fill(cells,
             cells + static_cast<std::size_t>(d.columns) *
                         static_cast<std::size_t>(d.rows),
@@ -171,8 +174,9 @@ void write_residuals(std::FILE* out, const draw::Panel& p, const PlotFit& fit,
                       n > 500 ? 1.8 : 3.0);
     return;
   }
-  draw::Density d{work.residual_cells, draw::density_columns(p),
-                  draw::density_rows(p)};
+  draw::Density d{work.residual_cells,
+                  std::min(draw::density_columns(p), PlotWork::kColumns),
+                  std::min(draw::density_rows(p), PlotWork::kResidualRows)};
   std::fill(d.cells,
             d.cells + static_cast<std::size_t>(d.columns) *
                           static_cast<std::size_t>(d.rows),

@@ -57,11 +57,16 @@ struct PlotFit {
 // most).
 struct PlotWork {
   static constexpr int kSamples = kCurveSamples * (1 << kCurveHalvings) + 1;
+  // The cells of 3 pixels a density may take: columns of either panel,
+  // rows of the main one and of the residuals'.
+  static constexpr int kColumns = 784 / 3 + 1;
+  static constexpr int kMainRows = 330 / 3 + 1;
+  static constexpr int kResidualRows = 130 / 3 + 1;
   double sample_x[kSamples];
   double sample_y[kSamples];
   double residual[kMarkedPoints];
-  unsigned cells[(784 / 3 + 1) * (330 / 3 + 1)];
-  unsigned residual_cells[(784 / 3 + 1) * (130 / 3 + 1)];
+  unsigned cells[kColumns * kMainRows];
+  unsigned residual_cells[kColumns * kResidualRows];
 };
 
 // The samples of curve c over [lo, hi] in panel p, into x and y (of
