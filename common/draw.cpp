@@ -398,45 +398,53 @@ void begin_picture(std::FILE* out, const int width, const int height,
 
 void end_picture(std::FILE* out) { std::fputs("</svg>\n", out); }
 
-void write_frame(std::FILE* out, const Panel& p, const char* x_title,
-                 const char* y_title) {
+namespace {
+
+// Writes the grid lines of one axis of p (horizontal: the x axis), or with
+// labels its tick labels, centred under an x tick and right-aligned beside
+// a y tick.
+void write_ticks(std::FILE* out, const Panel& p, const bool horizontal,
+                 const bool labels) {
+  const Axis& a = horizontal ? p.x : p.y;
+  const Scale s = horizontal ? x_scale(p) : y_scale(p);
   const double right = p.left + p.width;
   const double bottom = p.top + p.height;
+  char label[64];
+  for (int i = 0; i < a.ticks.count; i++) {
+    const double t = at(s, a.ticks.value[i]);
+    if (!labels) {
+      std::fprintf(out,
+                   "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n",
+                   horizontal ? t : p.left, horizontal ? p.top : t,
+                   horizontal ? t : right, horizontal ? bottom : t);
+      continue;
+    }
+    axis_label(label, sizeof label, a, i);
+    std::fprintf(out,
+                 "<text class=\"%s\" data-value=\"%.17g\" x=\"%.2f\" "
+                 "y=\"%.2f\" text-anchor=\"%s\">%s</text>\n",
+                 horizontal ? "x-tick" : "y-tick", a.ticks.value[i],
+                 horizontal ? t : p.left - 5.0,
+                 horizontal ? bottom + kFontSize + 4.0 : t + kFontSize / 3.0,
+                 horizontal ? "middle" : "end", label);
+  }
+}
+
+}  // namespace
+
+void write_frame(std::FILE* out, const Panel& p, const char* x_title,
+                 const char* y_title) {
+  const double bottom = p.top + p.height;
   std::fputs("<g class=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\">\n", out);
-  for (int i = 0; i < p.x.ticks.count; i++) {
-    const double x = at(x_scale(p), p.x.ticks.value[i]);
-    std::fprintf(out,
-                 "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n", x,
-                 p.top, x, bottom);
-  }
-  for (int i = 0; i < p.y.ticks.count; i++) {
-    const double y = at(y_scale(p), p.y.ticks.value[i]);
-    std::fprintf(out,
-                 "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n",
-                 p.left, y, right, y);
-  }
+  write_ticks(out, p, true, false);
+  write_ticks(out, p, false, false);
   std::fputs("</g>\n", out);
   std::fprintf(out,
                "<rect class=\"frame\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" "
                "height=\"%.2f\" fill=\"none\" stroke=\"#000000\"/>\n",
                p.left, p.top, p.width, p.height);
-  char label[64];
-  for (int i = 0; i < p.x.ticks.count; i++) {
-    const double x = at(x_scale(p), p.x.ticks.value[i]);
-    axis_label(label, sizeof label, p.x, i);
-    std::fprintf(out,
-                 "<text class=\"x-tick\" data-value=\"%.17g\" x=\"%.2f\" "
-                 "y=\"%.2f\" text-anchor=\"middle\">%s</text>\n",
-                 p.x.ticks.value[i], x, bottom + kFontSize + 4.0, label);
-  }
-  for (int i = 0; i < p.y.ticks.count; i++) {
-    const double y = at(y_scale(p), p.y.ticks.value[i]);
-    axis_label(label, sizeof label, p.y, i);
-    std::fprintf(out,
-                 "<text class=\"y-tick\" data-value=\"%.17g\" x=\"%.2f\" "
-                 "y=\"%.2f\" text-anchor=\"end\">%s</text>\n",
-                 p.y.ticks.value[i], p.left - 5.0, y + kFontSize / 3.0, label);
-  }
+  write_ticks(out, p, true, true);
+  write_ticks(out, p, false, true);
   if (x_title != nullptr) {
     write_label(out, p.left + p.width / 2.0, bottom + 2.0 * kFontSize + 8.0,
                 x_title, Anchor::kMiddle, kFontSize, false, "#000000");

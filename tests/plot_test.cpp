@@ -90,6 +90,19 @@ const std::string kCooling =
     "0,80.3\n1,64.2\n2,53.1\n3,44.0\n4,38.4\n5,33.6\n6,29.5\n7,27.4\n"
     "8,25.6\n9,24.1\n10,23.0\n";
 
+// The stiff problem y' = -15 y, y(0) = 1 on [0, 1], with its exact
+// solution, in that many steps; with "--plot -" first where asked.
+std::vector<std::string> stiff(const std::string& steps,
+                               const bool plot = true) {
+  std::vector<std::string> args = {"--f",     "-15*y", "--from",  "0",
+                                   "--to",    "1",     "--y0",    "1",
+                                   "--steps", steps,   "--exact", "exp(-15*x)"};
+  if (plot) {
+    args.insert(args.begin(), {"--plot", "-"});
+  }
+  return args;
+}
+
 // Six points with a sigma each, of weights far from 1.
 const std::string kWeighted =
     "0 1 0.1\n1 2.1 0.2\n2 2.9 0.1\n3 4.2 0.3\n4 4.8 0.2\n5 6.1 0.1\n";
@@ -923,11 +936,7 @@ TEST_F(Pictures, TitlesNameThePolynomialAndItsFigures) {
 TEST_F(Pictures, ASolutionThatLeavesThePanelIsClippedAndNamed) {
   // A stiff problem in 8 steps: explicit Euler swings beyond the exact
   // solution's range, and Euler3's corrector does not settle.
-  const RunResult r =
-      run_program(kOde,
-                  {"--plot", "-", "--f", "-15*y", "--from", "0", "--to", "1",
-                   "--y0", "1", "--steps", "8", "--exact", "exp(-15*x)"},
-                  "");
+  const RunResult r = run_program(kOde, stiff("8"), "");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto all = svg::parse(r.out);
   EXPECT_EQ(title_lines(all),
@@ -1042,11 +1051,7 @@ TEST_F(Pictures, TheSolutionsRangeIsTheExactOnesAndHalfItsSpanMore) {
   // In 4 steps Runge-Kutta multiplies y by 3.7 a step on y' = -15 y: the
   // y axis stays with the exact solution, from 0 to 1, and half of that
   // more each way (to its round ticks); the methods' lines are clipped.
-  const RunResult r =
-      run_program(kOde,
-                  {"--plot", "-", "--f", "-15*y", "--from", "0", "--to", "1",
-                   "--y0", "1", "--steps", "4", "--exact", "exp(-15*x)"},
-                  "");
+  const RunResult r = run_program(kOde, stiff("4"), "");
   ASSERT_EQ(r.status, 0) << r.err;
   const svg::Axis y = svg::axis(svg::parse(r.out), 0, false, false);
   ASSERT_GE(y.values.size(), 2U);
@@ -1202,9 +1207,7 @@ TEST_F(Pictures, PartsStandApart) {
              "3\n4e-300 -2e-7\n")}},
       {kOde, {}},
       {kOde, {"--order"}},
-      {kOde,
-       {"--f", "-15*y", "--from", "0", "--to", "1", "--y0", "1", "--steps", "8",
-        "--exact", "exp(-15*x)"}},
+      {kOde, stiff("8", false)},
   };
   for (const auto& [program, args] : runs) {
     std::vector<std::string> with = {"--plot", "-"};
