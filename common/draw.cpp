@@ -236,12 +236,18 @@ namespace {
 // The gap in pixels between two labels along an axis.
 constexpr double kLabelGap = 12.0;
 
+// Whether byte c starts a character: any byte of UTF-8 but a
+// continuation byte.
+bool starts_character(const char c) {
+  return (static_cast<unsigned char>(c) & 0xc0U) != 0x80U;
+}
+
 // The characters of text as a line of it shows them: UTF-8 sequences count
 // once.
 int characters(const char* text) {
   int count = 0;
   for (const char* p = text; *p != '\0'; p++) {
-    count += (static_cast<unsigned char>(*p) & 0xc0U) != 0x80U ? 1 : 0;
+    count += starts_character(*p) ? 1 : 0;
   }
   return count;
 }
@@ -613,35 +619,31 @@ constexpr double kLegendRow = kFontSize + 8.0;
 
 }  // namespace
 
-double legend_height(const LegendEntry* entries, const int count,
-                     const double width) {
-  int rows = count > 0 ? 1 : 0;
-  double x = 0.0;
-  for (int i = 0; i < count; i++) {
-    const double w = entry_width(entries[i]);
-    if (x > 0.0 && x + w > width) {
-      rows++;
-      x = 0.0;
-    }
-    x += w;
-  }
-  return rows * kLegendRow;
-}
+namespace {
 
-void write_legend(std::FILE* out, const double left, const double top,
-                  const double width, const LegendEntry* entries,
-                  const int count) {
-  std::fputs("<g class=\"legend\">\n", out);
+// Lays out a legend of entries[0..count-1] in rows from (left, top) within
+// width pixels, writing it to out when not null: its height.
+double legend(std::FILE* out, const double left, const double top,
+              const double width, const LegendEntry* entries, const int count) {
+  if (out != nullptr) {
+    std::fputs("<g class=\"legend\">\n", out);
+  }
+  int rows = count > 0 ? 1 : 0;
   double x = 0.0;
   double y = top + kLegendRow / 2.0;
   for (int i = 0; i < count; i++) {
     const LegendEntry& e = entries[i];
     const double w = entry_width(e);
     if (x > 0.0 && x + w > width) {
+      rows++;
       x = 0.0;
       y += kLegendRow;
     }
     const double sx = left + x;
+    x += w;
+    if (out == nullptr) {
+      continue;
+    }
     if (e.mark) {
       std::fprintf(out,
                    "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"3\" fill=\"%s\"/>\n",
@@ -658,9 +660,24 @@ void write_legend(std::FILE* out, const double left, const double top,
     }
     write_label(out, sx + kSample + 6.0, y + kFontSize / 3.0, e.text,
                 Anchor::kStart, kFontSize, false, "#000000");
-    x += w;
   }
-  std::fputs("</g>\n", out);
+  if (out != nullptr) {
+    std::fputs("</g>\n", out);
+  }
+  return rows * kLegendRow;
+}
+
+}  // namespace
+
+double legend_height(const LegendEntry* entries, const int count,
+                     const double width) {
+  return legend(nullptr, 0.0, 0.0, width, entries, count);
+}
+
+void write_legend(std::FILE* out, const double left, const double top,
+                  const double width, const LegendEntry* entries,
+                  const int count) {
+  legend(out, left, top, width, entries, count);
 }
 
 namespace {
@@ -680,9 +697,7 @@ int paragraph(std::FILE* out, const double x, const double y, const char* text,
     const char* end = p;
     const char* cut = nullptr;
     for (const char* q = p; *q != '\0'; q++) {
-      if ((static_cast<unsigned char>(*q) & 0xc0U) != 0x80U) {
-        chars++;
-      }
+      chars += starts_character(*q) ? 1 : 0;
       if (chars > most) {
         break;
       }
@@ -722,6 +737,32 @@ int write_paragraph(std::FILE* out, const double x, const double y,
                     const char* text, const double width, const bool bold,
                     const char* colour) {
   return paragraph(out, x, y, text, width, bold, colour);
+}
+
+int write_titles(std::FILE* out, const double x, const double y,
+                 const char* const* lines, const int count, const char* note,
+                 const double width) {
+  int taken = 0;
+  for (int i = 0; i < count; i++) {
+    taken += paragraph(out, x, y + taken * kLineHeight, lines[i], width, i == 0,
+                       "#000000");
+  }
+  if (note != nullptr) {
+    taken += paragraph(out, x, y + taken * kLineHeight, note, width, true,
+                       "#b00000");
+  }
+  return taken;
+}
+
+void widen(const double* v, const int n, const bool positive, double& lo,
+           double& hi, bool& any) {
+  for (int i = 0; i < n; i++) {
+    if (std::isfinite(v[i]) && (!positive || v[i] > 0.0)) {
+      lo = any ? std::min(lo, v[i]) : v[i];
+      hi = any ? std::max(hi, v[i]) : v[i];
+      any = true;
+    }
+  }
 }
 
 }  // namespace numdemo::draw

@@ -185,6 +185,19 @@ int paragraph_lines(const char* text, double width);
 int write_paragraph(std::FILE* out, double x, double y, const char* text,
                     double width, bool bold, const char* colour);
 
+// Writes the lines[0..count-1] of a title, and a note after them when not
+// null, each as write_paragraph writes it from the baseline at (x, y)
+// down within width pixels: the first line bold, the note bold and red.
+// The lines they take; with out null, nothing is written.
+int write_titles(std::FILE* out, double x, double y, const char* const* lines,
+                 int count, const char* note, double width);
+
+// Widens [lo, hi] to take the finite values among v[0..n-1] (those above
+// 0 alone, with positive); any says whether it holds a value yet, and
+// becomes true with the first.
+void widen(const double* v, int n, bool positive, double& lo, double& hi,
+           bool& any);
+
 // One entry of a legend: a line (or a mark, or a dashed line) in its
 // colour and its words.
 struct LegendEntry {

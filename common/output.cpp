@@ -97,12 +97,17 @@ bool close_whole(WholeFile& f, const char* program, std::FILE* err) {
     }
     return flushed;
   }
+  // The first failure names the reason: the flush's, the close's, or the
+  // renaming's.
   const bool closed = std::fclose(file) == 0;
-  e = flushed && !closed ? errno : e;
-  if (flushed && closed && replace_file(f.temp, f.name) == 0) {
-    return true;
+  if (flushed && !closed) {
+    e = errno;
+  } else if (flushed) {
+    if (replace_file(f.temp, f.name) == 0) {
+      return true;
+    }
+    e = errno;
   }
-  e = flushed && closed ? errno : e;
   remove_file(f.temp);
   cannot_write(err, program, f.name, e);
   return false;

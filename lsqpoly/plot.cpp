@@ -88,13 +88,7 @@ void range_of(const double* v, const int n, double& lo, double& hi) {
   bool any = false;
   lo = 0.0;
   hi = 0.0;
-  for (int k = 0; k < n; k++) {
-    if (std::isfinite(v[k])) {
-      lo = any ? std::min(lo, v[k]) : v[k];
-      hi = any ? std::max(hi, v[k]) : v[k];
-      any = true;
-    }
-  }
+  draw::widen(v, n, false, lo, hi, any);
 }
 
 // The y interval of the main panel: the points', widened to the curves
@@ -120,26 +114,40 @@ void main_range(const PlotFit& fit, const double x_lo, const double x_hi,
   hi = std::min(curve_hi, hi + span / 4.0);
 }
 
-// The points as marks, or beyond kMarkedPoints as a density.
+// The n points (x[k], y_at(k)) in panel p as marks, through scratch (of
+// kMarkedPoints), or beyond kMarkedPoints as a density in cells (of rows
+// rows at most).
+template <typename Y>
 void write_points(std::FILE* out, const draw::Panel& p, const int n,
-                  const double* x, const double* y, unsigned* cells,
-                  const char* colour) {
+                  const double* x, Y y_at, double* scratch, unsigned* cells,
+                  const int rows) {
   if (n <= kMarkedPoints) {
-    draw::write_marks(out, p, x, y, n, colour, n > 500 ? 1.8 : 3.0);
+    for (int k = 0; k < n; k++) {
+      scratch[k] = y_at(k);
+    }
+    draw::write_marks(out, p, x, scratch, n, kPointColour, n > 500 ? 1.8 : 3.0);
     return;
   }
   // The panel's cells, within those of the work (a panel as wide as the
   // picture at most).
   draw::Density d{cells, std::min(draw::density_columns(p), PlotWork::kColumns),
-                  std::min(draw::density_rows(p), PlotWork::kMainRows)};
+                  std::min(draw::density_rows(p), rows)};
   std::fill(cells,
             cells + static_cast<std::size_t>(d.columns) *
                         static_cast<std::size_t>(d.rows),
             0U);
   for (int k = 0; k < n; k++) {
-    draw::count_point(d, p, x[k], y[k]);
+    draw::count_point(d, p, x[k], y_at(k));
   }
-  draw::write_density(out, p, d, colour);
+  draw::write_density(out, p, d, kPointColour);
+}
+
+// The points of fit in the main panel p.
+void write_data(std::FILE* out, const draw::Panel& p, const PlotFit& fit,
+                PlotWork& work) {
+  write_points(
+      out, p, fit.n, fit.x, [&](const int k) { return fit.y[k]; },
+      work.residual, work.cells, PlotWork::kMainRows);
 }
 
 // The interval of the residuals of curve c at the points, and 0.
@@ -160,31 +168,15 @@ void residual_range(const PlotFit& fit, const PlotCurve& c, double& lo,
 // at 0, as marks or a density.
 void write_residuals(std::FILE* out, const draw::Panel& p, const PlotFit& fit,
                      const PlotCurve& c, PlotWork& work) {
-  const int n = fit.n;
   draw::write_frame(out, p, "x", "residual y \u2212 p(x)");
   const double ends_x[2] = {p.x.lo, p.x.hi};
   const double ends_y[2] = {0.0, 0.0};
   draw::write_line(out, p, ends_x, ends_y, 2,
                    draw::Stroke{"#000000", 1.0, nullptr});
-  if (n <= kMarkedPoints) {
-    for (int k = 0; k < n; k++) {
-      work.residual[k] = residual_of(c, fit.x[k], fit.y[k]);
-    }
-    draw::write_marks(out, p, fit.x, work.residual, n, kPointColour,
-                      n > 500 ? 1.8 : 3.0);
-    return;
-  }
-  draw::Density d{work.residual_cells,
-                  std::min(draw::density_columns(p), PlotWork::kColumns),
-                  std::min(draw::density_rows(p), PlotWork::kResidualRows)};
-  std::fill(d.cells,
-            d.cells + static_cast<std::size_t>(d.columns) *
-                          static_cast<std::size_t>(d.rows),
-            0U);
-  for (int k = 0; k < n; k++) {
-    draw::count_point(d, p, fit.x[k], residual_of(c, fit.x[k], fit.y[k]));
-  }
-  draw::write_density(out, p, d, kPointColour);
+  write_points(
+      out, p, fit.n, fit.x,
+      [&](const int k) { return residual_of(c, fit.x[k], fit.y[k]); },
+      work.residual, work.residual_cells, PlotWork::kResidualRows);
 }
 
 // The line of figures of a curve: "degree 2, n = 11, R² = 0.998765", and
@@ -367,12 +359,10 @@ void write_plot(std::FILE* out, const PlotFit& fit, PlotWork& work) {
   }
   const double text_width = kWidth - 24.0;
   const char* const lines[] = {heading, formula, figures};
-  int title_lines = 0;
-  for (const char* line : lines) {
-    title_lines += draw::paragraph_lines(line, text_width);
-  }
-  const int note_lines =
-      fit.note != nullptr ? draw::paragraph_lines(fit.note, text_width) : 0;
+  // The first baseline of the titles.
+  const double first = 10.0 + draw::kFontSize + 2.0;
+  const int title_lines =
+      draw::write_titles(nullptr, 12.0, first, lines, 3, fit.note, text_width);
 
   // The legend: the points, and each curve.
   draw::LegendEntry legend[kOrder + 1];
@@ -391,7 +381,7 @@ void write_plot(std::FILE* out, const PlotFit& fit, PlotWork& work) {
                      strongest ? 2.5 : 1.3, strongest ? nullptr : "6 3"},
         false};
   }
-  const double legend_top = 10.0 + (title_lines + note_lines) * kTitleLine;
+  const double legend_top = 10.0 + title_lines * kTitleLine;
   const double legend_rows = draw::legend_height(legend, entries, text_width);
 
   // The axes: x over the points, y over them and the curves.
@@ -439,20 +429,13 @@ void write_plot(std::FILE* out, const PlotFit& fit, PlotWork& work) {
   char title[sizeof heading + sizeof formula + 2];
   std::snprintf(title, sizeof title, "%s. %s", heading, formula);
   draw::begin_picture(out, kWidth, height, title);
-  double y = 10.0 + draw::kFontSize + 2.0;
-  for (const char* line : lines) {
-    y += kTitleLine * draw::write_paragraph(out, 12.0, y, line, text_width,
-                                            line == heading, "#000000");
-  }
-  if (fit.note != nullptr) {
-    draw::write_paragraph(out, 12.0, y, fit.note, text_width, true, "#b00000");
-  }
+  draw::write_titles(out, 12.0, first, lines, 3, fit.note, text_width);
   draw::write_legend(out, 12.0, legend_top, text_width, legend, entries);
   draw::write_frame(out, main, has_residuals ? nullptr : "x", "y");
   // A density of marks under the curves, which it would hide.
   const bool dense = fit.n > kMarkedPoints;
   if (dense) {
-    write_points(out, main, fit.n, fit.x, fit.y, work.cells, kPointColour);
+    write_data(out, main, fit, work);
   }
   // The weaker curves first, the strongest over them.
   for (int pass = 0; pass < 2; pass++) {
@@ -472,7 +455,7 @@ void write_plot(std::FILE* out, const PlotFit& fit, PlotWork& work) {
   }
   // Marks over the curves, so that none hides under them.
   if (!dense) {
-    write_points(out, main, fit.n, fit.x, fit.y, work.cells, kPointColour);
+    write_data(out, main, fit, work);
   }
   if (has_residuals) {
     write_residuals(out, residuals, fit, *strong, work);

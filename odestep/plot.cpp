@@ -30,53 +30,28 @@ void problem_title(char* buf, const std::size_t size, const Equation& eq) {
                 eq.y0, eq.x0, eq.xf);
 }
 
-// Widens [lo, hi] to take the finite values among v[0..n-1] (those above
-// 0 alone, with positive); any says whether it holds a value yet, and
-// becomes true with the first.
-void widen(const double* v, const int n, const bool positive, double& lo,
-           double& hi, bool& any) {
-  for (int i = 0; i < n; i++) {
-    if (std::isfinite(v[i]) && (!positive || v[i] > 0.0)) {
-      lo = any ? std::min(lo, v[i]) : v[i];
-      hi = any ? std::max(hi, v[i]) : v[i];
-      any = true;
-    }
-  }
-}
-
 // The interval of the finite values among v[0..n-1], or false for none.
 bool finite_range(const double* v, const int n, double& lo, double& hi) {
   bool any = false;
-  widen(v, n, false, lo, hi, any);
+  draw::widen(v, n, false, lo, hi, any);
   return any;
 }
 
-// Writes the title's paragraphs from the top: their bottom.
-double write_titles(std::FILE* out, const char* const* lines, const int count,
-                    const char* note) {
-  const double width = kWidth - 2.0 * kLeftText;
-  double y = 10.0 + draw::kTitleSize;
-  for (int i = 0; i < count; i++) {
-    y += draw::kLineHeight * draw::write_paragraph(out, kLeftText, y, lines[i],
-                                                   width, i == 0, "#000000");
-  }
-  if (note != nullptr) {
-    y += draw::kLineHeight *
-         draw::write_paragraph(out, kLeftText, y, note, width, true, "#b00000");
-  }
-  return y - draw::kTitleSize;
+// The width of the titles' lines.
+constexpr double kTextWidth = kWidth - 2.0 * kLeftText;
+
+// The titles' lines and note from the top of the picture: the lines they
+// take, writing them to out when not null.
+int titles(std::FILE* out, const char* const* lines, const int count,
+           const char* note) {
+  return draw::write_titles(out, kLeftText, 10.0 + draw::kTitleSize, lines,
+                            count, note, kTextWidth);
 }
 
-// The pixels the titles take (as write_titles writes them).
+// The pixels the titles take from the top.
 double titles_height(const char* const* lines, const int count,
                      const char* note) {
-  const double width = kWidth - 2.0 * kLeftText;
-  int n = 0;
-  for (int i = 0; i < count; i++) {
-    n += draw::paragraph_lines(lines[i], width);
-  }
-  n += note != nullptr ? draw::paragraph_lines(note, width) : 0;
-  return 10.0 + n * draw::kLineHeight;
+  return 10.0 + titles(nullptr, lines, count, note) * draw::kLineHeight;
 }
 
 // The method's legend entry.
@@ -148,7 +123,7 @@ void solution_range(const Equation& eq, const PlotWork& work, double& lo,
   double wide_hi = hi;
   bool any_wide = true;
   for (int m = 0; m < kMethodCount; m++) {
-    widen(work.y[m], work.count[m], false, wide_lo, wide_hi, any_wide);
+    draw::widen(work.y[m], work.count[m], false, wide_lo, wide_hi, any_wide);
   }
   lo = std::max(wide_lo, lo - span / 2.0);
   hi = std::min(wide_hi, hi + span / 2.0);
@@ -158,7 +133,7 @@ void solution_range(const Equation& eq, const PlotWork& work, double& lo,
 bool error_range(const PlotWork& work, double& lo, double& hi) {
   bool any = false;
   for (int m = 0; m < kMethodCount; m++) {
-    widen(work.error[m], work.count[m], true, lo, hi, any);
+    draw::widen(work.error[m], work.count[m], true, lo, hi, any);
   }
   return any;
 }
@@ -211,10 +186,9 @@ void write_solutions_plot(std::FILE* out, const Run& run, RunStorage& storage,
     legend[entries++] = {"exact", draw::Stroke{kExactColour, 1.2, "5 3"},
                          false};
   }
-  const double text_width = kWidth - 2.0 * kLeftText;
   const double legend_top = titles_height(lines, 2, note_text);
   draw::Panel main;
-  main.top = legend_top + draw::legend_height(legend, entries, text_width) + 8;
+  main.top = legend_top + draw::legend_height(legend, entries, kTextWidth) + 8;
   main.height = exact_known ? 300.0 : 380.0;
   main.y = draw::linear_axis(lo, hi, main.height, false);
   draw::Panel errors;
@@ -240,8 +214,8 @@ void write_solutions_plot(std::FILE* out, const Run& run, RunStorage& storage,
       errors_shown ? errors.top + errors.height : main.top + main.height;
 
   draw::begin_picture(out, kWidth, static_cast<int>(bottom + 46.0), heading);
-  write_titles(out, lines, 2, note_text);
-  draw::write_legend(out, kLeftText, legend_top, text_width, legend, entries);
+  titles(out, lines, 2, note_text);
+  draw::write_legend(out, kLeftText, legend_top, kTextWidth, legend, entries);
   draw::write_frame(out, main, errors_shown ? nullptr : "x", "y");
   for (int m = 0; m < kMethodCount; m++) {
     std::fprintf(out, "<g class=\"method\" data-method=\"%s\">\n",
@@ -287,7 +261,7 @@ void write_orders_plot(std::FILE* out, const Equation& eq, const int first,
   double hi = 0.0;
   bool any = false;
   for (const auto& method : size) {
-    widen(method, kOrderRows, true, lo, hi, any);
+    draw::widen(method, kOrderRows, true, lo, hi, any);
   }
   if (!any) {
     lo = 1e-16;
@@ -331,11 +305,10 @@ void write_orders_plot(std::FILE* out, const Equation& eq, const int first,
   for (int m = 0; m < kMethodCount; m++) {
     legend[m] = method_entry(m);
   }
-  const double text_width = kWidth - 2.0 * kLeftText;
   const double legend_top = titles_height(lines, 2, note);
   draw::Panel p;
   p.top =
-      legend_top + draw::legend_height(legend, kMethodCount, text_width) + 8.0;
+      legend_top + draw::legend_height(legend, kMethodCount, kTextWidth) + 8.0;
   p.height = 420.0;
   p.y = draw::log_axis(lo, hi, p.height, false);
   p.left = draw::label_width(p.y) + 36.0;
@@ -343,8 +316,8 @@ void write_orders_plot(std::FILE* out, const Equation& eq, const int first,
   p.x = draw::log_axis(steps[0], steps[kOrderRows - 1], p.width, true);
   draw::begin_picture(out, kWidth, static_cast<int>(p.top + p.height + 46.0),
                       heading);
-  write_titles(out, lines, 2, note);
-  draw::write_legend(out, kLeftText, legend_top, text_width, legend,
+  titles(out, lines, 2, note);
+  draw::write_legend(out, kLeftText, legend_top, kTextWidth, legend,
                      kMethodCount);
   draw::write_frame(out, p, "N, the number of steps", "|error| at the end");
   for (int s = 0; s < 3; s++) {

@@ -161,36 +161,36 @@ TEST(Ticks, DegenerateIntervals) {
   EXPECT_GE(widest.count, 4);
 }
 
-TEST(Ticks, RoundingOutStopsAtTheLargestDouble) {
-  // 1.7e308 would round out to 2e308, beyond the doubles: the end stays.
-  double lo = -1.7e308;
-  double hi = 1.7e308;
-  round_out(lo, hi, 5);
-  EXPECT_EQ(lo, -1.7e308);
-  EXPECT_EQ(hi, 1.7e308);
-  lo = 0.0;
-  hi = 1.7e308;
-  round_out(lo, hi, 5);
-  EXPECT_EQ(lo, 0.0);
-  EXPECT_EQ(hi, 1.7e308);
-}
-
 TEST(Ticks, RoundOutToTheTicks) {
-  double lo = 0.13;
-  double hi = 0.92;
-  round_out(lo, hi, 4);
-  EXPECT_EQ(lo, 0.0);
-  EXPECT_EQ(hi, 1.0);
-  lo = 5.0;
-  hi = 5.0;
-  round_out(lo, hi, 4);
-  EXPECT_LE(lo, 4.0);
-  EXPECT_GE(hi, 6.0);
-  lo = 1000.0;
-  hi = 1000.0;
-  round_out(lo, hi, 4);
-  EXPECT_LE(lo, 900.0);
-  EXPECT_GE(hi, 1100.0);
+  const struct {
+    double lo;
+    double hi;
+    int least;
+    double low;   // the end below, or above it where not exact
+    double high;  // the end above, or below it where not exact
+    bool exact;
+  } cases[] = {
+      {0.13, 0.92, 4, 0.0, 1.0, true},
+      // A single value: a tenth of it around, or 1 at least.
+      {5.0, 5.0, 4, 4.0, 6.0, false},
+      {1000.0, 1000.0, 4, 900.0, 1100.0, false},
+      // 1.7e308 would round out to 2e308, beyond the doubles: the end
+      // stays.
+      {-1.7e308, 1.7e308, 5, -1.7e308, 1.7e308, true},
+      {0.0, 1.7e308, 5, 0.0, 1.7e308, true},
+  };
+  for (const auto& c : cases) {
+    double lo = c.lo;
+    double hi = c.hi;
+    round_out(lo, hi, c.least);
+    if (c.exact) {
+      EXPECT_EQ(lo, c.low) << c.lo << " " << c.hi;
+      EXPECT_EQ(hi, c.high) << c.lo << " " << c.hi;
+    } else {
+      EXPECT_LE(lo, c.low) << c.lo;
+      EXPECT_GE(hi, c.high) << c.hi;
+    }
+  }
 }
 
 TEST(SvgText, EscapesWhatXmlReserves) {
@@ -522,6 +522,24 @@ TEST(Text, LabelsAndParagraphs) {
       svg.find("y=\"102.00\" text-anchor=\"start\" font-size=\"13\">x</text>"),
       std::string::npos);
   EXPECT_EQ(paragraph_lines("", 75.0), 0);
+}
+
+TEST(Text, TitlesTheirFirstLineBoldANoteRedAfterThem) {
+  const char* const lines[] = {"Heading", "second line", ""};
+  const std::string svg = captured([&](std::FILE* f) {
+    EXPECT_EQ(write_titles(f, 12.0, 24.0, lines, 3, "note", 300.0), 3);
+  });
+  EXPECT_EQ(svg,
+            "<text x=\"12.00\" y=\"24.00\" text-anchor=\"start\" "
+            "font-size=\"13\" font-weight=\"bold\">Heading</text>\n"
+            "<text x=\"12.00\" y=\"42.00\" text-anchor=\"start\" "
+            "font-size=\"13\">second line</text>\n"
+            "<text x=\"12.00\" y=\"60.00\" text-anchor=\"start\" "
+            "font-size=\"13\" font-weight=\"bold\" "
+            "fill=\"#b00000\">note</text>\n");
+  // Measured alone, and without a note.
+  EXPECT_EQ(write_titles(nullptr, 0.0, 0.0, lines, 3, "note", 300.0), 3);
+  EXPECT_EQ(write_titles(nullptr, 0.0, 0.0, lines, 3, nullptr, 300.0), 2);
 }
 
 TEST(Legends, BreakIntoRowsWithinTheirWidth) {

@@ -466,6 +466,31 @@ TEST_F(Pictures, ARendererDrawsEveryKind) {
   }
 }
 
+// The corners of the density's squares of single points in panel p.
+std::vector<std::pair<double, double>> lone_cells(
+    const std::vector<svg::Element>& all, const int p) {
+  std::vector<std::pair<double, double>> corners;
+  for (const svg::Element& d : svg::of(all, "path")) {
+    if (d.get("class") == "density" && d.panel == p &&
+        d.get("data-from") == "1") {
+      const auto parts = svg::path_points(d.get("d"));
+      std::transform(parts.begin(), parts.end(), std::back_inserter(corners),
+                     [](const auto& part) { return part.front(); });
+    }
+  }
+  return corners;
+}
+
+// Whether (px, py) lies in one of the 3-pixel squares at corners, or
+// within slack pixels above or below one.
+bool near_a_cell(const std::vector<std::pair<double, double>>& corners,
+                 const double px, const double py, const double slack) {
+  return std::any_of(corners.begin(), corners.end(), [&](const auto& c) {
+    return px >= c.first - 0.01 && px <= c.first + 3.01 &&
+           py >= c.second - slack - 0.01 && py <= c.second + 3.01 + slack;
+  });
+}
+
 TEST_F(Pictures, AMillionPointsStayBelowTwoMegabytesAndShowTheirOutliers) {
   if (kMaxPoints < 1000000) {
     GTEST_SKIP() << "this build takes at most " << kMaxPoints << " points";
@@ -496,47 +521,18 @@ TEST_F(Pictures, AMillionPointsStayBelowTwoMegabytesAndShowTheirOutliers) {
   const svg::Axis x = svg::axis(all, 0, true, false);
   const svg::Axis y = svg::axis(all, 0, false, false);
   // Each outlier's cell is drawn: a square of the density within a cell
-  // (3 pixels) of it, in the emptiest level, the one of single points.
-  std::vector<std::pair<double, double>> lone;
-  for (const svg::Element& d : svg::of(all, "path")) {
-    if (d.get("class") == "density" && d.panel == 0 &&
-        d.get("data-from") == "1") {
-      const auto parts = svg::path_points(d.get("d"));
-      std::transform(parts.begin(), parts.end(), std::back_inserter(lone),
-                     [](const auto& part) { return part.front(); });
-    }
-  }
-  for (const int k : {123456, 500000, 876543}) {
-    const double px = x.pixel(k / 1e5);
-    const double py = y.pixel((k / 1e5) * (k / 1e5) + 150.0);
-    bool found = false;
-    for (const auto& [cx, cy] : lone) {
-      found = found || (px >= cx - 0.01 && px <= cx + 3.01 && py >= cy - 0.01 &&
-                        py <= cy + 3.01);
-    }
-    EXPECT_TRUE(found) << "the outlier at x = " << k / 1e5;
-  }
-  // And in the panel of residuals, 150 above 0.
+  // (3 pixels) of it, in the emptiest level, the one of single points; in
+  // the panel of residuals, 150 above 0, within a cell more up or down.
   const svg::Axis ry = svg::axis(all, 1, false, false);
-  std::vector<std::pair<double, double>> lone_residuals;
-  for (const svg::Element& d : svg::of(all, "path")) {
-    if (d.get("class") == "density" && d.panel == 1 &&
-        d.get("data-from") == "1") {
-      const auto parts = svg::path_points(d.get("d"));
-      std::transform(parts.begin(), parts.end(),
-                     std::back_inserter(lone_residuals),
-                     [](const auto& part) { return part.front(); });
-    }
-  }
+  const auto main = lone_cells(all, 0);
+  const auto residuals = lone_cells(all, 1);
   for (const int k : {123456, 500000, 876543}) {
     const double px = x.pixel(k / 1e5);
-    const double py = ry.pixel(150.0);
-    bool found = false;
-    for (const auto& [cx, cy] : lone_residuals) {
-      found = found || (px >= cx - 0.01 && px <= cx + 3.01 && py >= cy - 3.01 &&
-                        py <= cy + 6.01);
-    }
-    EXPECT_TRUE(found) << "the outlier's residual at x = " << k / 1e5;
+    EXPECT_TRUE(
+        near_a_cell(main, px, y.pixel((k / 1e5) * (k / 1e5) + 150.0), 0.0))
+        << "the outlier at x = " << k / 1e5;
+    EXPECT_TRUE(near_a_cell(residuals, px, ry.pixel(150.0), 3.0))
+        << "the outlier's residual at x = " << k / 1e5;
   }
 }
 
